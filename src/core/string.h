@@ -1,0 +1,116 @@
+// CountedString, the text type of the script plug-in: one pointer to a shared StringStorage, null when empty.
+//
+// Nothing here throws. An operation that cannot get its memory gives the empty string.
+//
+// Having a destructor, a CountedString is passed and returned through a hidden pointer. Functions that generated code
+// or the host calls must therefore deal in StringStorage*, and use Share, Adopt and Detach at the border.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "core/StringStorage.h"
+
+namespace qz {
+
+class CountedString {
+public:
+    constexpr CountedString() = default;
+    CountedString(const char* literal) : CountedString(literal, ASCIIEncoding) {}
+    CountedString(std::string_view bytes, TextEncoding encoding);
+    CountedString(std::nullptr_t) = delete;
+
+    CountedString(const CountedString& other) : storage_(other.RetainStorage()) {}
+    CountedString(CountedString&& other) noexcept : storage_(other.Detach()) {}
+    CountedString& operator=(CountedString other) noexcept {
+        std::swap(storage_, other.storage_);
+        return *this;
+    }
+    ~CountedString() { StringStorage::Release(storage_); }
+
+    // Takes over the caller's reference.
+    static CountedString Adopt(StringStorage* storage) {
+        CountedString string;
+        string.storage_ = storage;
+        return string;
+    }
+
+    // Takes a reference of its own.
+    static CountedString Share(StringStorage* storage) {
+        StringStorage::Retain(storage);
+        return Adopt(storage);
+    }
+
+    // The record: borrowed, with a new reference for the caller, or with this string's own, which leaves it empty.
+    StringStorage* Storage() const { return storage_; }
+    [[nodiscard]] StringStorage* RetainStorage() const {
+        StringStorage::Retain(storage_);
+        return storage_;
+    }
+    [[nodiscard]] StringStorage* Detach() { return std::exchange(storage_, nullptr); }
+
+    int32_t Length() const { return storage_ ? storage_->length : 0; }
+    bool IsEmpty() const { return Length() == 0; }
+    TextEncoding Encoding() const { return storage_ ? storage_->encoding : ASCIIEncoding; }
+    const char* CString() const { return storage_ ? storage_->buffer + 1 : ""; }
+    std::string_view View() const { return {CString(), static_cast<size_t>(Length())}; }
+
+    // The bytes of a string tagged UTF16Encoding. They lie at an odd address.
+    std::string_view UTF16Data() const;
+
+    // Whether every byte is below 0x80, in an encoding where that means ASCII.
+    bool IsASCII() const;
+
+    // Becomes an untagged string of `length` bytes that are yet to be written, or empty if there can be no such string.
+    void Allocate(int64_t length);
+
+    // Becomes an untagged copy of the bytes, which may be its own.
+    void SetBytes(std::string_view bytes);
+
+    // These two first make a private copy of a shared record. The caller keeps the index below the length.
+    char* WritableAt(int32_t index);
+    void SetEncoding(TextEncoding encoding);
+
+    void Append(const CountedString& other);
+    void AppendCString(const char* text);
+
+    // -1, 0 or 1, without regard to letter case, after bringing both texts into one encoding.
+    int Compare(const CountedString& other) const;
+    bool EqualsIgnoringCase(const CountedString& other) const { return Compare(other) == 0; }
+
+    CountedString ToUTF8() const;
+
+private:
+    void Unshare();
+
+    StringStorage* storage_ = nullptr;
+};
+
+static_assert(sizeof(CountedString) == 4);
+
+// Converts the operands when their encodings do not mix.
+CountedString Concatenate(const CountedString& a, const CountedString& b);
+
+template <typename... Rest>
+CountedString Concatenate(const CountedString& a, const CountedString& b, const CountedString& c, const Rest&... rest) {
+    return Concatenate(Concatenate(a, b), c, rest...);
+}
+
+// A byte of 0x80 or more leaves the result untagged.
+CountedString AppendByte(const CountedString& string, uint8_t byte);
+
+// Positions count bytes from 0, and whatever lies outside the text is clipped.
+CountedString Substring(const CountedString& string, int32_t start, int32_t count);
+CountedString SubstringLeft(const CountedString& string, int32_t count);
+CountedString SubstringRight(const CountedString& string, int32_t count);
+CountedString SubstringFrom(const CountedString& string, int32_t start);
+
+CountedString IntegerToString(int32_t value);
+
+// As "%e" or "%g" would print it, whatever the process's locale, but never "-0".
+CountedString DoubleToString(double value, bool exponentForm);
+
+inline int32_t CStringLength(const char* text) { return std::string_view(text).size(); }
+
+}  // namespace qz

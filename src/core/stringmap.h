@@ -1,0 +1,234 @@
+// stringmap, a hash map keyed by CountedString without regard to letter case, and its exact sibling.
+//
+// Entries are never removed singly and never move, and they are visited in the order in which they were added:
+//
+//     for (auto& [name, address] : routines) ...
+//
+// A failed check or allocation is reported and leaves the map as it was; nothing throws.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <new>
+
+#include "core/Assertion.h"
+#include "core/CaseFolding.h"
+#include "core/string.h"
+
+namespace qz {
+
+template <typename Value>
+class StringMapIterator;
+
+// Asks for 2 to this power buckets.
+struct BucketExponent {
+    int exponent;
+};
+
+template <typename Value>
+class stringmap {
+public:
+    struct Pair {
+        const CountedString key;
+        Value value;
+    };
+
+    stringmap() = default;
+    explicit stringmap(uint32_t bucketCount) {
+        if (Verify(bucketCount > 0, kUnit)) bucketCount_ = bucketCount;
+    }
+    explicit stringmap(BucketExponent size) {
+        if (Verify(size.exponent >= 1 && size.exponent <= 31, kUnit, 147)) bucketCount_ = 1u << size.exponent;
+    }
+
+    stringmap(const stringmap&) = delete;
+    stringmap& operator=(const stringmap&) = delete;
+
+    virtual ~stringmap() {
+        while (firstIterator_) delete firstIterator_;
+        DeleteEntries();
+    }
+
+    int Count() const { return entryCount_; }
+    uint32_t BucketCount() const { return bucketCount_; }
+
+    // The key's value, or null.
+    Value* Find(const CountedString& key) { return FindValue(key); }
+    const Value* Find(const CountedString& key) const { return FindValue(key); }
+    bool Contains(const CountedString& key) const { return FindValue(key) != nullptr; }
+
+    // A key that is already there keeps its spelling and its place in the order, and takes the new value.
+    void Insert(const CountedString& key, Value value) {
+        if (Value* existing = FindValue(key)) {
+            *existing = std::move(value);
+            return;
+        }
+        if (!buckets_) Relink(bucketCount_);
+        Entry* entry = buckets_ ? new (std::nothrow) Entry{{key, std::move(value)}} : nullptr;
+        if (!Verify(entry, kUnit)) return;
+
+        Link(entry);
+        (lastEntry_ ? lastEntry_->nextInOrder : firstEntry_) = entry;
+        lastEntry_ = entry;
+        if (++entryCount_ > uint64_t{bucketCount_} * 3 / 4) Rehash(bucketCount_ * 2);
+    }
+
+    void Rehash(uint32_t bucketCount) {
+        if (bucketCount != bucketCount_ && Verify(bucketCount > 0, kUnit, 580)) Relink(bucketCount);
+    }
+
+    void Clear() {
+        if (!buckets_) return;
+        Verify(!firstIterator_, kUnit, 514);
+        for (auto* iterator = firstIterator_; iterator; iterator = iterator->nextIterator_) iterator->entry_ = nullptr;
+        DeleteEntries();
+        std::fill_n(buckets_.get(), bucketCount_, nullptr);
+    }
+
+    // The map deletes the iterators that are still alive when it goes, so their owners must end first.
+    std::unique_ptr<StringMapIterator<Value>> NewIterator() const {
+        std::unique_ptr<StringMapIterator<Value>> iterator(new (std::nothrow) StringMapIterator<Value>(*this));
+        Verify(iterator != nullptr, kUnit);
+        return iterator;
+    }
+
+    // Lets a range-based for drive a StringMapIterator.
+    class Cursor {
+    public:
+        explicit Cursor(const stringmap& map) : iterator_(map.NewIterator()) { ++*this; }
+        const Pair& operator*() const { return *iterator_->Current(); }
+        void operator++() {
+            if (iterator_ && !iterator_->Advance()) iterator_.reset();
+        }
+        bool operator==(std::default_sentinel_t) const { return !iterator_; }
+
+    private:
+        std::unique_ptr<StringMapIterator<Value>> iterator_;
+    };
+
+    Cursor begin() const { return Cursor(*this); }
+    std::default_sentinel_t end() const { return {}; }
+
+protected:
+    virtual uint32_t Hash(const CountedString& key) const {
+        return BucketOf(key, [](uint8_t byte) { return CaseFoldTable[byte]; });
+    }
+
+    virtual bool Equal(const CountedString& entryKey, const CountedString& key) const {
+        return entryKey.EqualsIgnoringCase(key);
+    }
+
+    template <typename Fold>
+    uint32_t BucketOf(const CountedString& key, Fold fold) const {
+        uint32_t hash = 0;
+        for (uint8_t byte : key.View()) hash = hash * 31 + static_cast<int8_t>(fold(byte));
+        return hash % bucketCount_;
+    }
+
+private:
+    friend class StringMapIterator<Value>;
+
+    static constexpr char kUnit[] = "stringmap";
+
+    struct Entry {
+        Pair pair;
+        Entry* nextInBucket = nullptr;
+        Entry* nextInOrder = nullptr;
+    };
+
+    Value* FindValue(const CountedString& key) const {
+        if (!buckets_) return nullptr;
+        for (Entry* entry = buckets_[Hash(key)]; entry; entry = entry->nextInBucket) {
+            if (Equal(entry->pair.key, key)) return &entry->pair.value;
+        }
+        return nullptr;
+    }
+
+    void Link(Entry* entry) { entry->nextInBucket = std::exchange(buckets_[Hash(entry->pair.key)], entry); }
+
+    // Without the memory the old buckets stay, and their chains only grow longer.
+    void Relink(uint32_t bucketCount) {
+        if (bucketCount >= PTRDIFF_MAX / sizeof(Entry*)) return;
+        std::unique_ptr<Entry*[]> buckets(new (std::nothrow) Entry*[bucketCount]());
+        if (!buckets) return;
+        buckets_ = std::move(buckets);
+        bucketCount_ = bucketCount;
+        for (Entry* entry = firstEntry_; entry; entry = entry->nextInOrder) Link(entry);
+    }
+
+    void DeleteEntries() {
+        while (firstEntry_) delete std::exchange(firstEntry_, firstEntry_->nextInOrder);
+        lastEntry_ = nullptr;
+        entryCount_ = 0;
+    }
+
+    uint32_t bucketCount_ = 256;
+    uint32_t entryCount_ = 0;
+    std::unique_ptr<Entry*[]> buckets_;  // made by the first insertion
+    Entry* firstEntry_ = nullptr;
+    Entry* lastEntry_ = nullptr;
+    mutable StringMapIterator<Value>* firstIterator_ = nullptr;
+};
+
+// Starts before the oldest entry. It reaches entries that are added meanwhile, unless it has come to the end, which is
+// also where an iterator over an empty map begins.
+template <typename Value>
+class StringMapIterator {
+public:
+    StringMapIterator(const StringMapIterator&) = delete;
+    StringMapIterator& operator=(const StringMapIterator&) = delete;
+
+    ~StringMapIterator() {
+        StringMapIterator** link = &map_.firstIterator_;
+        while (*link != this) link = &(*link)->nextIterator_;
+        *link = nextIterator_;
+    }
+
+    // False at the end.
+    bool Advance() {
+        if (std::exchange(started_, true) && entry_) entry_ = entry_->nextInOrder;
+        return entry_ != nullptr;
+    }
+
+    // Null before the first advance and at the end.
+    const typename stringmap<Value>::Pair* Current() const { return started_ && entry_ ? &entry_->pair : nullptr; }
+
+    CountedString Key() const { return Current() ? Current()->key : CountedString(); }
+
+    bool Next(Value& value) {
+        if (!Advance()) return false;
+        value = Current()->value;
+        return true;
+    }
+
+private:
+    friend class stringmap<Value>;
+
+    explicit StringMapIterator(const stringmap<Value>& map)
+        : map_(map), entry_(map.firstEntry_), nextIterator_(std::exchange(map.firstIterator_, this)) {}
+
+    const stringmap<Value>& map_;
+    bool started_ = false;
+    typename stringmap<Value>::Entry* entry_;
+    StringMapIterator* nextIterator_;
+};
+
+// Keys are equal only with the same bytes and the same tag, as a script's string constants must be.
+template <typename Value>
+class CaseSensitiveStringMap : public stringmap<Value> {
+public:
+    using stringmap<Value>::stringmap;
+
+protected:
+    uint32_t Hash(const CountedString& key) const override {
+        return this->BucketOf(key, [](uint8_t byte) { return byte; });
+    }
+
+    bool Equal(const CountedString& entryKey, const CountedString& key) const override {
+        return entryKey.Encoding() == key.Encoding() && entryKey.View() == key.View();
+    }
+};
+
+}  // namespace qz

@@ -1,0 +1,13 @@
+#include "platform/Diagnostics.h"
+
+#include <windows.h>
+
+namespace qz::platform {
+
+void ShowMessageBox(const char* caption, const char* text) { MessageBoxA(nullptr, text, caption, MB_OK); }
+
+void BreakIntoDebugger() {
+    if (IsDebuggerPresent()) DebugBreak();
+}
+
+}  // namespace qz::platform
