@@ -1,0 +1,85 @@
+// All that one compile shares between the parser's actions, the translation and the generator. One context is current
+// at a time, and everything reaches it through CurrentCompilerContext.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "core/SimpleVector.h"
+#include "core/stringmap.h"
+#include "frontend/model/ParserError.h"
+#include "frontend/model/PragmaState.h"
+#include "frontend/model/SemBase.h"
+#include "frontend/model/SymbolTable.h"
+
+namespace qz {
+
+class ClassDeclaration;
+class CodeObject;
+class DebuggerSymbols;
+class DeclarationTable;
+class MethodDeclaration;
+
+class CompilerContext {
+public:
+    // Opens the global scope.
+    CompilerContext();
+    ~CompilerContext();
+
+    // Constant operands live as long as the context. Integers and Strings are interned; a label is an Integer.
+    Operand IntegerConstant(int32_t value);
+    Operand StringConstant(const CountedString& text);
+    Operand ConstantOperand(const ConstantValue& value, const DataType& type);
+
+    // The label that the script calls by this name, in whichever routine. It is not the interned Integer of its
+    // number, so compare labels by number.
+    Operand LabelForName(const CountedString& name);
+
+    // Where the search for a name begins: the open module, or else the root table.
+    DeclarationTable& CurrentDeclarations() const { return currentModule ? *currentModule : *declarations; }
+
+    CompileErrorSink* errorSink = nullptr;
+    bool errorFound = false;
+
+    // What the compile starts from.
+    std::unique_ptr<DeclarationTable> declarations;
+    stringmap<SmartRef<CodeObject>> previousCode;  // routines that need no translating, by name
+    SmartRef<DebuggerSymbols> debuggerSymbols;
+
+    // What it builds.
+    SmartRef<ScopeList> scopes;
+    InstructionList programBody;
+
+    // Where the parse stands. Each pointer is null outside such a block.
+    SmartRef<SymbolTable> currentScope;
+    MethodDeclaration* currentRoutine = nullptr;
+    ClassDeclaration* currentClass = nullptr;
+    DeclarationTable* currentModule = nullptr;
+    SimpleVector<Value> selectValueStack;  // the selectors of the open Select Case statements
+    SimpleVector<Operand> exitLabelStack;  // where Exit goes in each open loop
+    PragmaState pragmas;
+    SimpleVector<PragmaState> pragmaStack;
+    int32_t ifDepth = 0;
+    int32_t nextLabel = 1;
+
+private:
+    std::deque<IROperand> constantOperands_;
+    std::unordered_map<int32_t, Operand> integerConstants_;
+    CaseSensitiveStringMap<Operand> stringConstants_;
+    stringmap<Operand> labelOperands_;
+};
+
+// The context stays current until it is destroyed.
+void SetCurrentCompilerContext(CompilerContext* context);
+CompilerContext& CurrentCompilerContext();
+
+// Short for the current context's constants.
+inline Operand IntegerOperand(int32_t value) { return CurrentCompilerContext().IntegerConstant(value); }
+inline Operand StringOperand(const CountedString& text) { return CurrentCompilerContext().StringConstant(text); }
+
+// Around a routine, so that a #pragma inside it ends with it.
+void PushPragmaState();
+void PopPragmaState();
+
+}  // namespace qz

@@ -1,0 +1,36 @@
+// The names under which routines are filed and linked. The miner and the parser each build them, and must agree.
+//
+//   Sub P()                                           P
+//   Function F(a As Integer, b As String) As Double   F%d%is
+//   Sub Add(ByRef n As Integer, s() As String)        Add%%&iAs
+//   Function Area() As Double, in class Shape         Shape.Area%d%o<Shape>
+//   Sub Action() Handles Event, in class Shape        Shape.#Action%%o<Shape>
+#pragma once
+
+#include "frontend/model/datatypes.h"
+
+namespace qz {
+
+class NameMangler {
+public:
+    // Leaves out the number of dimensions. No type gives the empty code.
+    static CountedString TypeCode(const DataType& type);
+
+    // These two may be applied in either order.
+    static CountedString AppendParameter(const CountedString& name, const DataType& type);
+    static CountedString SetReturnType(const CountedString& name, const DataType& type);
+};
+
+// "qualifier.name", or just the name when there is no qualifier.
+CountedString JoinQualifiedName(const CountedString& qualifier, const CountedString& name);
+
+// A class's destructor, and a class paired with an interface.
+CountedString PrefixTilde(const CountedString& name);
+CountedString JoinWithColon(const CountedString& first, const CountedString& second);
+
+// Each mark goes after the last ".": "#" for an event handler, "=" for Assigns and "$" for Extends.
+CountedString InsertHashMark(const CountedString& name);
+CountedString InsertEqualsMark(const CountedString& name);
+CountedString InsertDollarMark(const CountedString& name);
+
+}  // namespace qz
