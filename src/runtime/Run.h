@@ -1,0 +1,117 @@
+// One run of a linked program: the way into generated code, the ways out of it, and all that the run-time routines
+// remember in between.
+//
+//     RunRecord run(sink);
+//     run.Execute(entry, code);
+//
+// Generated code passes no context, so the routines find their run through a process-wide pointer. Any number of runs
+// may be nested in each other's events or paused on threads of their own, but only the current one executes, and so
+// nothing here takes a lock.
+#pragma once
+
+#include <atomic>
+#include <csetjmp>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "runtime/ClassList.h"
+#include "runtime/Layouts.h"
+#include "runtime/ScriptEventSink.h"
+
+namespace qz::runtime {
+
+// The start of the program body.
+using ProgramEntry = void (*)();
+
+// Serves one call of Execute.
+class RunRecord {
+public:
+    explicit RunRecord(ScriptEventSink& sink) : sink_(sink) {}
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    // Runs the program on the calling thread, as the current run, and frees its class records. It returns however the
+    // run ends, also after LeaveCurrentRun. `code` is the whole linked code: no handler is looked for outside it.
+    void Execute(ProgramEntry entry, std::span<const uint8_t> code);
+
+    // Has the script call ScriptEventSink::Pause, once, at its next loop pass, routine entry, Print or Input. Any
+    // thread may ask, even before the run has begun.
+    void RequestPause() { stackTrigger_ = kPauseTrigger; }
+    void CancelPauseRequest() { stackTrigger_ = stackLimit_.load(); }
+
+    // Whether an instruction is the script's own. A thread that was stopped at one holds nothing that others need.
+    bool IsInLinkedCode(uintptr_t address) const {
+        return address - reinterpret_cast<uintptr_t>(code_.data()) < code_.size();
+    }
+
+    // Ends the current run at once by a jump back into its Execute: no destructor runs and no event is raised, and
+    // the objects that were alive leak. It must run on the script's thread, called by a run-time routine or in place
+    // of an instruction of the linked code. The jump passes generated code and run-time routines alone, which is why
+    // no routine may hold a C++ object with a destructor while it calls script code, raises or pauses.
+    [[noreturn]] static void LeaveCurrentRun();
+
+    // The rest is for the run-time routines, which are called only during a run.
+
+    static RunRecord& Current() { return *current_; }
+
+    ScriptEventSink& Sink() const { return sink_; }
+    ClassList& Classes() { return classes_; }
+
+    // The frame that called the program's entry. Beyond it the stack is the host's, or an outer script's.
+    const void* EntryFrame() const { return entryFrame_; }
+
+    // A pause request poses as a stack that is always too deep, so that one comparison tests for both.
+    bool IsStackLowOrPauseRequested(uintptr_t stackPointer) const {
+        return stackPointer < stackTrigger_.load(std::memory_order_relaxed);
+    }
+    bool IsStackLow(uintptr_t stackPointer) const { return stackPointer < stackLimit_; }
+    bool IsPauseRequested() const { return stackTrigger_.load(std::memory_order_relaxed) == kPauseTrigger; }
+
+    // Does not return when the sink abandons the run.
+    void PauseIfRequested();
+
+    // Reports the error and leaves the run.
+    [[noreturn]] void StopOutOfMemory();
+
+    struct Finalisers {
+        int depth = 0;
+        ObjectHeader* waiting = nullptr;  // dead objects, linked through nextDead
+    };
+    Finalisers& ActiveFinalisers() { return finalisers_; }
+
+private:
+    friend class CurrentRunScope;
+
+    static constexpr uintptr_t kPauseTrigger = UINTPTR_MAX;
+
+    void CallEntry(ProgramEntry entry);
+
+    static constinit inline RunRecord* current_ = nullptr;
+
+    std::atomic<uintptr_t> stackTrigger_ = 0;  // the stack limit, or kPauseTrigger
+    std::atomic<uintptr_t> stackLimit_ = 0;
+    ScriptEventSink& sink_;
+    std::span<const uint8_t> code_;
+    const void* entryFrame_ = nullptr;
+    ClassList classes_;
+    Finalisers finalisers_;
+    std::jmp_buf wayOut_;
+};
+
+// Makes a run the current one, and afterwards puts back the run that was.
+//
+// Whoever lets a run proceed on another thread holds one of these for as long as that thread executes: in every time
+// slice, the first included, and while an abandoned run finds its way out.
+class CurrentRunScope {
+public:
+    explicit CurrentRunScope(RunRecord& run) : previous_(std::exchange(RunRecord::current_, &run)) {}
+    CurrentRunScope(const CurrentRunScope&) = delete;
+    CurrentRunScope& operator=(const CurrentRunScope&) = delete;
+    ~CurrentRunScope() { RunRecord::current_ = previous_; }
+
+private:
+    RunRecord* previous_;
+};
+
+}  // namespace qz::runtime
