@@ -1,0 +1,43 @@
+// The declarations of one scope: the root table of a compile, which has no name, or the table of a Module block.
+// Every search but FindMethodByName goes on in the enclosing table.
+#pragma once
+
+#include "frontend/declarations/ClassDeclaration.h"
+#include "frontend/declarations/Declarations.h"
+
+namespace qz {
+
+// The root table has a single owner, who may make it with std::make_unique.
+class DeclarationTable : public Declaration, public MethodTable {
+public:
+    // This scope's overloads first, then those of the enclosing one.
+    std::optional<MethodList> FindMethods(const CountedString& groupKey, MethodFilter filter) const override;
+
+    const DeclarationList<ConstantDeclaration>& Constants() const { return constants_.All(); }
+    void AddConstant(const DeclarationRef<ConstantDeclaration>& constant);
+    ConstantDeclaration* FindConstant(const CountedString& name) const;
+
+    // Interfaces are among them. A module's public class is listed in the module and in the enclosing table.
+    const DeclarationList<ClassDeclaration>& Classes() const { return classes_.All(); }
+    void AddClass(const DeclarationRef<ClassDeclaration>& declaration);
+    ClassDeclaration* FindClass(const CountedString& name) const;
+
+    const DeclarationList<DeclarationTable>& Modules() const { return modules_.All(); }
+    void AddModule(const DeclarationRef<DeclarationTable>& module);
+    DeclarationTable* FindModule(const CountedString& name) const;
+
+    // Null for the root table.
+    DeclarationTable* parent = nullptr;
+
+private:
+    template <typename List>
+    auto FindOutwards(List DeclarationTable::*list, const CountedString& name) const;
+
+    NamedList<ConstantDeclaration, RepeatedName::LastWins, VariableNameMap> constants_;
+    NamedList<ClassDeclaration, RepeatedName::LastWins> classes_;
+    NamedList<DeclarationTable, RepeatedName::FirstWins> modules_;
+};
+
+DeclarationRef<DeclarationTable> NewDeclarationTable();
+
+}  // namespace qz

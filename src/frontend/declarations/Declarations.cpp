@@ -1,0 +1,72 @@
+#include "frontend/declarations/Declarations.h"
+
+#include "core/Assertion.h"
+
+namespace qz {
+namespace {
+
+constexpr char kUnit[] = "DeclarationTable";
+constexpr uint32_t kInitialGroupBuckets = 16;
+
+bool ParametersMatch(const ParameterDeclaration& a, const ParameterDeclaration& b) {
+    return a.GetType().Equals(b.GetType()) && a.isAssigns == b.isAssigns && a.isExtends == b.isExtends;
+}
+
+}  // namespace
+
+MethodTable::MethodTable() : groups_(kInitialGroupBuckets) {}
+MethodTable::~MethodTable() = default;
+
+void MethodTable::AddMethod(const DeclarationRef<MethodDeclaration>& method) {
+    if (!Verify(method.Get(), kUnit, 233)) return;
+    methods_.Add(method->GetName(), method);
+    if (MethodList* group = groups_.Find(method->GetGroupKey())) {
+        group->push_back(method);
+    } else {
+        groups_.Insert(method->GetGroupKey(), {method.Get()});
+    }
+}
+
+std::optional<MethodList> MethodTable::FindMethods(const CountedString& groupKey, MethodFilter filter) const {
+    const MethodList* group = groups_.Find(groupKey);
+    if (!group) return std::nullopt;
+
+    MethodList found;
+    for (MethodDeclaration* method : *group) {
+        if (filter == MethodFilter::All || filter == method->CallForm()) found.push_back(method);
+    }
+    return found;
+}
+
+void MethodDeclaration::AddLocalConstant(const DeclarationRef<ConstantDeclaration>& constant) {
+    localConstants_.Add(constant->GetName(), constant);
+}
+
+MethodFilter MethodDeclaration::CallForm() const {
+    if (parameters_.empty()) return MethodFilter::Plain;
+    bool assigns = parameters_.back()->isAssigns;
+    if (parameters_.front()->isExtends) return assigns ? MethodFilter::ExtendsAssigns : MethodFilter::Extends;
+    return assigns ? MethodFilter::Assigns : MethodFilter::Plain;
+}
+
+bool MethodSignaturesMatch(const MethodDeclaration& a, const MethodDeclaration& b, FirstParameter first) {
+    size_t count = a.Parameters().size();
+    if (count != b.Parameters().size()) return false;
+    for (size_t i = first == FirstParameter::Skip ? 1 : 0; i < count; ++i) {
+        if (!ParametersMatch(*a.Parameters()[i], *b.Parameters()[i])) return false;
+    }
+    return a.GetType().Equals(b.GetType());
+}
+
+DeclarationRef<ConstantDeclaration> NewConstantDeclaration() { return new ConstantDeclaration; }
+DeclarationRef<PropertyDeclaration> NewPropertyDeclaration() { return new PropertyDeclaration; }
+DeclarationRef<MethodDeclaration> NewMethodDeclaration() { return new MethodDeclaration; }
+
+DeclarationRef<ParameterDeclaration> NewParameterDeclaration(const CountedString& name, const DataType& type) {
+    DeclarationRef<ParameterDeclaration> parameter = new ParameterDeclaration;
+    parameter->SetName(name);
+    parameter->SetType(type);
+    return parameter;
+}
+
+}  // namespace qz

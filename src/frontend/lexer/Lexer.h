@@ -1,0 +1,45 @@
+// The process's one token stream, from which the declaration miner and then the parser read a script.
+//
+// The stream never begins with a line end and never has two in a row, so blank lines and comments vanish. Lines and
+// columns count from 0.
+#pragma once
+
+#include <cstdint>
+
+#include "core/SmartRef.h"
+#include "frontend/lexer/Tokens.h"
+
+namespace qz {
+
+class SemBase;
+
+// The value of the last token: an identifier, a constant for a literal, True or False, and otherwise one bare value
+// that all other tokens share.
+extern constinit SmartRef<SemBase> yylval;
+
+// The caller keeps the text alive while tokens are read. Null is an empty text.
+void LexerStart(const char* text);
+
+// Lets go of the text and of yylval, so that nothing of a compile outlives it.
+void LexerFinish();
+
+// After the last token, EndOfText for ever.
+TokenCode LexerNextToken();
+
+// The line of the last token.
+int32_t LexerCurrentLine();
+
+// The number of line feeds in the whole text.
+int32_t LexerLineCount();
+
+// Drops what is left of the line, unscanned. The next token is its end.
+void LexerSkipToEndOfLine();
+
+// Drops an inactive branch of "#if": up to its "#endif", which is left to be read, or past the line of its "#else".
+// A branch that is never closed takes no more than the rest of the routine, End Sub or End Function included.
+void LexerSkipInactiveBlock();
+
+// Drops a routine's body. The next token is the End of End Sub or End Function.
+void LexerSkipToEndOfMethod();
+
+}  // namespace qz
