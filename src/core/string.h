@@ -27,7 +27,9 @@ public:
         std::swap(storage_, other.storage_);
         return *this;
     }
-    ~CountedString() { StringStorage::Release(storage_); }
+    constexpr ~CountedString() {
+        if (storage_) StringStorage::Release(storage_);
+    }
 
     // Takes over the caller's reference.
     static CountedString Adopt(StringStorage* storage) {

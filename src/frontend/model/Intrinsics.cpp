@@ -1,5 +1,6 @@
 #include "frontend/model/Intrinsics.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qz {
