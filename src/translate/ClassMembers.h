@@ -1,0 +1,33 @@
+// What all code that reaches into an object shares: visibility, class records, the test for Nil, and field addresses.
+#pragma once
+
+#include "frontend/declarations/ClassDeclaration.h"
+#include "frontend/model/SemBase.h"
+
+namespace qz {
+
+// The parameter through which a method receives its object.
+inline constexpr char kSelfName[] = "self";
+
+// Whether the code being translated may use a member of this visibility through this class. Reports nothing.
+bool FindClassMember(const ClassDeclaration& through, Visibility visibility);
+
+// Code whose result is the class's run-time record. An unknown name is reported, and gives code without a result.
+Value EmitClassLookupCall(const CountedString& className);
+
+// Code that evaluates the object and raises NilObjectException when it is Nil. The code's result is the value as it was
+// passed, and `object` becomes the plain pointer that was tested. A Variant, and any object while the checks are turned
+// off, comes back itself.
+Value EmitNilObjectCheck(Value& object);
+
+// Code whose result is a reference to the field. The test for Nil is the caller's.
+Value EmitFieldRead(const Value& object, const PropertyDeclaration& field);
+
+// Null when the class has no method of that name and signature.
+const MethodDeclaration* FindImplementingMethod(const MethodDeclaration& interfaceMethod,
+                                                const ClassDeclaration& declaration);
+
+// Makes "self" the first symbol of a method's scope. Outside a class it does nothing.
+void DeclareSelfLocal();
+
+}  // namespace qz
