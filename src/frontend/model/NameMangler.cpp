@@ -1,0 +1,65 @@
+#include "frontend/model/NameMangler.h"
+
+#include "core/Assertion.h"
+
+namespace qz {
+namespace {
+
+// The position just after a character found at `index`, or 0 when it was not found.
+int32_t After(size_t index) { return index == std::string_view::npos ? 0 : index + 1; }
+
+CountedString InsertAt(const CountedString& name, int32_t position, const CountedString& text) {
+    return Concatenate(SubstringLeft(name, position), text, SubstringFrom(name, position));
+}
+
+CountedString InsertBeforeLastComponent(const CountedString& name, const CountedString& text) {
+    return InsertAt(name, After(name.View().rfind('.')), text);
+}
+
+// "%", the place of the return code, "%". The parameters' codes follow.
+CountedString WithSignature(const CountedString& name) {
+    return After(name.View().find('%')) ? name : Concatenate(name, "%%");
+}
+
+}  // namespace
+
+CountedString NameMangler::TypeCode(const DataType& type) {
+    switch (type.Kind()) {
+    case TypeKind::None: return {};  // the miner meets these in a header that the parser is going to refuse
+    case TypeKind::Reference: return Concatenate("&", TypeCode(type.TargetType()));
+    case TypeKind::Array: return Concatenate("A", TypeCode(type.TargetType()));
+    case TypeKind::Boolean: return "b";
+    case TypeKind::Integer: return "i";
+    case TypeKind::Single: return "f";
+    case TypeKind::Double: return "d";
+    case TypeKind::String: return "s";
+    case TypeKind::Color: return "c";
+    case TypeKind::Object: return Concatenate("o<", type.ClassName().IsEmpty() ? "Object" : type.ClassName(), ">");
+    default: Verify(false, "NameMangler", 119); return {};
+    }
+}
+
+CountedString NameMangler::AppendParameter(const CountedString& name, const DataType& type) {
+    return Concatenate(WithSignature(name), TypeCode(type));
+}
+
+CountedString NameMangler::SetReturnType(const CountedString& name, const DataType& type) {
+    CountedString withSignature = WithSignature(name);
+    return InsertAt(withSignature, After(withSignature.View().find('%')), TypeCode(type));
+}
+
+CountedString JoinQualifiedName(const CountedString& qualifier, const CountedString& name) {
+    return qualifier.IsEmpty() ? name : Concatenate(qualifier, ".", name);
+}
+
+CountedString PrefixTilde(const CountedString& name) { return Concatenate("~", name); }
+
+CountedString JoinWithColon(const CountedString& first, const CountedString& second) {
+    return Concatenate(first, ":", second);
+}
+
+CountedString InsertHashMark(const CountedString& name) { return InsertBeforeLastComponent(name, "#"); }
+CountedString InsertEqualsMark(const CountedString& name) { return InsertBeforeLastComponent(name, "="); }
+CountedString InsertDollarMark(const CountedString& name) { return InsertBeforeLastComponent(name, "$"); }
+
+}  // namespace qz
