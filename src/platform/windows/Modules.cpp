@@ -1,0 +1,32 @@
+#include "platform/Modules.h"
+
+#include <windows.h>
+
+namespace qz::platform {
+namespace {
+
+// A path that fills the buffer has been cut short.
+std::string PathOf(HMODULE module) {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
+    return {path, length < MAX_PATH ? length : 0};
+}
+
+}  // namespace
+
+Module OpenModule(const char* path) { return reinterpret_cast<Module>(LoadLibraryA(path)); }
+
+void CloseModule(Module module) { FreeLibrary(reinterpret_cast<HMODULE>(module)); }
+
+void* FindSymbol(Module module, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(module), name));
+}
+
+std::string LoadedModulePath(const char* fileName) {
+    HMODULE module = GetModuleHandleA(fileName);
+    return module ? PathOf(module) : std::string();
+}
+
+std::string ExecutablePath() { return PathOf(nullptr); }
+
+}  // namespace qz::platform
