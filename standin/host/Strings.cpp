@@ -1,0 +1,59 @@
+#include "standin/host/Strings.h"
+
+#include "core/TextEncodingUtil.h"
+#include "standin/host/Entries.h"
+#include "standin/host/Host.h"
+
+namespace qz::standin {
+namespace {
+
+HostString* BuildString(const char* bytes, int32_t length) {
+    return length > 0 ? HandOver({std::string_view(bytes, length), UnknownEncoding}) : nullptr;
+}
+
+void SetStringEncoding(HostString* string, TextEncoding encoding) {
+    if (string) string->encoding = encoding;
+}
+
+// The converter remembers its last source and result. It works on copies, or it would keep the caller's strings alive.
+HostString* ConvertString(HostString* string, TextEncoding encoding) {
+    if (!string) return nullptr;
+    CountedString source(HostString::View(string), string->encoding);
+    CountedString converted = encoding == UTF8Encoding ? source.ToUTF8() : ConvertTextEncoding(source, encoding);
+    return HandOver({converted.View(), encoding});
+}
+
+}  // namespace
+
+HostString* HandOver(CountedString string) {
+    if (StringLedger* ledger = Host::Current().Ledger()) ledger->Enter(string);
+    return static_cast<HostString*>(string.Detach());
+}
+
+void StringLedger::Enter(const CountedString& string) {
+    if (strings_.size() >= nextSweep_) nextSweep_ = kFirstSweep + 2 * CountLive();
+    if (string.Storage() && strings_.insert(string.Storage()).second) StringStorage::Retain(string.Storage());
+}
+
+int StringLedger::CountLive() {
+    std::erase_if(strings_, [](StringStorage* string) {
+        bool dead = string->referenceCount == 1;
+        if (dead) StringStorage::Release(string);
+        return dead;
+    });
+    return strings_.size();
+}
+
+StringLedger::~StringLedger() {
+    for (StringStorage* string : strings_) StringStorage::Release(string);
+}
+
+void ProvideStringEntries(Host& host) {
+    host.Provide("ZOVABuildString", BuildString);
+    host.Provide("ZOVASetStringEncoding", SetStringEncoding);
+    host.Provide("ZOVAConvertString", ConvertString);
+    host.Provide("ZOVALockString", StringStorage::Retain);
+    host.Provide("ZOVAUnlockString", StringStorage::Release);
+}
+
+}  // namespace qz::standin

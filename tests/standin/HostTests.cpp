@@ -1,0 +1,148 @@
+// The stand-in host, seen as a plug-in sees it. The other tests trust its counts and its reports.
+
+#include <gtest/gtest.h>
+
+#include "standin/host/Host.h"
+#include "standin/host/Pictures.h"
+#include "support/Reports.h"
+
+namespace qz::standin {
+namespace {
+
+using host::HostFunction;
+using Log = std::vector<std::string>;
+
+template <typename Result = void, typename... Arguments>
+Result CallEntry(const char* name, Arguments... arguments) {
+    return Host::Current().FindEntry(name).As<Result(Arguments...)>()(arguments...);
+}
+
+HostString* Build(std::string_view text) { return CallEntry<HostString*>("ZOVABuildString", text.data(), text.size()); }
+
+// A plug-in's class with one member of each kind.
+struct Gauge {
+    double level;
+    HostString* label;
+
+    static Gauge& Of(HostObject* object) { return host::ClassInstanceData<Gauge>(object, definition); }
+    static void Destroy(HostObject* object) {
+        log.push_back("Gauge");
+        CallEntry("ZOVAUnlockString", Of(object).label);
+    }
+    static double Scale(HostObject* object, host::HostBoolean negate, double factor, HostString** unit) {
+        *unit = Build("bar");
+        return Of(object).level * (IsTrue(negate) ? -factor : factor);
+    }
+
+    static inline Log log;
+    static constexpr HostFunction kStandard = HostFunction::StandardAccessor();
+    static inline host::HostPropertyDefinition properties[] = {
+        {nullptr, "Level", "Double", 0, kStandard, kStandard, 0},
+        {nullptr, "Label", "String", 0, kStandard, kStandard, 8}};
+    static inline host::HostMethodDefinition methods[] = {
+        {Scale, "Scale(negate as boolean, factor as Double, ByRef unit As String) as double"}};
+    static inline host::HostEventDefinition events[] = {{"Ask(level As Double, question As String) As String"}};
+    static host::HostClassDefinition definition;
+};
+
+host::HostClassDefinition Gauge::definition = {.name = "Gauge",
+                                               .superName = "instrument",
+                                               .dataSize = sizeof(Gauge),
+                                               .destructor = Destroy,
+                                               .properties = properties,
+                                               .methods = methods,
+                                               .events = events};
+
+class StandInHost : public testing::Test {
+protected:
+    struct Instrument {
+        int32_t serial = 7;
+        ~Instrument() { Gauge::log.push_back("Instrument"); }
+    };
+
+    void SetUp() override {
+        Gauge::log.clear();
+        host.DefineClass<Instrument>("Instrument");
+        CallEntry("PluginRegisterClass", &Gauge::definition);
+    }
+    void TearDown() override { EXPECT_EQ(host.Live(), LiveCounts()); }
+
+    Host host;
+};
+
+TEST_F(StandInHost, ReachesTheMembersOfARegisteredClassByName) {
+    Object gauge = host.New("gauge");
+    EXPECT_EQ(gauge.Get<double>("Level"), 0.0);
+    gauge.Set("level", 1.5);
+    gauge.Set("Label", "old");
+    gauge.Set("Label", "new");
+    EXPECT_EQ(gauge.Get<std::string>("Label"), "new");
+
+    CountedString unit;
+    EXPECT_EQ(gauge.Call<double>("Scale", true, 4, &unit), -6.0);
+    EXPECT_EQ(unit.View(), "bar");
+    EXPECT_EQ(host.Live(), (LiveCounts{.objects = 1, .strings = 2}));
+    EXPECT_EQ(static_cast<void*>(&gauge.Data<Instrument>() + 1), &Gauge::Of(gauge.Pointer()));
+
+    EXPECT_THROW(gauge.Set("Level", "high"), HostError);
+    EXPECT_THROW(gauge.Call("Scale"), HostError);
+    gauge = nullptr;
+    EXPECT_EQ(Gauge::log, (Log{"Gauge", "Instrument"}));
+}
+
+TEST_F(StandInHost, GivesEachInstanceItsOwnHandler) {
+    Object gauge = host.New("Gauge");
+    Object other = host.New("Gauge");
+    gauge.On("Ask", [](double level, std::string question) { return question + std::to_string(int(level)); });
+    EXPECT_FALSE(CallEntry<void*>("GetEventInstance", other.Pointer(), Gauge::events[0].token));
+
+    using Ask = HostString*(HostObject*, double, StringStorage*);
+    Ask* ask = CallEntry<Ask*>("GetEventInstance", gauge.Pointer(), Gauge::events[0].token);
+    EXPECT_EQ(CountedString::Adopt(ask(gauge.Pointer(), 42, CountedString("why ").Storage())).View(), "why 42");
+}
+
+TEST_F(StandInHost, DescribesAContextClassWithRealFunctions) {
+    host.DefineClass("Dial", "Gauge")
+        .AddMethod("Function Half(self As Dial, x As Single) As Single", [](float x) { return x / 2; })
+        .AddProperty("Turns As Integer");
+    Object dial = host.New("Dial");
+    const Class* itsClass = reinterpret_cast<ObjectHeader*>(dial.Pointer())->classSinceVersion5;
+
+    Log declarations;
+    HostFunction functions[2];
+    for (int i = 0; i < CallEntry<int>("ZOVACountClassMethods", itsClass); ++i) {
+        CountedString declaration;
+        CallEntry("ZOVAGetClassMethod", itsClass, i, &functions[i], &declaration);
+        declarations.emplace_back(declaration.View());
+    }
+    EXPECT_EQ(declarations, (Log{"Function Half(self As Dial, x As Single) As Single",
+                                 "Function Scale(instance As Gauge, negate as boolean, factor as Double, "
+                                 "ByRef unit As String) as double"}));
+    EXPECT_EQ(functions[0].As<float(HostObject*, float)>()(dial.Pointer(), 5), 2.5f);
+
+    HostFunction getter, setter;
+    int32_t param = 0;
+    CountedString declaration;
+    CallEntry("ZOVAGetClassProperty", itsClass, 0, &getter, &setter, &param, &declaration);
+    setter.As<void(HostObject*, int32_t, int32_t)>()(dial.Pointer(), param, 3);
+    EXPECT_EQ(dial.Get<int>("Turns"), 3);
+    EXPECT_EQ(host.New("Dial").Get<int>("Turns"), 0);
+}
+
+TEST_F(StandInHost, NoticesWhatAPluginDoesWrong) {
+    host::HostPictureDescription description;
+    HostObject* picture = NewPicture({.width = 3}).Detach();
+    CallEntry("lockPictureDescription", picture, &description);
+    EXPECT_EQ(description.width, 3);
+    EXPECT_EQ(host.Live(), (LiveCounts{.objects = 1, .pictureLocks = 1}));
+
+    for (const char* entry : {"unlockPictureDescription", "ZOVAUnlockObject"}) {
+        CallEntry(entry, picture);
+        EXPECT_EQ(test::TakeReports().size(), 0u) << entry;
+        CallEntry(entry, picture);
+        EXPECT_EQ(test::TakeReports().size(), 1u) << entry;
+    }
+}
+
+}  // namespace
+}  // namespace qz::standin
