@@ -1,0 +1,134 @@
+// qzrun: runs a script file in the stand-in host, through the script plug-in that lies beside the program.
+
+#include <unistd.h>
+
+#include <charconv>
+#include <iostream>
+
+#include "standin/host/Host.h"
+#include "standin/host/Script.h"
+#include "standin/qzrun/Console.h"
+
+namespace qz::standin {
+namespace {
+
+constexpr char kUsage[] = "usage: qzrun [--check] [--slice N] FILE";
+constexpr char kHelp[] = R"(
+Compiles and runs a script. Print writes a line to standard output, and Input
+reads one from standard input. All text is UTF-8.
+
+  --check    only compile
+  --slice N  run in time slices, by PartialRun(N)
+  --help     show this text
+
+Exit status: 0 success, 1 compile error, 2 unhandled exception, 3 cannot run,
+4 failed assertion.
+)";
+
+enum ExitStatus { kSuccess, kCompileError, kUnhandledException, kCannotRun, kFailedAssertion };
+
+struct Options {
+    bool help = false;
+    bool check = false;
+    std::optional<int32_t> slice;
+    std::string file;
+};
+
+std::optional<int32_t> ParseInteger(std::string_view text) {
+    int32_t value = 0;
+    auto [end, error] = std::from_chars(text.begin(), text.end(), value);
+    if (error != std::errc() || end != text.end()) return std::nullopt;
+    return value;
+}
+
+std::optional<Options> ParseOptions(std::span<char*> arguments) {
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (argument == "--help") {
+            options.help = true;
+        } else if (argument == "--check") {
+            options.check = true;
+        } else if (argument == "--slice" && ++i < arguments.size()) {
+            options.slice = ParseInteger(arguments[i]);
+            if (!options.slice) return std::nullopt;
+        } else if (!argument.starts_with('-') && options.file.empty()) {
+            options.file = argument;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.file.empty() && !options.help) return std::nullopt;
+    return options;
+}
+
+void Print(const std::string& text) { std::cout << text << '\n'; }
+
+std::string Input(const std::string& prompt) {
+    if (isatty(STDIN_FILENO)) std::cerr << prompt;
+    std::string line;
+    std::getline(std::cin, line);
+    if (line.ends_with('\r')) line.pop_back();
+    return line;
+}
+
+ExitStatus CannotRun(const std::string& reason) {
+    std::cerr << "qzrun: " << reason << '\n';
+    return kCannotRun;
+}
+
+ExitStatus ReportOutcome(const Script& script, const std::string& file) {
+    for (const ScriptError& error : script.CompileErrors()) {
+        std::cerr << file << ':' << error.line << ": error " << error.number << ": " << error.message << '\n';
+    }
+    for (const std::string& className : script.Unhandled()) std::cerr << file << ": unhandled " << className << '\n';
+
+    if (!script.CompileErrors().empty()) return kCompileError;
+    if (!script.Unhandled().empty()) return kUnhandledException;
+    return std::cout.flush() ? kSuccess : CannotRun("cannot write to standard output");
+}
+
+ExitStatus RunFile(const Options& options) {
+    std::optional<std::string> source = ReadScriptFile(options.file);
+    if (!source) return CannotRun("cannot read " + options.file);
+
+    Host host({.countStrings = false});
+    host.Load(kScriptPlugin);
+    Script script(*source);
+    script.Instance().On("Print", Print);
+    script.Instance().On("Input", Input);
+
+    if (options.check) {
+        script.Precompile();
+    } else if (options.slice) {
+        script.RunInSlices(*options.slice);
+    } else {
+        script.Run();
+    }
+    return ReportOutcome(script, options.file);
+}
+
+ExitStatus Main(std::span<char*> arguments) {
+    std::optional<Options> options = ParseOptions(arguments);
+    if (!options) {
+        std::cerr << kUsage << '\n';
+        return kCannotRun;
+    }
+    if (options->help) {
+        std::cout << kUsage << '\n' << kHelp;
+        return kSuccess;
+    }
+
+    Console console;
+    try {
+        ExitStatus status = RunFile(*options);
+        return console.SawAssertionReport() ? kFailedAssertion : status;
+    } catch (const HostError& error) {
+        return CannotRun(error.what());
+    }
+}
+
+}  // namespace
+}  // namespace qz::standin
+
+int main(int argc, char** argv) { return qz::standin::Main({argv + 1, argv + argc}); }
