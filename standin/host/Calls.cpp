@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdarg>
 #include <cstring>
 
 #include "standin/host/Strings.h"
@@ -16,9 +17,6 @@ using Word = uint32_t;
 struct ArgumentBlock {
     std::byte bytes[32 * sizeof(Word)];
 };
-
-// The saved frame pointer and the return address lie between a frame's base and its arguments.
-constexpr size_t kArgumentsInFrame = 2 * sizeof(Word);
 
 // Each slot has functions of its own, which is how a call finds its Callback.
 constexpr size_t kSlotCount = 256;
@@ -138,17 +136,23 @@ template <typename Result>
     }
 }
 
+// An IA-32 va_list is the address of the second word. The frame pointer would not do for finding the arguments, as
+// MinGW may realign the stack before it sets up the frame.
 template <typename Result, size_t kSlot>
-Result Callback::Enter() {
-    return callbacks[kSlot]->Answer<Result>(static_cast<std::byte*>(__builtin_frame_address(0)) + kArgumentsInFrame);
+Result Callback::Enter(Word first, ...) {
+    va_list rest;
+    va_start(rest, first);
+    const std::byte* stack = reinterpret_cast<const std::byte*>(rest) - sizeof first;
+    va_end(rest);
+    return callbacks[kSlot]->Answer<Result>(stack);
 }
 
 host::HostFunction Callback::Function() const {
     return [this]<size_t... kSlot>(std::index_sequence<kSlot...>)->host::HostFunction {
         static constexpr std::array kWordEntries = {&Enter<Word, kSlot>...};
         static constexpr std::array kFloatingEntries = {&Enter<double, kSlot>...};
-        if (IsFloating(signature_.result)) return kFloatingEntries[slot_];
-        return kWordEntries[slot_];
+        if (IsFloating(signature_.result)) return reinterpret_cast<void (*)()>(kFloatingEntries[slot_]);
+        return reinterpret_cast<void (*)()>(kWordEntries[slot_]);
     }
     (std::make_index_sequence<kSlotCount>());
 }

@@ -23,7 +23,7 @@ public:
 
 private:
     template <typename Result, size_t kSlot>
-    static Result Enter();
+    static Result Enter(uint32_t first, ...);
 
     template <typename Result>
     Result Answer(const std::byte* stack) const noexcept;
