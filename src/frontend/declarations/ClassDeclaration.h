@@ -95,7 +95,7 @@ public:
     int32_t eventCount = 0;
 
 private:
-    NamedList<PropertyDeclaration, RepeatedName::LastWins, VariableNameMap> properties_;
+    NamedList<PropertyDeclaration, RepeatedName::LastWins> properties_;
     NamedList<MethodDeclaration, RepeatedName::LastWins> events_;
     NamedList<EventHandlerBinding, RepeatedName::FirstWins> eventHandlers_;
     std::vector<CountedString> interfaceNames_;

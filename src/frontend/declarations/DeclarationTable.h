@@ -33,7 +33,7 @@ private:
     template <typename List>
     auto FindOutwards(List DeclarationTable::*list, const CountedString& name) const;
 
-    NamedList<ConstantDeclaration, RepeatedName::LastWins, VariableNameMap> constants_;
+    NamedList<ConstantDeclaration, RepeatedName::LastWins> constants_;
     NamedList<ClassDeclaration, RepeatedName::LastWins> classes_;
     NamedList<DeclarationTable, RepeatedName::FirstWins> modules_;
 };

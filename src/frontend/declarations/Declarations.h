@@ -165,7 +165,7 @@ private:
     CountedString groupKey_;
     CountedString libraryName_;
     DeclarationList<ParameterDeclaration> parameters_;
-    NamedList<ConstantDeclaration, RepeatedName::FirstWins, VariableNameMap> localConstants_;
+    NamedList<ConstantDeclaration, RepeatedName::FirstWins> localConstants_;
 };
 
 // Whether a comparison of signatures leaves out the object, whose class differs between a method and its override.

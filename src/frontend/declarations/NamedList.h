@@ -1,7 +1,6 @@
 // A list of declarations that can also be searched by name in constant time, without regard to letter case.
 #pragma once
 
-#include "core/CaseFolding.h"
 #include "core/stringmap.h"
 #include "frontend/declarations/DeclarationRef.h"
 
@@ -10,20 +9,7 @@ namespace qz {
 // Which declaration a repeated name stands for. The others stay in the list.
 enum class RepeatedName { FirstWins, LastWins };
 
-// Tells names apart as a symbol table does, by folding a to z alone. Fields and constants stand beside variables, so
-// they must not take two accented names for one where a scope sees two.
-template <typename Value>
-class VariableNameMap : public stringmap<Value> {
-public:
-    using stringmap<Value>::stringmap;
-
-protected:
-    bool Equal(const CountedString& entryKey, const CountedString& key) const override {
-        return CompareIgnoringASCIICase(entryKey.View(), key.View()) == 0;
-    }
-};
-
-template <typename T, RepeatedName kRule, template <typename> class Map = stringmap>
+template <typename T, RepeatedName kRule>
 class NamedList {
 public:
     void Add(const CountedString& name, const DeclarationRef<T>& declaration) {
@@ -43,7 +29,7 @@ private:
     static constexpr uint32_t kInitialBuckets = 16;
 
     DeclarationList<T> list_;
-    Map<T*> index_{kInitialBuckets};
+    stringmap<T*> index_{kInitialBuckets};
 };
 
 }  // namespace qz
