@@ -1,0 +1,89 @@
+#include "frontend/lexer/Lexer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "frontend/lexer/Scanner.h"
+
+namespace qz {
+namespace {
+
+// All that a skip must put back to have a token read again.
+struct Position {
+    Scanner scanner;
+    bool afterEndOfLine = true;
+};
+
+constinit Position position;
+constinit int32_t lineCount = 0;
+constinit Value DefaultTokenValue;
+
+bool IsRoutineKeyword(TokenCode token) { return token == TokenCode::Sub || token == TokenCode::Function; }
+
+}  // namespace
+
+constinit Value yylval;
+
+void LexerStart(const char* text) {
+    if (!text) text = "";
+    position = {Scanner(text)};
+    lineCount = std::ranges::count(std::string_view(text), '\n');
+    DefaultTokenValue = NewBaseValue();
+}
+
+void LexerFinish() {
+    position = Position();
+    lineCount = 0;
+    DefaultTokenValue = nullptr;
+    yylval = nullptr;
+}
+
+TokenCode LexerNextToken() {
+    Token token = position.scanner.Scan();
+    while (position.afterEndOfLine && token.code == TokenCode::EndOfLine) token = position.scanner.Scan();
+    position.afterEndOfLine = token.code == TokenCode::EndOfLine;
+    yylval = token.value ? token.value : DefaultTokenValue;
+    return token.code;
+}
+
+int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }
+
+int32_t LexerLineCount() { return lineCount; }
+
+void LexerSkipToEndOfLine() { position.scanner.SkipToEndOfLine(); }
+
+void LexerSkipInactiveBlock() {
+    int32_t depth = 0;
+    for (bool afterEnd = false;;) {
+        Position before = position;
+        TokenCode token = LexerNextToken();
+        if (token == TokenCode::EndOfText || (afterEnd && IsRoutineKeyword(token))) return;
+        afterEnd = token == TokenCode::End;
+
+        if (token == TokenCode::HashIf) {
+            ++depth;
+        } else if (token == TokenCode::HashElse && depth == 0) {
+            LexerNextToken();
+            return;
+        } else if (token == TokenCode::HashEndIf && depth-- == 0) {
+            position = before;
+            return;
+        }
+    }
+}
+
+void LexerSkipToEndOfMethod() {
+    for (;;) {
+        Position before = position;
+        TokenCode token = LexerNextToken();
+        bool afterEnd = token == TokenCode::End;
+        if (afterEnd) token = LexerNextToken();
+
+        if (token == TokenCode::EndOfText || (afterEnd && IsRoutineKeyword(token))) {
+            position = before;
+            return;
+        }
+    }
+}
+
+}  // namespace qz

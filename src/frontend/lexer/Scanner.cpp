@@ -1,0 +1,289 @@
+#include "frontend/lexer/Scanner.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/CaseFolding.h"
+#include "frontend/lexer/Keywords.h"
+
+namespace qz {
+namespace {
+
+constexpr int kHexDigitBits = 4;
+constexpr int kOctalDigitBits = 3;
+constexpr int kBinaryDigitBits = 1;
+constexpr int kColorBits = 24;
+constexpr uint32_t kNotADigit = UINT32_MAX;
+
+bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
+bool IsLetter(uint8_t byte) { return FoldASCII(byte) >= 'A' && FoldASCII(byte) <= 'Z'; }
+bool IsDirectiveByte(uint8_t byte) { return IsLetter(byte) || IsDigit(byte) || byte == '_'; }
+bool IsNameByte(uint8_t byte) { return IsDirectiveByte(byte) || byte >= 0x80; }
+bool IsInsideLine(uint8_t byte) { return byte != '\0' && byte != '\n' && byte != '\r'; }
+
+// The letters count on from 10, all the way to Z.
+uint32_t DigitValue(uint8_t byte) {
+    if (IsDigit(byte)) return byte - '0';
+    return IsLetter(byte) ? FoldASCII(byte) - 'A' + 10 : kNotADigit;
+}
+
+uint32_t HexValue(std::string_view digits) {
+    uint32_t value = 0;
+    for (uint8_t byte : digits) {
+        if (uint32_t digit = DigitValue(byte); digit != kNotADigit) value = (value << kHexDigitBits) + digit;
+    }
+    return value;
+}
+
+char EscapedByte(char letter) {
+    switch (letter) {
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'v': return '\v';
+    default: return letter;
+    }
+}
+
+// "\x" takes the next two bytes, whatever they are. A backslash at the very end stands for itself.
+std::string DecodeEscapes(std::string_view raw) {
+    std::string text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\' || i + 1 == raw.size()) {
+            text += raw[i];
+        } else if (raw[++i] == 'x') {
+            std::string_view digits = raw.substr(i + 1, 2);
+            text += static_cast<char>(HexValue(digits));
+            i += digits.size();
+        } else {
+            text += EscapedByte(raw[i]);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void AssignmentTracker::NoteWord(TokenCode word) {
+    if (parenDepth_ != 0) return;
+    switch (word) {
+    case TokenCode::Identifier:
+    case TokenCode::Self:
+    case TokenCode::Me:
+    case TokenCode::Super: ++nameCount_; break;
+    case TokenCode::Then:
+    case TokenCode::Else: *this = {}; break;
+    default: atStatementStart_ = false;
+    }
+}
+
+void AssignmentTracker::NoteDot() {
+    if (parenDepth_ == 0) --nameCount_;
+}
+
+void AssignmentTracker::NoteOtherOperand() {
+    if (parenDepth_ == 0) atStatementStart_ = false;
+}
+
+TokenCode AssignmentTracker::ClassifyEquals() {
+    if (parenDepth_ != 0) return TokenCode::Equals;
+    return std::exchange(atStatementStart_, false) && nameCount_ == 1 ? TokenCode::Assign : TokenCode::Equals;
+}
+
+bool Scanner::Accept(char expected) {
+    if (*next_ != expected) return false;
+    ++next_;
+    return true;
+}
+
+bool Scanner::AcceptLetter(char upperCase) {
+    return FoldASCII(Peek()) == static_cast<uint32_t>(upperCase) && Accept(*next_);
+}
+
+template <typename Predicate>
+void Scanner::SkipWhile(Predicate predicate) {
+    while (predicate(Peek())) ++next_;
+}
+
+void Scanner::SkipToEndOfLine() { SkipWhile(IsInsideLine); }
+
+SourceRange Scanner::TokenRange() const {
+    return {tokenLine_, static_cast<int32_t>(tokenStart_ - lineStart_), tokenLine_,
+            static_cast<int32_t>(next_ - lineStart_)};
+}
+
+Token Scanner::Scan() {
+    SkipWhile([](uint8_t byte) { return byte == ' ' || byte == '\t'; });
+    tokenStart_ = next_;
+    tokenLine_ = lineCounter_;
+
+    uint8_t first = Peek();
+    if (first == '\0') return {TokenCode::EndOfText};
+    if (IsDigit(first)) return ScanDecimal();
+    ++next_;
+    if (IsNameByte(first) || first == '~') return ScanWord();
+
+    switch (first) {
+    case '\r': Accept('\n'); return ScanEndOfLine();
+    case '\n': return ScanEndOfLine();
+    case '\'': return ScanAfterComment();
+    case '"': return ScanString();
+    case '#': return ScanDirective();
+    case '&': return ScanRadixLiteral();
+    case '.': return ScanDot();
+    case '=': return {statement_.ClassifyEquals()};
+    case ',': statement_.NoteOtherOperand(); break;
+    case '(': statement_.OpenParenthesis(); break;
+    case ')': statement_.CloseParenthesis(); break;
+    case '/':
+        if (Accept('/')) return ScanAfterComment();
+        break;
+    case '\\':
+        if (Accept('"')) return ScanEscapedString();
+        break;
+    case '>':
+        if (Accept('=')) return {TokenCode::GreaterEqual};
+        break;
+    case '<':
+        if (Accept('=')) return {TokenCode::LessEqual};
+        if (Accept('>')) return {TokenCode::NotEqual};
+        break;
+    }
+    return {static_cast<TokenCode>(first)};
+}
+
+Token Scanner::ScanAfterComment() {
+    SkipToEndOfLine();
+    return Scan();
+}
+
+Token Scanner::ScanEndOfLine() {
+    ++lineCounter_;
+    lineStart_ = next_;
+    statement_ = {};
+    return {TokenCode::EndOfLine};
+}
+
+Token Scanner::ScanWord() {
+    SkipWhile(IsNameByte);
+    TokenCode code = FindKeyword(TokenText()).value_or(TokenCode::Identifier);
+    if (code == TokenCode::Rem) return ScanAfterComment();
+
+    statement_.NoteWord(code);
+    if (code == TokenCode::Identifier) return {code, NewIdentifierAt({TokenText(), UTF8Encoding}, TokenRange())};
+    if (code != TokenCode::True && code != TokenCode::False) return {code};
+    return {code, NewConstant(ConstantValue::OfInteger(code == TokenCode::True), TypeKind::Boolean, TokenRange())};
+}
+
+// An unknown word goes with its "#", which no rule of the grammar takes.
+Token Scanner::ScanDirective() {
+    SkipWhile(IsDirectiveByte);
+    statement_.NoteDirective();
+    return {FindKeyword(TokenText()).value_or(TokenCode::Hash)};
+}
+
+Token Scanner::ScanDot() {
+    if (Accept('.')) return {Accept('.') ? TokenCode::Ellipsis : TokenCode::DotDot};
+    if (IsDigit(Peek())) {
+        double value = ReadFraction(0);
+        return {TokenCode::DoubleLiteral, NewDoubleConstant(value, TokenRange())};
+    }
+    statement_.NoteDot();
+    return {TokenCode::Dot};
+}
+
+// The point and the exponent's letter are taken even when no digit follows them.
+Token Scanner::ScanDecimal() {
+    statement_.NoteOtherOperand();
+    double value = ReadDigits();
+
+    bool hasFraction = Accept('.');
+    if (hasFraction) value = ReadFraction(value);
+
+    bool hasExponent = AcceptLetter('E');
+    if (hasExponent) {
+        double sign = !Accept('+') && Accept('-') ? -1 : 1;
+        value *= std::pow(10.0, sign * ReadDigits());
+    }
+
+    if (hasFraction || hasExponent || value > INT32_MAX) {
+        return {TokenCode::DoubleLiteral, NewDoubleConstant(value, TokenRange())};
+    }
+    return {TokenCode::IntegerLiteral, NewIntegerConstant(static_cast<int32_t>(value), TokenRange())};
+}
+
+double Scanner::ReadDigits() {
+    double value = 0;
+    while (IsDigit(Peek())) value = value * 10 + DigitValue(*next_++);
+    return value;
+}
+
+// The language defines a fraction as this sum, which is not always the nearest Double: 0.3 is 3 times 0.1.
+double Scanner::ReadFraction(double wholePart) {
+    double value = wholePart;
+    for (double step = 0.1; IsDigit(Peek()); step /= 10) value += DigitValue(*next_++) * step;
+    return value;
+}
+
+Token Scanner::ScanRadixLiteral() {
+    statement_.NoteOtherOperand();
+    if (AcceptLetter('C')) {
+        ConstantValue color = ConstantValue::OfInteger(ReadColorDigits());
+        return {TokenCode::ColorLiteral, NewConstant(color, TypeKind::Color, LineRange())};
+    }
+
+    for (auto [letter, bits] : {std::pair('H', kHexDigitBits), {'O', kOctalDigitBits}, {'B', kBinaryDigitBits}}) {
+        if (AcceptLetter(letter))
+            return {TokenCode::IntegerLiteral, NewIntegerConstant(ReadRadixDigits(bits), LineRange())};
+    }
+    return {TokenCode::Ampersand};
+}
+
+// Of too many digits the last ones count.
+uint32_t Scanner::ReadRadixDigits(int bitsPerDigit) {
+    uint32_t value = 0;
+    while (DigitValue(Peek()) < 1u << bitsPerDigit) value = value << bitsPerDigit | DigitValue(*next_++);
+    return value;
+}
+
+// RRGGBB, filled from the left.
+uint32_t Scanner::ReadColorDigits() {
+    uint32_t value = 0;
+    for (int shift = kColorBits - kHexDigitBits; shift >= 0; shift -= kHexDigitBits) {
+        if (DigitValue(Peek()) >= 1u << kHexDigitBits) break;
+        value |= DigitValue(*next_++) << shift;
+    }
+    return value;
+}
+
+Token Scanner::ScanString() {
+    statement_.NoteOtherOperand();
+    std::string text;
+    auto finish = [&](TokenCode code) { return Token{code, NewStringConstant({text, UTF8Encoding}, TokenRange())}; };
+
+    while (IsInsideLine(Peek())) {
+        char byte = *next_++;
+        if (byte == '"' && !Accept('"')) return finish(TokenCode::StringLiteral);
+        text += byte;
+    }
+
+    // The byte that cuts the literal off goes with it, and does not count as a line end.
+    if (Peek() != '\0') ++next_;
+    return finish(TokenCode::UnterminatedString);
+}
+
+// It may span lines, which are not counted, and may run to the end of the text.
+Token Scanner::ScanEscapedString() {
+    const char* start = next_;
+    for (bool escaped = false; Peek() != '\0' && (escaped || Peek() != '"'); ++next_) {
+        escaped = !escaped && Peek() == '\\';
+    }
+    std::string text = DecodeEscapes({start, next_});
+    Accept('"');
+    return {TokenCode::StringLiteral, NewStringConstant({text, UTF8Encoding}, TokenRange())};
+}
+
+}  // namespace qz

@@ -1,0 +1,90 @@
+// Splits a script's bytes into tokens. A Scanner is a small value, so a copy of one is a position to come back to.
+//
+// It also settles one piece of syntax that the grammar cannot: whether an "=" assigns or compares.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "frontend/lexer/Tokens.h"
+#include "frontend/model/SemBase.h"
+
+namespace qz {
+
+struct Token {
+    TokenCode code;
+    Value value = nullptr;  // for an identifier, a literal, True and False
+};
+
+// An "=" assigns when all that the statement has so far, outside parentheses, is one path of names:
+//
+//     x = 1      a.b(2).c = 1      If c Then y = 1         assign
+//     For i = 1  Print x = y       F(a = b)                compare
+class AssignmentTracker {
+public:
+    void OpenParenthesis() { ++parenDepth_; }
+    void CloseParenthesis() { --parenDepth_; }
+
+    // These have no effect inside parentheses.
+    void NoteWord(TokenCode word);
+    void NoteDot();
+    void NoteOtherOperand();
+
+    void NoteDirective() { atStatementStart_ = false; }
+
+    // Assign or Equals.
+    TokenCode ClassifyEquals();
+
+private:
+    bool atStatementStart_ = true;
+    int32_t parenDepth_ = 0;
+    int32_t nameCount_ = 0;  // a dot takes one back, so that a whole path counts as one
+};
+
+class Scanner {
+public:
+    explicit constexpr Scanner(const char* text = "") : next_(text), lineStart_(text), tokenStart_(text) {}
+
+    // Gives every line end, those of blank lines too. A comment gives the line end that follows it.
+    Token Scan();
+
+    void SkipToEndOfLine();
+
+    int32_t TokenLine() const { return tokenLine_; }
+
+private:
+    // The terminating NUL can be looked at any number of times, and is never passed.
+    uint8_t Peek() const { return *next_; }
+    bool Accept(char expected);
+    bool AcceptLetter(char upperCase);
+    template <typename Predicate>
+    void SkipWhile(Predicate predicate);
+
+    Token ScanAfterComment();
+    Token ScanEndOfLine();
+    Token ScanWord();
+    Token ScanDirective();
+    Token ScanDot();
+    Token ScanDecimal();
+    Token ScanRadixLiteral();
+    Token ScanString();
+    Token ScanEscapedString();
+
+    double ReadDigits();
+    double ReadFraction(double wholePart);
+    uint32_t ReadRadixDigits(int bitsPerDigit);
+    uint32_t ReadColorDigits();
+
+    std::string_view TokenText() const { return {tokenStart_, next_}; }
+    SourceRange TokenRange() const;
+    SourceRange LineRange() const { return {tokenLine_, SourceRange::kUnset, tokenLine_, SourceRange::kUnset}; }
+
+    const char* next_;
+    const char* lineStart_;
+    const char* tokenStart_;
+    int32_t lineCounter_ = 0;
+    int32_t tokenLine_ = 0;  // lags behind the counter while the last token is a line end
+    AssignmentTracker statement_;
+};
+
+}  // namespace qz
