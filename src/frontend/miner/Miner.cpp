@@ -1,0 +1,310 @@
+#include "frontend/miner/Miner.h"
+
+#include <optional>
+
+#include "frontend/lexer/Lexer.h"
+#include "frontend/miner/Inheritance.h"
+#include "frontend/miner/Readers.h"
+#include "frontend/model/Intrinsics.h"
+#include "frontend/model/NameMangler.h"
+
+namespace qz {
+namespace {
+
+std::optional<Visibility> VisibilityOf(TokenCode token) {
+    switch (token) {
+    case TokenCode::Public: return Visibility::Public;
+    case TokenCode::Protected: return Visibility::Protected;
+    case TokenCode::Private: return Visibility::Private;
+    default: return std::nullopt;
+    }
+}
+
+bool OpensBlock(TokenCode token) {
+    return token == TokenCode::Sub || token == TokenCode::Function || token == TokenCode::Class ||
+           token == TokenCode::Interface || token == TokenCode::Module;
+}
+
+// `first` is the line's Dim, or the first name when that is left out.
+DeclarationList<PropertyDeclaration> ReadFields(TokenCode first) {
+    if (first == TokenCode::Dim && LexerNextToken() != TokenCode::Identifier) return {};
+    return MinerReadDimList();
+}
+
+void AddField(ClassDeclaration& owner, PropertyDeclaration* field, Visibility visibility) {
+    field->visibility = visibility;
+    field->fieldOffset = owner.instanceSize;
+    field->propertyIndex = owner.propertyCount++;
+    owner.instanceSize += StorageSize(field->GetType());
+    owner.AddProperty(field);
+}
+
+DeclarationRef<ClassDeclaration> ReadClassHeader() {
+    DeclarationRef<ClassDeclaration> declaration = NewClassDeclaration();
+    declaration->SetName(MinerReadIdentifier());
+    declaration->SetType(TypeKind::Object);
+    return declaration;
+}
+
+DeclarationRef<MethodDeclaration> MakeLookupMethod(const CountedString& qualifiedClassName) {
+    DeclarationRef<MethodDeclaration> lookup = NewMethodDeclaration();
+    lookup->SetName(JoinQualifiedName(qualifiedClassName, kLookupGroupKey));
+    lookup->SetGroupKey(kLookupGroupKey);
+    lookup->SetType(TypeKind::Address);
+    lookup->visibility = Visibility::Private;
+    return lookup;
+}
+
+// One pass over a script's blocks. Each reader starts after its block's keyword.
+class Miner {
+public:
+    explicit Miner(DeclarationTable& root);
+
+    BlockStructure ReadTopLevel();
+
+private:
+    bool Closes(TokenCode block, TokenCode afterEnd);
+    template <typename ReadMember>
+    void ReadMembers(TokenCode block, ReadMember readMember);
+
+    void ReadTopLevelRoutine(TokenCode keyword);
+    DeclarationRef<MethodDeclaration> ReadRoutine(TokenCode keyword, ClassDeclaration* owner,
+                                                  const CountedString& moduleName);
+    DeclarationRef<ClassDeclaration> ReadClass(const CountedString& moduleName);
+    void ReadClassMember(ClassDeclaration& owner, const CountedString& moduleName, TokenCode first,
+                         Visibility visibility);
+    DeclarationRef<ClassDeclaration> ReadInterface();
+    DeclarationRef<DeclarationTable> ReadModule();
+    void ReadModuleMember(DeclarationTable& module, TokenCode first, Visibility visibility);
+
+    DeclarationTable& root_;
+    stringmap<bool> foreignSymbols_;  // of the routines that are not the script's own
+    BlockStructure structure_ = BlockStructure::Sound;
+};
+
+Miner::Miner(DeclarationTable& root) : root_(root) {
+    auto addSymbolsOf = [this](const MethodTable& table) {
+        for (const MethodDeclaration* method : table.Methods()) foreignSymbols_.Insert(method->GetName(), true);
+    };
+    for (const CountedString& name : IntrinsicNames()) foreignSymbols_.Insert(name, true);
+    addSymbolsOf(root);
+    for (const ClassDeclaration* builtIn : root.Classes()) addSymbolsOf(*builtIn);
+}
+
+BlockStructure Miner::ReadTopLevel() {
+    for (;;) {
+        switch (TokenCode token = LexerNextToken()) {
+        case TokenCode::EndOfText: return structure_;
+        case TokenCode::Sub:
+        case TokenCode::Function: ReadTopLevelRoutine(token); break;
+        case TokenCode::Const: root_.AddConstant(MinerReadConst()); break;
+        case TokenCode::Class: root_.AddClass(ReadClass({})); break;
+        case TokenCode::Interface: root_.AddClass(ReadInterface()); break;
+        case TokenCode::Module: root_.AddModule(ReadModule()); break;
+        default:
+            // By tokens, since a statement's escaped string may span lines.
+            while (!EndsLine(token)) token = LexerNextToken();
+        }
+    }
+}
+
+// The End of any kind of block closes the open one, so that a missing End does not take the rest of the script.
+bool Miner::Closes(TokenCode block, TokenCode afterEnd) {
+    if (!OpensBlock(afterEnd)) return false;
+    if (afterEnd != block) structure_ = BlockStructure::Broken;
+    return true;
+}
+
+// Hands over the first token of each member, with the visibility that was written before it.
+template <typename ReadMember>
+void Miner::ReadMembers(TokenCode block, ReadMember readMember) {
+    for (;;) {
+        std::optional<Visibility> visibility;
+        TokenCode token = LexerNextToken();
+        for (; VisibilityOf(token); token = LexerNextToken()) visibility = VisibilityOf(token);
+
+        switch (token) {
+        case TokenCode::EndOfText: structure_ = BlockStructure::Broken; return;
+        case TokenCode::EndOfLine: break;
+        case TokenCode::End:
+            if (Closes(block, LexerNextToken())) return;
+            LexerSkipToEndOfLine();
+            break;
+        default: readMember(token, visibility);
+        }
+    }
+}
+
+// With nothing to mangle into its name, a Sub Print() would have the symbol of the built-in routine, and its calls.
+void Miner::ReadTopLevelRoutine(TokenCode keyword) {
+    DeclarationRef<MethodDeclaration> routine = ReadRoutine(keyword, nullptr, {});
+    bool isBare = routine->GetName().View() == routine->GetGroupKey().View();
+    if (isBare && foreignSymbols_.Contains(routine->GetName())) {
+        routine->SetName(NameMangler::SetReturnType(routine->GetName(), TypeKind::None));
+    }
+    root_.AddMethod(routine);
+}
+
+// Of the body only the Declare statements matter.
+DeclarationRef<MethodDeclaration> Miner::ReadRoutine(TokenCode keyword, ClassDeclaration* owner,
+                                                     const CountedString& moduleName) {
+    DeclarationRef<MethodDeclaration> routine = MinerReadMethodHeader(owner, moduleName);
+    for (TokenCode token = LexerNextToken(); token != TokenCode::EndOfText; token = LexerNextToken()) {
+        if (token == TokenCode::Declare) routine->AddMethod(MinerReadDeclare());
+        if (token == TokenCode::End && Closes(keyword, LexerNextToken())) return routine;
+    }
+    structure_ = BlockStructure::Broken;
+    return routine;
+}
+
+// The module's name goes into the code symbols, but not into the name of the class.
+DeclarationRef<ClassDeclaration> Miner::ReadClass(const CountedString& moduleName) {
+    DeclarationRef<ClassDeclaration> declaration = ReadClassHeader();
+    ReadMembers(TokenCode::Class, [&](TokenCode first, std::optional<Visibility> visibility) {
+        ReadClassMember(*declaration, moduleName, first, visibility.value_or(Visibility::Public));
+    });
+
+    CountedString qualifiedName = JoinQualifiedName(moduleName, declaration->GetName());
+    declaration->SetInitializerName(JoinQualifiedName(qualifiedName, "__Init"));
+    declaration->SetFinalizerName(JoinQualifiedName(qualifiedName, "__Exit"));
+    declaration->AddMethod(MakeLookupMethod(qualifiedName));
+    return declaration;
+}
+
+void Miner::ReadClassMember(ClassDeclaration& owner, const CountedString& moduleName, TokenCode first,
+                            Visibility visibility) {
+    switch (first) {
+    case TokenCode::Sub:
+    case TokenCode::Function: {
+        DeclarationRef<MethodDeclaration> method = ReadRoutine(first, &owner, moduleName);
+        method->visibility = visibility;
+        method->kind = method->IsPrivate() ? MethodKind::Plain : MethodKind::Virtual;
+        owner.AddMethod(method);
+        break;
+    }
+    case TokenCode::Dim:
+    case TokenCode::Identifier:
+        for (PropertyDeclaration* field : ReadFields(first)) AddField(owner, field, visibility);
+        break;
+    case TokenCode::New:
+        if (LexerNextToken() == TokenCode::Event) {
+            DeclarationRef<MethodDeclaration> event = MinerReadEvent(owner);
+            event->visibility = Visibility::Private;
+            owner.AddEvent(event);
+        }
+        break;
+    case TokenCode::Implements: owner.AddInterfaceName(MinerReadIdentifier()); break;
+    case TokenCode::Inherits:
+        if (owner.GetType().ClassName().IsEmpty()) owner.SetType(DataType(MinerReadIdentifier()));
+        break;
+    default: LexerSkipToEndOfLine();
+    }
+}
+
+DeclarationRef<ClassDeclaration> Miner::ReadInterface() {
+    DeclarationRef<ClassDeclaration> declaration = ReadClassHeader();
+    declaration->isInterface = true;
+    ReadMembers(TokenCode::Interface, [&](TokenCode first, std::optional<Visibility> visibility) {
+        if (visibility || (first != TokenCode::Sub && first != TokenCode::Function)) return LexerSkipToEndOfLine();
+        DeclarationRef<MethodDeclaration> method = MinerReadMethodHeader(declaration);
+        method->kind = MethodKind::Virtual;
+        declaration->AddMethod(method);
+    });
+    declaration->AddMethod(MakeLookupMethod(declaration->GetName()));
+    return declaration;
+}
+
+DeclarationRef<DeclarationTable> Miner::ReadModule() {
+    DeclarationRef<DeclarationTable> module = NewDeclarationTable();
+    module->SetName(MinerReadIdentifier());
+    module->parent = &root_;
+    ReadMembers(TokenCode::Module, [&](TokenCode first, std::optional<Visibility> visibility) {
+        ReadModuleMember(*module, first, visibility.value_or(Visibility::Public));
+    });
+    return module;
+}
+
+void Miner::ReadModuleMember(DeclarationTable& module, TokenCode first, Visibility visibility) {
+    auto withVisibility = [visibility](auto member) {
+        member->visibility = visibility;
+        return member;
+    };
+    switch (first) {
+    case TokenCode::Sub:
+    case TokenCode::Function: module.AddMethod(withVisibility(ReadRoutine(first, nullptr, module.GetName()))); break;
+    case TokenCode::Declare: module.AddMethod(withVisibility(MinerReadDeclare())); break;
+    case TokenCode::Const: module.AddConstant(withVisibility(MinerReadConst())); break;
+    case TokenCode::Class: module.AddClass(withVisibility(ReadClass(module.GetName()))); break;
+    case TokenCode::Dim:
+    case TokenCode::Identifier:
+        // A module's variables are symbols of its scope, which the parser declares.
+        ReadFields(first);
+        break;
+    default: LexerSkipToEndOfLine();
+    }
+}
+
+// Makes the public members of the modules known outside them. Between modules the later one wins a name, but a class
+// that stands at the top level keeps its own.
+void HoistModuleMembers(DeclarationTable& table) {
+    auto isPublic = [](const MemberDeclaration* member) { return member->visibility == Visibility::Public; };
+    std::vector<ClassDeclaration*> classes;
+
+    for (const DeclarationTable* module : table.Modules()) {
+        for (MethodDeclaration* method : module->Methods()) {
+            if (isPublic(method)) table.AddMethod(method);
+        }
+        for (ConstantDeclaration* constant : module->Constants()) {
+            if (isPublic(constant)) table.AddConstant(constant);
+        }
+        for (ClassDeclaration* declaration : module->Classes()) {
+            if (isPublic(declaration) && !table.FindClass(declaration->GetName())) classes.push_back(declaration);
+        }
+    }
+    for (ClassDeclaration* declaration : classes) table.AddClass(declaration);
+}
+
+// Lends the lexer to one declaration's text, and reads the visibility that may lead it.
+struct DeclarationText {
+    explicit DeclarationText(const CountedString& text) {
+        LexerStart(text.CString());
+        first = LexerNextToken();
+        visibility = VisibilityOf(first);
+        if (visibility) first = LexerNextToken();
+    }
+    ~DeclarationText() { LexerFinish(); }
+
+    std::optional<Visibility> visibility;
+    TokenCode first;
+};
+
+}  // namespace
+
+BlockStructure MineDeclarations(const char* text, DeclarationTable& table) {
+    LexerStart(text);
+    BlockStructure structure = Miner(table).ReadTopLevel();
+    MinerResolveSuperclasses(table);
+    HoistModuleMembers(table);
+    return structure;
+}
+
+DeclarationRef<MethodDeclaration> ParseMethodDeclaration(const CountedString& text, ClassDeclaration* owner) {
+    DeclarationText declaration(text);
+    if (declaration.first != TokenCode::Sub && declaration.first != TokenCode::Function) return nullptr;
+
+    DeclarationRef<MethodDeclaration> method = MinerReadMethodHeader(owner);
+    method->visibility = declaration.visibility.value_or(Visibility::Public);
+    return method;
+}
+
+DeclarationRef<PropertyDeclaration> ParsePropertyDeclaration(const CountedString& text) {
+    DeclarationText declaration(text);
+    if (declaration.first != TokenCode::Dim && declaration.first != TokenCode::Identifier) return nullptr;
+
+    DeclarationList<PropertyDeclaration> properties = ReadFields(declaration.first);
+    if (properties.empty()) return nullptr;
+    properties.front()->visibility = declaration.visibility.value_or(Visibility::Public);
+    return properties.front();
+}
+
+}  // namespace qz
