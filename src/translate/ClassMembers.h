@@ -14,6 +14,10 @@ bool FindClassMember(const ClassDeclaration& through, Visibility visibility);
 
 // Code whose result is the class's run-time record. An unknown name is reported, and gives code without a result.
 Value EmitClassLookupCall(const CountedString& className);
+Value EmitClassLookupCall(const ClassDeclaration& declaration);
+
+// The routine that such code calls. Every class has one.
+const MethodDeclaration* FindLookupRoutine(const ClassDeclaration& declaration);
 
 // Code that evaluates the object and raises NilObjectException when it is Nil. The code's result is the value as it was
 // passed, and `object` becomes the plain pointer that was tested. A Variant, and any object while the checks are turned
@@ -26,6 +30,10 @@ Value EmitFieldRead(const Value& object, const PropertyDeclaration& field);
 // Null when the class has no method of that name and signature.
 const MethodDeclaration* FindImplementingMethod(const MethodDeclaration& interfaceMethod,
                                                 const ClassDeclaration& declaration);
+
+// The event that a handler of this name in the class is bound to: the nearest that a superclass declares. Null when
+// there is none, or when a nearer superclass handles it already.
+const MethodDeclaration* FindHandledEvent(const ClassDeclaration& declaration, const CountedString& name);
 
 // Makes "self" the first symbol of a method's scope. Outside a class it does nothing.
 void DeclareSelfLocal();

@@ -65,6 +65,7 @@ public:
     const DeclarationList<MethodDeclaration>& Events() const { return events_.All(); }
     void AddEvent(const DeclarationRef<MethodDeclaration>& event);
     MethodDeclaration* FindEvent(const CountedString& name) const { return events_.Find(name); }
+    int CountEvents(const CountedString& name) const { return events_.Count(name); }
 
     const DeclarationList<EventHandlerBinding>& EventHandlers() const { return eventHandlers_.All(); }
     void AddEventHandler(const DeclarationRef<EventHandlerBinding>& binding);

@@ -14,22 +14,35 @@ class NamedList {
 public:
     void Add(const CountedString& name, const DeclarationRef<T>& declaration) {
         list_.push_back(declaration);
-        if (kRule == RepeatedName::LastWins || !index_.Contains(name)) index_.Insert(name, declaration.Get());
+        Entry* entry = index_.Find(name);
+        if (!entry) return index_.Insert(name, {declaration.Get(), 1});
+        if (kRule == RepeatedName::LastWins) entry->declaration = declaration.Get();
+        ++entry->count;
     }
 
     T* Find(const CountedString& name) const {
-        T* const* found = index_.Find(name);
-        return found ? *found : nullptr;
+        const Entry* entry = index_.Find(name);
+        return entry ? entry->declaration : nullptr;
+    }
+
+    int Count(const CountedString& name) const {
+        const Entry* entry = index_.Find(name);
+        return entry ? entry->count : 0;
     }
 
     const DeclarationList<T>& All() const { return list_; }
 
 private:
+    struct Entry {
+        T* declaration;
+        int count;  // of all that have the name
+    };
+
     // Most lists are short, and the map grows with the others.
     static constexpr uint32_t kInitialBuckets = 16;
 
     DeclarationList<T> list_;
-    stringmap<T*> index_{kInitialBuckets};
+    stringmap<Entry> index_{kInitialBuckets};
 };
 
 }  // namespace qz

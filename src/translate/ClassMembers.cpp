@@ -1,0 +1,116 @@
+#include "translate/ClassMembers.h"
+
+#include "frontend/declarations/DeclarationTable.h"
+#include "frontend/model/CompilerContext.h"
+#include "frontend/model/LabelUtilities.h"
+#include "frontend/model/NameMangler.h"
+#include "frontend/model/SymbolUtilities.h"
+#include "runtime/Layouts.h"
+#include "translate/Emitters.h"
+#include "translate/FunctionCalls.h"
+#include "translate/TypeConversions.h"
+
+namespace qz {
+namespace {
+
+constexpr char kUnit[] = "Classes";
+
+// A script may have a method of the same name, but none with this result type.
+const MethodDeclaration* FindLookupIn(const MethodTable& table, const CountedString& groupKey) {
+    for (const MethodDeclaration* method : table.FindMethods(groupKey, MethodFilter::Plain).value_or(MethodList())) {
+        if (method->GetType().Kind() == TypeKind::Address) return method;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool FindClassMember(const ClassDeclaration& through, Visibility visibility) {
+    if (visibility == Visibility::Public) return true;
+    for (const ClassDeclaration* insider : SuperclassChain(CurrentCompilerContext().currentClass)) {
+        if (insider->GetName().EqualsIgnoringCase(through.GetName())) return true;
+        if (visibility == Visibility::Private) break;
+    }
+    return false;
+}
+
+// Variant has no members, so its routine is filed beside it under a qualified key.
+const MethodDeclaration* FindLookupRoutine(const ClassDeclaration& declaration) {
+    if (const MethodDeclaration* own = FindLookupIn(declaration, kLookupGroupKey)) return own;
+    return FindLookupIn(*CurrentCompilerContext().declarations,
+                        JoinQualifiedName(declaration.GetName(), kLookupGroupKey));
+}
+
+Value EmitClassLookupCall(const ClassDeclaration& declaration) {
+    const MethodDeclaration* lookup = FindLookupRoutine(declaration);
+    return Verify(lookup, kUnit, 982) ? EmitCall(*lookup) : NewCode();
+}
+
+Value EmitClassLookupCall(const CountedString& className) {
+    const ClassDeclaration* declaration = CurrentCompilerContext().CurrentDeclarations().FindClass(className);
+    if (declaration) return EmitClassLookupCall(*declaration);
+    ReportErrorAtCurrentLine(CompileError::UndeclaredName);
+    return NewCode();
+}
+
+//          <object>
+//          IfNEi object, Nil, present
+//          NilObject
+// present:
+Value EmitNilObjectCheck(Value& object) {
+    if (!Verify(object.Get(), kUnit, 1044)) return NewCode();
+    DataType type = object->GetType();
+    if (!CurrentCompilerContext().pragmas.nilObjectChecking || IsVariantType(type)) return object;
+
+    Value code = NewCode(object);
+    object = Convert(object, DataType(type.ClassName()), code);
+    Operand present = NewLabel();
+    code->Emit(IROpcode::IfNEi, object, IntegerZero, present);
+    code->EmitIntrinsic(IntrinsicId::NilObject);
+    code->EmitLabel(present);
+    return code;
+}
+
+// <object>
+// PeekO object, pointer          when the object is reached through a reference
+// AddI pointer, offset, address
+Value EmitFieldRead(const Value& object, const PropertyDeclaration& field) {
+    if (!Verify(object.Get(), kUnit, 1074) || !Verify(!field.isAccessor, kUnit, 1076)) return NewCode();
+
+    Value address = DeclareTemporary(field.GetType().ReferenceTo(), Concatenate("&", field.GetName()));
+    Value code = NewCode(address);
+    if (object->GetCode()) code->Append(object);
+
+    Value pointer = object;
+    if (object->GetType().IsReference()) {
+        pointer = DeclareTemporary(TypeKind::Reference, Concatenate("Peek(", object->GetText(), ")"));
+        EmitPeek(object, pointer, code);
+    }
+    code->Emit(IROpcode::AddI, pointer, IntegerOperand(runtime::kObjectFieldsOffset + field.fieldOffset), address);
+    return code;
+}
+
+const MethodDeclaration* FindImplementingMethod(const MethodDeclaration& interfaceMethod,
+                                                const ClassDeclaration& declaration) {
+    MethodList namesakes =
+        declaration.FindMethods(interfaceMethod.GetGroupKey(), MethodFilter::All).value_or(MethodList());
+    for (const MethodDeclaration* method : namesakes) {
+        if (MethodSignaturesMatch(*method, interfaceMethod, FirstParameter::Skip)) return method;
+    }
+    return nullptr;
+}
+
+const MethodDeclaration* FindHandledEvent(const ClassDeclaration& declaration, const CountedString& name) {
+    for (const ClassDeclaration* ancestor : declaration.Ancestors()) {
+        if (const MethodDeclaration* event = ancestor->FindEvent(name)) return event;
+        if (ancestor->FindEventHandler(name)) break;
+    }
+    return nullptr;
+}
+
+void DeclareSelfLocal() {
+    const CompilerContext& context = CurrentCompilerContext();
+    if (context.currentClass) context.currentScope->Declare(kSelfName, DataType(context.currentClass->GetName()));
+}
+
+}  // namespace qz
