@@ -56,6 +56,7 @@ public:
     MethodDeclaration* currentRoutine = nullptr;
     ClassDeclaration* currentClass = nullptr;
     DeclarationTable* currentModule = nullptr;
+    Value routineResult;                   // where Return leaves the value of the current Function
     SimpleVector<Value> selectValueStack;  // the selectors of the open Select Case statements
     SimpleVector<Operand> exitLabelStack;  // where Exit goes in each open loop
     PragmaState pragmas;
