@@ -8,8 +8,8 @@
 
 namespace qz {
 
-// Runs the members' own code, such as the creation of an array field, on a new object.
-Value GenerateInitializer(const ClassDeclaration& declaration, std::span<const Value> members);
+// Runs the code of the field declarations, which creates their arrays, on a new object.
+Value GenerateInitializer(const ClassDeclaration& declaration, std::span<const Value> fields);
 
 // Calls the destructor and releases the fields.
 Value GenerateFinalizer(const ClassDeclaration& declaration);
