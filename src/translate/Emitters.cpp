@@ -72,7 +72,7 @@ void EmitClear(const Value& variable, const Value& code) {
     if (kind == TypeKind::String) {
         EmitUnlock(variable, code);
         code->EmitCopy(IntegerZero, variable);
-    } else if (kind == TypeKind::Object || kind == TypeKind::Array) {
+    } else if (ReleaseMayRunScript(kind)) {
         Value old = EmitSetAside(variable, code);
         code->EmitCopy(IntegerZero, variable);
         code->EmitIntrinsic(UnlockIntrinsic(kind), {old});

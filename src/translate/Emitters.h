@@ -21,6 +21,8 @@ Value RequireValue(const Value& value, CompileError error = CompileError::TypeMi
 // Object included.
 ClassDeclaration* ClassOf(const DataType& type);
 
+constexpr bool ReleaseMayRunScript(TypeKind kind) { return kind == TypeKind::Object || kind == TypeKind::Array; }
+
 // Adds or gives back one reference to what the value holds, and leaves the value as it is. Nothing is emitted for a
 // kind that is not counted.
 void EmitLock(const Value& value, const Value& code);

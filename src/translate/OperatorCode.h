@@ -33,6 +33,7 @@ enum class OperatorGroup : uint8_t {
 struct OperatorTraits {
     bool IsComparison() const { return group != OperatorGroup::Arithmetic; }
     bool IsReversed() const { return group == OperatorGroup::ReversedOrdering; }
+    IROpcode OpcodeFor(TypeKind kind) const { return IsFloating(kind) ? floatingOpcode : integerOpcode; }
 
     OperatorCode code;
     OperatorGroup group;

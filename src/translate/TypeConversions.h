@@ -18,6 +18,9 @@ Value ReadValue(const Value& value, const Value& code);
 // for a ByRef parameter.
 bool CanConvert(const DataType& target, const DataType& source);
 
+// The same, leaving Operator_Convert aside.
+bool HasBuiltInConversion(const DataType& target, const DataType& source);
+
 // Whether the types differ, references aside: all that overload resolution knows of a conversion's cost.
 bool NeedsConversion(const DataType& target, const DataType& source);
 
