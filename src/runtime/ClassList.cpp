@@ -46,7 +46,7 @@ ClassRecord* ClassList::NewClass(ClassRecord* superclass, const TableSizes& size
     return record;
 }
 
-VtableEntry* ClassList::NewVtable(uint32_t entryCount) {
+VtableEntry* ClassList::NewVtable(int32_t entryCount) {
     auto* link = static_cast<VtableLink*>(AllocateBlock(sizeof(VtableLink) + TableBytes<VtableEntry>(entryCount)));
     if (!link) return nullptr;
     link->next = std::exchange(vtables_, link);

@@ -23,17 +23,17 @@ enum class BuiltInClass {
 
 // The entries in each table of a class, the inherited ones included.
 struct TableSizes {
-    uint32_t methods = 0;
-    uint32_t interfaces = 0;
-    uint32_t events = 0;
-    uint32_t fields = 0;
+    int32_t methods = 0;
+    int32_t interfaces = 0;
+    int32_t events = 0;
+    int32_t fields = 0;
 };
 
 class ClassList {
 public:
     // A record whose tables begin as the superclass's and are otherwise zero. Both give null without memory.
     ClassRecord* NewClass(ClassRecord* superclass, const TableSizes& sizes);
-    VtableEntry* NewVtable(uint32_t entryCount);
+    VtableEntry* NewVtable(int32_t entryCount);
 
     // Where a built-in class's record is kept, null until it is made. Looking it up by name instead could find a class
     // that a script's module happens to call the same.

@@ -108,8 +108,8 @@ struct ArrayHeader {
     int32_t referenceCount;
     ElementClass elementClass;
     int32_t dimensionCount;
-    std::byte* data;   // null when there are no elements
-    int32_t capacity;  // in elements
+    std::byte* data;    // null when there are no elements
+    uint32_t capacity;  // in elements
     uint32_t reserved;
 
     std::span<int32_t> UpperBounds() {

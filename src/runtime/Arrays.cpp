@@ -1,0 +1,235 @@
+#include "runtime/Arrays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include "core/Assertion.h"
+#include "core/SmallBlockPool.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Heap.h"
+#include "runtime/Objects.h"
+#include "runtime/Strings.h"
+
+namespace qz::runtime {
+namespace {
+
+constexpr char kUnit[] = "QzScriptIntrinsics";
+
+constexpr int32_t kEmptyBound = -1;
+constexpr int32_t kDimensionCountQuery = -1;
+constexpr uint32_t kSmallestGrownCapacity = 4;
+
+// Out of line, so that a good subscript pays nothing for setting up a call into another file.
+[[gnu::cold, gnu::noinline]] std::nullptr_t RaiseOutOfBounds() {
+    RaiseNewException(BuiltInClass::OutOfBoundsException);
+    return nullptr;
+}
+
+std::nullptr_t RaiseOutOfMemory() {
+    RaiseNewException(BuiltInClass::OutOfMemoryException);
+    return nullptr;
+}
+
+uint32_t ElementSize(const ArrayHeader& array) {
+    return array.elementClass == ElementClass::Double ? sizeof(double) : sizeof(uint32_t);
+}
+
+// Unsigned, so that one comparison with it refuses a negative subscript too.
+uint32_t Extent(int32_t upperBound) { return static_cast<uint32_t>(upperBound) + 1; }
+
+// Stops growing at a count for which there can be no block, but still comes to 0 when a later dimension is empty.
+uint32_t ElementCount(ArrayHeader& array) {
+    uint64_t count = 1;
+    for (int32_t bound : array.UpperBounds()) count = std::min(count * Extent(bound), kLargestBlock);
+    return count;
+}
+
+template <typename Element>
+std::span<Element> Elements(ArrayHeader& array) {
+    return {reinterpret_cast<Element*>(array.data), ElementCount(array)};
+}
+
+// Moves the first `count` elements into a block of the capacity. Without memory the array stays as it is.
+bool Reallocate(ArrayHeader& array, uint32_t count, uint32_t capacity) {
+    std::byte* data = nullptr;
+    if (capacity > 0) {
+        data = static_cast<std::byte*>(AllocateBlock(uint64_t{capacity} * ElementSize(array)));
+        if (!data) return false;
+        CopyBytes(data, array.data, count * ElementSize(array));
+    }
+    FreeBlock(std::exchange(array.data, data));
+    array.capacity = capacity;
+    return true;
+}
+
+// Doubling keeps a series of appends linear. Near the end of memory, room for the one element will do.
+bool MakeRoomForOneMore(ArrayHeader& array, uint32_t count) {
+    return count < array.capacity || Reallocate(array, count, std::max(2 * count, kSmallestGrownCapacity)) ||
+           Reallocate(array, count, count + 1);
+}
+
+// Waits until three quarters are unused, so that appending and popping in turn does not move the block each time.
+void GiveBackSpareRoom(ArrayHeader& array, uint32_t count) {
+    if (count <= array.capacity / 4) Reallocate(array, count, 2 * count);
+}
+
+// `element` is the pointer that a String or Object element held.
+void ReleaseElement(ElementClass elementClass, void* element) {
+    if (elementClass == ElementClass::String) RuntimeUnlockString(static_cast<StringStorage*>(element));
+    if (elementClass == ElementClass::Object) RuntimeUnlockObject(static_cast<ObjectHeader*>(element));
+}
+
+[[gnu::noinline]] void FreeRuntimeArray(ArrayHeader* array) {
+    if (array->elementClass == ElementClass::String || array->elementClass == ElementClass::Object) {
+        for (void* element : Elements<void*>(*array)) ReleaseElement(array->elementClass, element);
+    }
+    FreeBlock(array->data);
+    FreeBlock(array);
+}
+
+bool IsOneDimensional(const ArrayHeader* array) { return array && array->dimensionCount == 1; }
+
+// Strings of mixed encodings have no consistent order, and given such a comparison the library's sorts may run off
+// the end of the array. Merging cannot.
+template <typename Element, typename Less>
+void MergeSort(std::span<Element> elements, Element* scratch, Less less) {
+    if (elements.size() < 2) return;
+    std::span<Element> left = elements.first(elements.size() / 2);
+    std::span<Element> right = elements.subspan(left.size());
+    MergeSort(left, scratch, less);
+    MergeSort(right, scratch, less);
+    Element* end = std::merge(left.begin(), left.end(), right.begin(), right.end(), scratch, less);
+    std::copy(scratch, end, elements.begin());
+}
+
+template <typename Element, typename Less>
+void Sort(ArrayHeader* array, Less less) {
+    if (!array) return RuntimeNilObject();
+    std::span<Element> elements = Elements<Element>(*array);
+    auto* scratch = static_cast<Element*>(AllocateBlock(elements.size_bytes()));
+    if (!scratch) return RaiseNewException(BuiltInClass::OutOfMemoryException);
+    MergeSort(elements, scratch, less);
+    FreeBlock(scratch);
+}
+
+}  // namespace
+
+ArrayHeader* RuntimeCreateArray(int32_t dimensionCount, ElementClass elementClass, ...) {
+    auto* array = static_cast<ArrayHeader*>(AllocateBlock(sizeof(ArrayHeader) + dimensionCount * sizeof(int32_t)));
+    if (!array) return RaiseOutOfMemory();
+    *array = {1, elementClass, dimensionCount, nullptr, 0, 0};
+
+    va_list bounds;
+    va_start(bounds, elementClass);
+    for (int32_t& bound : array->UpperBounds()) bound = std::max(va_arg(bounds, int32_t), kEmptyBound);
+    va_end(bounds);
+
+    if (!Reallocate(*array, 0, ElementCount(*array))) {
+        FreeBlock(array);
+        return RaiseOutOfMemory();
+    }
+    ZeroBytes(array->data, array->capacity * ElementSize(*array));
+    return array;
+}
+
+void RuntimeLockArray(ArrayHeader* array) {
+    if (array) ++array->referenceCount;
+}
+
+void RuntimeUnlockArray(ArrayHeader* array) {
+    if (array && --array->referenceCount == 0) FreeRuntimeArray(array);
+}
+
+void RuntimeLockUnlockArrays(ArrayHeader* added, ArrayHeader* dropped) {
+    RuntimeLockArray(added);
+    RuntimeUnlockArray(dropped);
+}
+
+void RuntimeSwapArrays(ArrayHeader* a, ArrayHeader* b) {
+    if (!a || !b) return;
+    if (!Verify(a->dimensionCount == b->dimensionCount, kUnit, 1590)) return;
+    if (!Verify(a->elementClass == b->elementClass, kUnit, 1591)) return;
+    std::swap(a->data, b->data);
+    std::swap(a->capacity, b->capacity);
+    std::ranges::swap_ranges(a->UpperBounds(), b->UpperBounds());
+}
+
+int32_t RuntimeUbound(ArrayHeader* array) { return RuntimeUbound2Param(array, 1); }
+
+int32_t RuntimeUbound2Param(ArrayHeader* array, int32_t dimension) {
+    if (array && dimension >= 1 && dimension <= array->dimensionCount) return array->UpperBounds()[dimension - 1];
+    if (array && dimension == kDimensionCountQuery) return array->dimensionCount;
+    RaiseNewException(array ? BuiltInClass::OutOfBoundsException : BuiltInClass::NilObjectException);
+    return 0;
+}
+
+void* RuntimeFindArrayElement(ArrayHeader* array, ...) {
+    if (!array) return RaiseOutOfBounds();
+
+    va_list subscripts;
+    va_start(subscripts, array);
+    uint32_t offset = 0;
+    uint32_t stride = ElementSize(*array);
+    for (int32_t bound : array->UpperBounds()) {
+        uint32_t subscript = va_arg(subscripts, int32_t);
+        if (subscript >= Extent(bound)) {
+            va_end(subscripts);
+            return RaiseOutOfBounds();
+        }
+        offset += stride * subscript;
+        stride *= Extent(bound);
+    }
+    va_end(subscripts);
+    return array->data + offset;
+}
+
+void* RuntimeInsertArrayElement(ArrayHeader* array, int32_t index) {
+    if (!IsOneDimensional(array)) return RaiseOutOfBounds();
+    int32_t& bound = array->UpperBounds()[0];
+    uint32_t count = Extent(bound);
+    if (static_cast<uint32_t>(index) > count) return RaiseOutOfBounds();
+    if (!MakeRoomForOneMore(*array, count)) return RaiseOutOfMemory();
+
+    uint32_t size = ElementSize(*array);
+    std::byte* element = array->data + index * size;
+    CopyBytes(element + size, element, (count - index) * size);
+    ZeroBytes(element, size);
+    ++bound;
+    return element;
+}
+
+void RuntimeRemoveArrayElement(ArrayHeader* array, int32_t index) {
+    if (!IsOneDimensional(array) || index < 0 || index > array->UpperBounds()[0]) {
+        return RaiseNewException(BuiltInClass::OutOfBoundsException);
+    }
+
+    uint32_t size = ElementSize(*array);
+    std::byte* element = array->data + index * size;
+    void* removed;
+    std::memcpy(&removed, element, sizeof removed);
+
+    uint32_t remaining = Extent(--array->UpperBounds()[0]);
+    CopyBytes(element, element + size, (remaining - index) * size);
+    GiveBackSpareRoom(*array, remaining);
+
+    // Last of all, since the element's destructor may use the array, resize it or drop it.
+    ReleaseElement(array->elementClass, removed);
+}
+
+void SortIntegerArray(ArrayHeader* array) { Sort<int32_t>(array, std::less()); }
+
+void SortFloatArray(ArrayHeader* array) {
+    auto less = [](auto a, auto b) { return a < b || (std::isnan(b) && !std::isnan(a)); };
+    if (array && array->elementClass == ElementClass::Double) return Sort<double>(array, less);
+    Sort<float>(array, less);
+}
+
+void SortStringArray(ArrayHeader* array) {
+    Sort<StringStorage*>(array, [](StringStorage* a, StringStorage* b) { return RuntimeStringCompare(a, b) < 0; });
+}
+
+}  // namespace qz::runtime

@@ -1,0 +1,139 @@
+#include "runtime/Objects.h"
+
+#include <cstring>
+#include <utility>
+
+#include "runtime/Exceptions.h"
+#include "runtime/Heap.h"
+#include "runtime/Run.h"
+
+namespace qz::runtime {
+namespace {
+
+// Finalisers nest once for each link of a chain. Past this depth a dead object waits on a list, so that dropping a
+// long linked list cannot overflow the stack.
+constexpr int kMaxFinaliserDepth = 256;
+
+void RunObjectInitialisers(const ClassRecord* record, ObjectHeader* object) {
+    if (record->superclass) RunObjectInitialisers(record->superclass, object);
+    if (record->initialiser) record->initialiser(object);
+}
+
+// The finaliser works on a reference of ours. Should the destructor store Self somewhere, the block stays for those
+// new holders, without the fields that the finaliser has released.
+void Finalise(ObjectHeader* object) {
+    const ClassRecord* record = object->classRecord;
+    object->isFinalised = true;
+    object->referenceCount = 1;
+    record->finaliser(object);
+    if (--object->referenceCount == 0) return FreeBlock(object);
+    std::memset(object + 1, 0, record->instanceSize - kObjectFieldsOffset);
+}
+
+[[gnu::noinline]] void Destroy(ObjectHeader* object) {
+    if (object->isFinalised || !object->classRecord->finaliser) return FreeBlock(object);
+
+    auto& [depth, waiting] = RunRecord::Current().ActiveFinalisers();
+    if (depth == kMaxFinaliserDepth) {
+        object->nextDead = std::exchange(waiting, object);
+        return;
+    }
+
+    bool isOutermost = depth++ == 0;
+    Finalise(object);
+    while (isOutermost && waiting) Finalise(std::exchange(waiting, waiting->nextDead));
+    --depth;
+}
+
+// A class's table includes the interfaces of its superclasses.
+const InterfaceTableEntry* FindInterface(ClassRecord* record, const ClassRecord* interfaceRecord) {
+    for (const InterfaceTableEntry& entry : record->Interfaces()) {
+        if (entry.interfaceRecord == interfaceRecord) return &entry;
+    }
+    return nullptr;
+}
+
+bool DescendsFrom(const ClassRecord* record, const ClassRecord* ancestor) {
+    while (record && record != ancestor) record = record->superclass;
+    return record != nullptr;
+}
+
+}  // namespace
+
+ClassRecord* RuntimeNewClass(ClassRecord* superclass, int32_t methodCount, int32_t interfaceCount, int32_t eventCount,
+                             int32_t /*plainMethodCount*/, int32_t fieldCount) {
+    RunRecord& run = RunRecord::Current();
+    TableSizes sizes = {
+        .methods = methodCount, .interfaces = interfaceCount, .events = eventCount, .fields = fieldCount};
+    ClassRecord* record = run.Classes().NewClass(superclass, sizes);
+    if (!record) run.StopOutOfMemory();
+    return record;
+}
+
+VtableEntry* RuntimeNewVtable(int32_t entryCount) {
+    RunRecord& run = RunRecord::Current();
+    VtableEntry* vtable = run.Classes().NewVtable(entryCount);
+    if (!vtable) run.StopOutOfMemory();
+    return vtable;
+}
+
+ObjectHeader* TryNewObject(ClassRecord* record) {
+    // An interface has no instance size, and so no instances.
+    if (!record || record->instanceSize < kObjectFieldsOffset) return nullptr;
+    auto* object = static_cast<ObjectHeader*>(AllocateZeroedBlock(record->instanceSize));
+    if (!object) return nullptr;
+
+    object->vtable = record->vtable;
+    object->classRecord = record;
+    object->eventTable = record->eventTable;
+    object->referenceCount = 1;
+    RunObjectInitialisers(record, object);
+    return object;
+}
+
+ObjectHeader* RuntimeNewObject(ClassRecord* record) {
+    ObjectHeader* object = TryNewObject(record);
+    if (!object) RuntimeNilObject();
+    return object;
+}
+
+void RuntimeLockObject(ObjectHeader* object) {
+    if (object && object->referenceCount != 0) ++object->referenceCount;
+}
+
+void RuntimeUnlockObject(ObjectHeader* object) {
+    if (object && object->referenceCount > 0 && --object->referenceCount == 0) Destroy(object);
+}
+
+void RuntimeLockUnlockObjects(ObjectHeader* added, ObjectHeader* dropped) {
+    RuntimeLockObject(added);
+    RuntimeUnlockObject(dropped);
+}
+
+bool RuntimeObjectIsa(ObjectHeader* object, ClassRecord* record) {
+    if (!object) return false;
+    if (!record) return true;
+    if (record->initialiser) return DescendsFrom(object->classRecord, record);
+    return FindInterface(object->classRecord, record) != nullptr;
+}
+
+ObjectHeader* RuntimeCheckCast(ObjectHeader* object, ClassRecord* record) {
+    if (!object || !record) return object;
+    if (!RuntimeObjectIsa(object, record)) {
+        RaiseNewException(BuiltInClass::IllegalCastException);
+        return nullptr;
+    }
+    RuntimeLockObject(object);
+    return object;
+}
+
+VtableEntry* RuntimeLookupInterfaceVtable(ObjectHeader* object, ClassRecord* interfaceRecord) {
+    const InterfaceTableEntry* entry = object ? FindInterface(object->classRecord, interfaceRecord) : nullptr;
+    if (entry) return entry->vtable;
+    RaiseNewException(object ? BuiltInClass::IllegalCastException : BuiltInClass::NilObjectException);
+    return nullptr;
+}
+
+void RuntimeNilObject() { RaiseNewException(BuiltInClass::NilObjectException); }
+
+}  // namespace qz::runtime

@@ -1,0 +1,58 @@
+#include "runtime/Strings.h"
+
+#include <algorithm>
+
+#include "core/string.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Run.h"
+
+namespace qz::runtime {
+namespace {
+
+// Out of line, so that an unlock that frees nothing need not set up a call into another library.
+[[gnu::noinline]] void ReleaseLastReference(StringStorage* string) { StringStorage::Release(string); }
+
+}  // namespace
+
+StringStorage* Input(StringStorage* prompt) {
+    RunRecord& run = RunRecord::Current();
+    run.PauseIfRequested();
+    CountedString answer = run.Sink().Input(CountedString::Share(prompt).ToUTF8().View());
+    answer.SetEncoding(UTF8Encoding);
+    return answer.Detach();
+}
+
+void Print(StringStorage* text) {
+    RunRecord& run = RunRecord::Current();
+    run.PauseIfRequested();
+    run.Sink().Print(CountedString::Share(text).ToUTF8().View());
+}
+
+int32_t RuntimeStringCompare(StringStorage* a, StringStorage* b) {
+    return CountedString::Share(a).Compare(CountedString::Share(b));
+}
+
+StringStorage* RuntimeAddString(StringStorage* a, StringStorage* b) {
+    StringStorage* joined = Concatenate(CountedString::Share(a), CountedString::Share(b)).Detach();
+    if (!joined && a && b && a->length > 0) RaiseNewException(BuiltInClass::OutOfMemoryException);
+    return joined;
+}
+
+StringStorage* RuntimeBuildString(const char* bytes, int32_t length) {
+    return CountedString({bytes, static_cast<size_t>(std::max(length, 0))}, UnknownEncoding).Detach();
+}
+
+void RuntimeLockString(StringStorage* string) { StringStorage::Retain(string); }
+
+void RuntimeUnlockString(StringStorage* string) {
+    if (!string) return;
+    if (string->referenceCount == 1) return ReleaseLastReference(string);
+    --string->referenceCount;
+}
+
+void RuntimeLockUnlockStrings(StringStorage* added, StringStorage* dropped) {
+    RuntimeLockString(added);
+    RuntimeUnlockString(dropped);
+}
+
+}  // namespace qz::runtime
