@@ -1,0 +1,135 @@
+#include "codegen/codegenerator.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace qz {
+namespace {
+
+constexpr char kUnit[] = "codegenerator";
+
+bool BeginsRoutine(const IRInstruction& instruction) {
+    return instruction.opcode == IROpcode::Label && instruction.a->type.Kind() == TypeKind::String;
+}
+
+bool EndsRoutine(const IRInstruction& instruction) {
+    return instruction.opcode == IROpcode::Retrn || instruction.opcode == IROpcode::Stop;
+}
+
+}  // namespace
+
+void CodeGenerator::SetPreviousProgram(const SmartRef<CompiledProgram>& program) {
+    previousCode_.Clear();
+    previousGlobalSizes_.Clear();
+    if (!program) return;
+    for (const SmartRef<CodeObject>& code : program->codeObjects) previousCode_.Insert(code->name, code);
+    for (auto& [name, size] : program->globalSizes) previousGlobalSizes_.Insert(name, size);
+}
+
+SmartRef<CompiledProgram> CodeGenerator::Generate(const InstructionList& instructions, SmartRef<ScopeList> scopes) {
+    if (!Verify(static_cast<bool>(scopes), kUnit, 73)) return nullptr;
+    scopes_ = std::move(scopes);
+    program_ = MakeRef<CompiledProgram>();
+    program_->targetKind = TargetKind();
+
+    bool complete = Walk(instructions) && Verify(!currentCode_, kUnit, 144);
+    scopes_ = nullptr;
+    if (!complete) program_ = nullptr;
+    return program_;
+}
+
+// The first failed check ends the walk, which spares the user a report for every instruction after it.
+bool CodeGenerator::Walk(const InstructionList& instructions) {
+    const uint32_t failuresBefore = FailedAssertionCount();
+    const int32_t total = progressSink_ ? std::ranges::distance(instructions) : 0;
+
+    // Code that is reused may be all that refers to a global.
+    for (auto& [name, size] : previousGlobalSizes_) program_->globalSizes.Insert(name, size);
+
+    upcoming_ = instructions.begin();
+    BeginFunction(kProgramBodyName);
+    bool reusing = false;
+    for (int32_t handled = 0; upcoming_ != instructions.end(); ++handled) {
+        const IRInstruction& instruction = *upcoming_++;
+        if (ReusePreviousCode(instruction) || reusing) {
+            reusing = !EndsRoutine(instruction);
+        } else {
+            if (lineTable_) lineTable_->Add(CodeOffset(), instruction.line);
+            GenerateInstruction(instruction);
+        }
+        if (FailedAssertionCount() != failuresBefore) return false;
+        if (progressSink_ && progressSink_->AnswerQuery(handled, total)) return false;
+    }
+    return true;
+}
+
+bool CodeGenerator::ReusePreviousCode(const IRInstruction& instruction) {
+    const SmartRef<CodeObject>* code =
+        BeginsRoutine(instruction) ? previousCode_.Find(instruction.a->value.text) : nullptr;
+    if (code) program_->codeObjects.Append(*code);
+    return code != nullptr;
+}
+
+void CodeGenerator::BeginCodeObject(const CountedString& name, ByteOrder order) {
+    currentCode_ = MakeRef<CodeObject>(order, name);
+    currentObject_ = NilOperand;
+    fieldBase_ = 0;
+    notingDependencies_ = dependencies_ && dependencies_->Find(name);
+    if (!debuggerSymbols_) return;
+    lineTable_ = MakeRef<LineTable>();
+    debuggerSymbols_->lineTables.Insert(name, lineTable_);
+}
+
+void CodeGenerator::EndCodeObject() {
+    if (!Verify(static_cast<bool>(currentCode_), kUnit, 192)) return;
+    program_->codeObjects.Append(std::exchange(currentCode_, nullptr));
+    symbolTable_ = nullptr;
+    lineTable_ = nullptr;
+    notedNames_.Clear();
+}
+
+void CodeGenerator::AddFixup(FixupKind kind, const CountedString& name, const CountedString& secondName,
+                             int32_t delta) {
+    pendingFixups_.Append({kind, name, CodeOffset() + delta, secondName});
+}
+
+// The slot gets the largest size under which the name is used.
+void CodeGenerator::AddGlobalFixup(const SymbolEntry& global, int32_t delta) {
+    AddSymbolFixup(FixupKind::Global, global.qualifiedName, delta);
+    const uint32_t size = StorageSize(global.Type());
+    const uint32_t* known = program_->globalSizes.Find(global.qualifiedName);
+    if (!known || *known < size) program_->globalSizes.Insert(global.qualifiedName, size);
+}
+
+void CodeGenerator::AddRoutineFixup(FixupKind kind, const IRInstruction& instruction, int32_t delta) {
+    const CountedString& routine = instruction.a->value.text;
+    const CountedString& library = instruction.b->value.text;
+    AddFixup(kind, routine, library, delta);
+    if (library.IsEmpty()) NoteDependency(routine);
+}
+
+void CodeGenerator::ShiftFixups(int32_t delta) {
+    for (Fixup& fixup : pendingFixups_) fixup.offset += delta;
+}
+
+void CodeGenerator::MoveFixupsTo(CodeObject& code) {
+    if (Verify(code.fixups.IsEmpty(), kUnit, 376)) code.fixups = std::exchange(pendingFixups_, {});
+}
+
+void CodeGenerator::NoteDependency(const CountedString& name) {
+    if (!Verify(static_cast<bool>(currentCode_), kUnit, 213)) return;
+    if (!notingDependencies_ || name.IsEmpty() || notedNames_.Contains(name)) return;
+    notedNames_.Insert(name, true);
+    if (DependencyEntry* entry = dependencies_->GetOrCreate(name)) entry->routines.Append(currentCode_->name);
+}
+
+void CodeGenerator::GenSymbl(const IRInstruction& instruction) {
+    symbolTable_ = scopes_->At(instruction.a->value.AsInteger());
+}
+
+void CodeGenerator::GenSetMe(const IRInstruction& instruction) {
+    currentObject_ = instruction.a;
+    if (instruction.b->isConstant) fieldBase_ = instruction.b->value.AsInteger();
+}
+
+}  // namespace qz

@@ -1,0 +1,107 @@
+// The base of the code generators. It walks the IR once, hands each instruction to the target, and keeps what is the
+// same on every target: the program so far, the open routine with its references, and the optional records.
+//
+// A generator serves one compile:
+//
+//     CGIA32 generator;
+//     generator.SetOptions(IntrinsicNames());
+//     SmartRef<CompiledProgram> program = generator.Generate(context.programBody, context.scopes);
+#pragma once
+
+#include <cstdint>
+
+#include "codegen/DebuggerSymbols.h"
+#include "codegen/DependencyMap.h"
+#include "codegen/codestorage.h"
+#include "frontend/model/InterRep.h"
+#include "frontend/model/ParserError.h"
+#include "frontend/model/SymbolTable.h"
+
+namespace qz {
+
+// The name of the top-level code. No script can write it.
+inline constexpr char kProgramBodyName[] = "% main";
+
+class CodeGenerator {
+public:
+    virtual ~CodeGenerator() = default;
+
+    // Each of these is optional, and takes null.
+    void SetProgressSink(CompileErrorSink* sink) { progressSink_ = sink; }
+    void SetDebuggerInfo(SmartRef<DebuggerSymbols> symbols) { debuggerSymbols_ = std::move(symbols); }
+    void SetDependencyMap(SmartRef<DependencyMap> map) { dependencies_ = std::move(map); }
+
+    // Its routines are taken over by name, whatever the new IR says of them.
+    void SetPreviousProgram(const SmartRef<CompiledProgram>& program);
+
+    // Null when the progress sink asks to stop or a check fails. Throws std::bad_alloc.
+    SmartRef<CompiledProgram> Generate(const InstructionList& instructions, SmartRef<ScopeList> scopes);
+
+protected:
+    virtual qz::TargetKind TargetKind() const = 0;
+
+    // A target opens every routine but the program body itself, at its Label, and closes each at Retrn or Stop.
+    virtual void BeginFunction(const CountedString& name) = 0;
+    virtual void EndFunction() = 0;
+    virtual void GenerateInstruction(const IRInstruction& instruction) = 0;
+
+    // The bytes emitted so far for the open routine.
+    virtual uint32_t CodeOffset() const = 0;
+
+    void BeginCodeObject(const CountedString& name, ByteOrder order);
+    void EndCodeObject();
+
+    // The field to patch lies `delta` bytes beyond CodeOffset.
+    void AddFixup(FixupKind kind, const CountedString& name, const CountedString& secondName, int32_t delta);
+    void AddSymbolFixup(FixupKind kind, const CountedString& name, int32_t delta) { AddFixup(kind, name, {}, delta); }
+    void AddGlobalFixup(const SymbolEntry& global, int32_t delta);
+
+    // For the routine that a Call or a FuncAddress names. A routine of the script's own is noted as a dependency.
+    void AddRoutineFixup(FixupKind kind, const IRInstruction& instruction, int32_t delta);
+
+    // The fixups wait until the routine ends, as only then is the length of its prologue known.
+    void ShiftFixups(int32_t delta);
+    void MoveFixupsTo(CodeObject& code);
+
+    // Notes that the open routine refers to a routine or a class.
+    void NoteDependency(const CountedString& name);
+
+    // These two emit nothing on any target.
+    void GenSymbl(const IRInstruction& instruction);
+    void GenSetMe(const IRInstruction& instruction);
+
+    // The bytes of the open routine's locals.
+    int32_t FrameSize() const { return symbolTable_ ? symbolTable_->GetFrameSize() : 0; }
+
+    // From the address of the current object to one of its fields.
+    int32_t FieldDisplacement(const SymbolEntry& field) const { return fieldBase_ + field.offset; }
+
+    SimpleVector<CountedString> runtimeNames_;  // by IntrinsicId
+    SmartRef<DebuggerSymbols> debuggerSymbols_;
+    InstructionIterator upcoming_;  // what follows the instruction in hand, for a target that reads ahead
+
+    // Of the open routine.
+    SmartRef<CodeObject> currentCode_;  // null between routines
+    SmartRef<SymbolTable> symbolTable_;
+    Operand currentObject_ = NilOperand;
+
+private:
+    bool Walk(const InstructionList& instructions);
+    bool ReusePreviousCode(const IRInstruction& instruction);
+
+    SmartRef<ScopeList> scopes_;
+    SmartRef<CompiledProgram> program_;
+    CompileErrorSink* progressSink_ = nullptr;
+    SmartRef<DependencyMap> dependencies_;
+    stringmap<SmartRef<CodeObject>> previousCode_;
+    stringmap<uint32_t> previousGlobalSizes_;
+
+    // Of the open routine.
+    SimpleVector<Fixup> pendingFixups_;
+    int32_t fieldBase_ = 0;
+    SmartRef<LineTable> lineTable_;
+    bool notingDependencies_ = false;
+    stringmap<bool> notedNames_;
+};
+
+}  // namespace qz

@@ -1,0 +1,86 @@
+#include "codegen/codestorage.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace qz {
+namespace {
+
+constexpr char kUnit[] = "codestorage";
+constexpr uint32_t kLeastGrowthStep = 16;
+
+}  // namespace
+
+void CodeStorage::AppendBytes(std::span<const uint8_t> bytes) {
+    uint32_t offset = Extend(bytes.size());
+    std::ranges::copy(bytes, data_.get() + offset);
+}
+
+void CodeStorage::Write8(uint32_t offset, uint8_t value) { Write(offset, sizeof value, value, 389); }
+void CodeStorage::Write16(uint32_t offset, uint16_t value) { Write(offset, sizeof value, value, 407); }
+void CodeStorage::Write32(uint32_t offset, uint32_t value) { Write(offset, sizeof value, value, 434); }
+
+uint32_t CodeStorage::Read32(uint32_t offset) const {
+    uint32_t value = 0;
+    if (!HasField(offset, sizeof value, 329)) return 0;
+    for (uint32_t i = 0; i < sizeof value; ++i) {
+        value |= uint32_t{data_[offset + PlaceOfByte(i, sizeof value)]} << i * CHAR_BIT;
+    }
+    return value;
+}
+
+uint32_t CodeStorage::Extend(uint32_t count) {
+    EnsureRoom(count);
+    return std::exchange(length_, length_ + count);
+}
+
+// The step doubles without limit, so that the copying stays in proportion to the length.
+void CodeStorage::EnsureRoom(uint32_t count) {
+    if (count <= capacity_ - length_) return;
+    Resize(capacity_ + std::max(count, growthStep_));
+    growthStep_ = std::max(2 * growthStep_, kLeastGrowthStep);
+}
+
+void CodeStorage::Resize(uint32_t capacity) {
+    auto data = std::make_unique<uint8_t[]>(capacity);
+    std::ranges::copy(Bytes(), data.get());
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
+bool CodeStorage::HasField(uint32_t offset, uint32_t width, int checkLine) const {
+    return Verify(data_ != nullptr, kUnit, checkLine) && uint64_t{offset} + width <= capacity_;
+}
+
+uint32_t CodeStorage::PlaceOfByte(uint32_t significance, uint32_t width) const {
+    return order_ == ByteOrder::LittleEndian ? significance : width - 1 - significance;
+}
+
+void CodeStorage::Write(uint32_t offset, uint32_t width, uint32_t value, int checkLine) {
+    if (!HasField(offset, width, checkLine)) return;
+    for (uint32_t i = 0; i < width; ++i) data_[offset + PlaceOfByte(i, width)] = value >> i * CHAR_BIT;
+}
+
+SmartRef<CodeObject> CodeObject::CreateFor(const CompiledProgram& program) {
+    bool powerPC = program.targetKind == TargetKind::PowerPC;
+    if (!Verify(powerPC || program.targetKind == TargetKind::IA32, kUnit, 654)) return nullptr;
+    return MakeRef<CodeObject>(powerPC ? ByteOrder::BigEndian : ByteOrder::LittleEndian);
+}
+
+void CodeObject::Append(const CodeObject& other) {
+    for (Fixup fixup : other.fixups) {
+        fixup.offset += Length();
+        fixups.Append(std::move(fixup));
+    }
+    AppendBytes(other.Bytes());
+}
+
+void LineTable::Add(uint32_t offset, int32_t line) {
+    if (!records_.IsEmpty()) {
+        if (records_.Last().line == line) return;
+        if (!Verify(offset >= records_.Last().offset, kUnit, 597)) return;
+    }
+    records_.Append({offset, line});
+}
+
+}  // namespace qz

@@ -1,0 +1,114 @@
+// What a code generator makes and the linker takes: the bytes of each routine, with the references in them that still
+// need an address.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "core/SimpleVector.h"
+#include "core/SmartRef.h"
+#include "core/string.h"
+#include "core/stringmap.h"
+
+namespace qz {
+
+enum class TargetKind : uint8_t { None, PowerPC, IA32 };
+
+enum class ByteOrder : uint8_t { LittleEndian, BigEndian };
+
+// A growing store of bytes that takes wider values in the target's byte order.
+class CodeStorage {
+public:
+    explicit CodeStorage(ByteOrder order) : order_(order) {}
+
+    uint32_t Length() const { return length_; }
+    std::span<const uint8_t> Bytes() const { return {data_.get(), length_}; }
+
+    void Append8(uint8_t value) { Write8(Extend(sizeof value), value); }
+    void Append16(uint16_t value) { Write16(Extend(sizeof value), value); }
+    void Append32(uint32_t value) { Write32(Extend(sizeof value), value); }
+    void AppendBytes(std::span<const uint8_t> bytes);
+
+    // A field that does not lie wholly within the capacity is not written, and reads as 0.
+    void Write8(uint32_t offset, uint8_t value);
+    void Write16(uint32_t offset, uint16_t value);
+    void Write32(uint32_t offset, uint32_t value);
+    uint32_t Read32(uint32_t offset) const;
+
+private:
+    // Lengthens the store and gives the offset of the new bytes.
+    uint32_t Extend(uint32_t count);
+    void EnsureRoom(uint32_t count);
+    void Resize(uint32_t capacity);
+
+    bool HasField(uint32_t offset, uint32_t width, int checkLine) const;
+    uint32_t PlaceOfByte(uint32_t significance, uint32_t width) const;
+    void Write(uint32_t offset, uint32_t width, uint32_t value, int checkLine);
+
+    std::unique_ptr<uint8_t[]> data_;
+    uint32_t capacity_ = 0;
+    uint32_t length_ = 0;
+    uint32_t growthStep_ = 0;
+    ByteOrder order_;
+};
+
+// What the name of a Fixup stands for.
+enum class FixupKind : uint8_t {
+    Call,            // a routine to call
+    Global,          // a global variable, by its qualified name
+    RoutineAddress,  // a routine whose address is taken
+    StringConstant,  // itself: it is the constant's text
+};
+
+struct Fixup {
+    FixupKind kind = FixupKind::Call;
+    CountedString name;
+    uint32_t offset = 0;            // of the field to patch, within the code object
+    CountedString secondName = {};  // the library of a routine from a Declare statement
+
+    bool NamesRoutine() const { return kind == FixupKind::Call || kind == FixupKind::RoutineAddress; }
+};
+
+class CompiledProgram;
+
+// The code of one routine, or in the linker of them all.
+class CodeObject : public CodeStorage {
+public:
+    explicit CodeObject(ByteOrder order, CountedString name = {}) : CodeStorage(order), name(std::move(name)) {}
+
+    // An unnamed object in the byte order of the program's target.
+    static SmartRef<CodeObject> CreateFor(const CompiledProgram& program);
+
+    // The other's fixups come along, and still point at the same bytes.
+    void Append(const CodeObject& other);
+
+    SimpleVector<Fixup> fixups;
+    CountedString name;
+};
+
+class CompiledProgram {
+public:
+    SimpleVector<SmartRef<CodeObject>> codeObjects;  // the program body first
+    stringmap<uint32_t> globalSizes;                 // of every global that the code refers to
+    TargetKind targetKind = TargetKind::None;
+};
+
+struct LineRecord {
+    uint32_t offset = 0;  // from the start of the routine's body, not counting its prologue
+    int32_t line = 0;
+
+    bool operator==(const LineRecord&) const = default;
+};
+
+// Where the code of each run of one source line begins.
+class LineTable {
+public:
+    void Add(uint32_t offset, int32_t line);
+    const SimpleVector<LineRecord>& Records() const { return records_; }
+
+private:
+    SimpleVector<LineRecord> records_;
+};
+
+}  // namespace qz

@@ -1,0 +1,102 @@
+// The callee's side of a call. What a routine's frame needs is known only at its end, so the body is generated first
+// and the prologue is then put in front of it.
+//
+//     [ebp + 8]...    the arguments, the first one lowest; the caller removes them
+//     [ebp + 4]       the return address
+//     [ebp]           the caller's ebp
+//     ...[ebp - 1]    the locals, and a copy of each parameter; not cleared
+//     below them      those of ebx, esi and edi that the routine writes
+#include <ranges>
+
+#include "codegen/ia32/CGIA32.h"
+
+namespace qz {
+namespace {
+
+using Register = IA32OpWriter::Register;
+
+constexpr Register kCalleeSaved[] = {Register::ebx, Register::esi, Register::edi};
+constexpr int32_t kFirstArgumentDisplacement = 8;
+constexpr int32_t kPageSize = 4096;
+
+}  // namespace
+
+void CGIA32::BeginFunction(const CountedString& name) {
+    BeginCodeObject(name, ByteOrder::LittleEndian);
+    routine_ = {};
+}
+
+void CGIA32::EndFunction() {
+    EndCodeObject();
+    Verify(routine_.pendingJumps.empty(), kUnit, 365);
+    Verify(routine_.arguments.empty(), kUnit, 367);
+}
+
+void CGIA32::GenGetP(const IRInstruction& instruction) {
+    if (Verify(IsLocal(instruction.c), kUnit, 1942)) routine_.parameters.push_back(instruction.c);
+}
+
+// The result waits for the epilogue in st(0) or on the stack, so every path to the end must pass exactly one Rval.
+void CGIA32::GenRval(const IRInstruction& instruction) {
+    routine_.resultOnStack = !IsFloat(instruction.a);
+    routine_.resultOnStack ? Push(LoadOperand(instruction.a)) : LoadFloat(instruction.a);
+}
+
+void CGIA32::GenRetrn() {
+    if (!IsRoutineOpen(2100)) return;
+    SmartRef<CodeObject> body = currentCode_;
+    currentCode_ = MakeRef<CodeObject>(ByteOrder::LittleEndian, body->name);
+
+    EmitPrologue();
+    ShiftFixups(CodeOffset());
+    currentCode_->Append(*body);
+    MoveFixupsTo(*currentCode_);
+    EmitEpilogue();
+    EndFunction();
+}
+
+void CGIA32::EmitPrologue() {
+    Push(ebp);
+    MovLoad(Direct, ebp, esp);
+    AllocateFrame();
+    for (Register reg : kCalleeSaved) {
+        if (StateOf(reg).inUse) Push(reg);
+    }
+    CopyParametersHome();
+}
+
+// Windows grows a stack only when the page next to it is touched, so a large frame reads each of its pages in turn.
+void CGIA32::AllocateFrame() {
+    const bool probe = FrameSize() >= kPageSize;
+    for (int32_t remaining = FrameSize(); remaining > 0; remaining -= kPageSize) {
+        SubImm(Direct, esp, std::min(remaining, kPageSize));
+        if (probe) MovLoadIndexed(Indirect, eax, kIndexed, Scale::x1, kNoIndex, esp);
+    }
+}
+
+void CGIA32::CopyParametersHome() {
+    int32_t displacement = kFirstArgumentDisplacement;
+    for (Operand parameter : routine_.parameters | std::views::reverse) {
+        MovLoad(Direct, eax, ebp);
+        if (IsFloat(parameter)) {
+            (this->*FloatLoadFor(parameter).displaced)(Displaced, eax, displacement);
+            StoreFloat(parameter);
+        } else {
+            MovLoadDisp(Displaced, eax, eax, displacement);
+            StoreOperand(eax, parameter);
+        }
+        displacement += StorageSize(parameter->type);
+    }
+}
+
+void CGIA32::EmitEpilogue() {
+    if (routine_.resultOnStack) Pop(eax);
+    for (Register reg : kCalleeSaved | std::views::reverse) {
+        if (StateOf(reg).inUse) Pop(reg);
+    }
+    if (FrameSize() > 0) AddImm(Direct, esp, FrameSize());
+    Pop(ebp);
+    Ret();
+}
+
+}  // namespace qz

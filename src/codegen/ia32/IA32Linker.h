@@ -1,0 +1,31 @@
+// The IA-32 half of linking. Every reference is a 32-bit field that takes an address or a distance, and the code is
+// made ready to run in this process.
+#pragma once
+
+#include <vector>
+
+#include "codegen/minilinker.h"
+
+namespace qz {
+
+class IA32Linker final : public MiniLinker {
+public:
+    using MiniLinker::MiniLinker;
+
+private:
+    // A field that wants the address of one of the program's routines, which is not known while stubs are being added.
+    struct CodeAddress {
+        uint32_t field;
+        uint32_t routine;
+    };
+
+    void AppendStub(const CountedString& routine) override;
+    void PatchCall(const Fixup& fixup, uint32_t target) override;
+    void PatchRoutineAddress(const Fixup& fixup) override;
+    void PatchDataReference(const Fixup& fixup, uint32_t slot) override;
+    std::unique_ptr<LinkedProgram> Finish() override;
+
+    std::vector<CodeAddress> codeAddresses_;
+};
+
+}  // namespace qz

@@ -1,0 +1,181 @@
+// Moving operands between their homes and the registers.
+//
+//     a global    [address], which the linker fills in
+//     a local     [ebp - offset - size]
+//     a field     [current object + field base + offset]
+//
+// Allocating a register reserves nothing. A handler keeps a register that it still needs by leaving it out of the mask
+// of every later choice.
+#include <optional>
+
+#include "codegen/ia32/CGIA32.h"
+
+namespace qz {
+
+const CGIA32::FloatMove CGIA32::kLoadSingle = {&IA32OpWriter::FldSingleStack, &IA32OpWriter::FldSingle};
+const CGIA32::FloatMove CGIA32::kLoadDouble = {&IA32OpWriter::FldDoubleStack, &IA32OpWriter::FldDouble};
+const CGIA32::FloatMove CGIA32::kStoreSingle = {&IA32OpWriter::FstpSingleStack, &IA32OpWriter::FstpSingle};
+const CGIA32::FloatMove CGIA32::kStoreDouble = {&IA32OpWriter::FstpDoubleStack, &IA32OpWriter::FstpDouble};
+
+// Gives a register of the mask that holds the operand.
+CGIA32::Register CGIA32::LoadOperand(Operand operand, RegisterMask mask) {
+    std::optional<Register> heldOutsideMask;
+    for (Register reg : kAllocatable) {
+        if (!StateOf(reg).Holds(operand)) continue;
+        if (mask.Contains(reg)) {
+            StateOf(reg).stamp = ++useClock_;
+            return reg;
+        }
+        heldOutsideMask = reg;
+    }
+
+    if (operand->type.Kind() == TypeKind::Boolean) mask = mask.Within(kByteRegisters);
+    Register reg = AllocateRegister(mask);
+    if (heldOutsideMask) {
+        MovLoad(Direct, reg, *heldOutsideMask);
+    } else {
+        if (operand->type.Kind() == TypeKind::Object) NoteDependency(operand->type.ClassName());
+        operand->isConstant ? LoadConstant(reg, operand) : LoadVariable(reg, *operand->owner, mask);
+    }
+    StateOf(reg).AddHolder(operand);
+    return reg;
+}
+
+void CGIA32::LoadConstant(Register reg, Operand constant) {
+    switch (constant->type.Kind()) {
+    case TypeKind::None:
+    case TypeKind::Single:
+    case TypeKind::Double:
+    case TypeKind::Array:
+    case TypeKind::Reference: Verify(false, kUnit, 499); return;
+    case TypeKind::String:
+        AddSymbolFixup(FixupKind::StringConstant, constant->value.text, kOpcodeAndModRMLength);
+        return MovLoadDisp(Indirect, reg, kAbsolute, 0);
+    default: return MovImm(reg, constant->value.AsInteger());
+    }
+}
+
+void CGIA32::LoadVariable(Register reg, const SymbolEntry& variable, RegisterMask mask) {
+    switch (variable.scopeKind) {
+    case ScopeKind::Global:
+        AddGlobalFixup(variable, kOpcodeAndModRMLength);
+        return MovLoadDisp(Indirect, reg, kAbsolute, 0);
+    case ScopeKind::Routine: return MovLoadDisp(Displaced, reg, ebp, FrameDisplacement(variable));
+    case ScopeKind::Class:
+        // With no other register to be had, the object passes through the one that the field is bound for.
+        RegisterMask others = mask.Without({reg});
+        Register object = LoadCurrentObject(others.IsEmpty() ? mask : others, 535);
+        if (object == reg) StateOf(reg).Forget();
+        return MovLoadDisp(Displaced, reg, object, FieldDisplacement(variable));
+    }
+}
+
+void CGIA32::StoreOperand(Register reg, Operand operand) {
+    if (!Verify(!operand->isConstant, kUnit, 566) || !Verify(!IsFloat(operand), kUnit, 581)) return;
+
+    for (RegisterState& state : routine_.registers) {
+        if (state.Holds(operand)) state.Forget();
+    }
+    StateOf(reg).AddHolder(operand);
+
+    const SymbolEntry& variable = *operand->owner;
+    switch (variable.scopeKind) {
+    case ScopeKind::Global: return MovStore(Indirect, reg, LoadGlobalAddress(variable, kAnyRegister.Without({reg})));
+    case ScopeKind::Routine: return MovStoreDisp(Displaced, reg, ebp, FrameDisplacement(variable));
+    case ScopeKind::Class: return StoreField(reg, variable);
+    }
+}
+
+// A Boolean field is stored as a byte and loaded as a word. Objects start zeroed, so the other three bytes stay 0.
+void CGIA32::StoreField(Register reg, const SymbolEntry& field) {
+    const Move& store = IsBooleanField(&field.operand) ? kStoreByte : kStoreWord;
+    if (!Verify(store.registers.Contains(reg), kUnit, 625)) return;
+    Register object = LoadCurrentObject(kAnyRegister.Without({reg}), 618);
+    (this->*store.displaced)(Displaced, reg, object, FieldDisplacement(field));
+}
+
+CGIA32::Register CGIA32::LoadGlobalAddress(const SymbolEntry& global, RegisterMask mask) {
+    Register address = AllocateRegister(mask);
+    AddGlobalFixup(global, kOpcodeLength);
+    MovImm(address, 0);
+    return address;
+}
+
+CGIA32::Register CGIA32::LoadCurrentObject(RegisterMask mask, int checkLine) {
+    return Verify(currentObject_ != NilOperand, kUnit, checkLine) ? LoadOperand(currentObject_, mask) : eax;
+}
+
+// Pushes the operand on the x87 stack.
+void CGIA32::LoadFloat(Operand operand) {
+    if (!Verify(IsFloat(operand), kUnit, 873)) return;
+    operand->isConstant ? LoadFloatConstant(operand) : MoveFloat(FloatLoadFor(operand), *operand->owner, 919);
+}
+
+//     push <high word>     of a Double
+//     push <low word>
+//     fld  [esp]
+//     add  esp, <size>
+void CGIA32::LoadFloatConstant(Operand constant) {
+    if (constant->type.Kind() == TypeKind::Double) PushImm(constant->value.number >> 32);
+    PushImm(constant->value.AsInteger());
+    (this->*FloatLoadFor(constant).indirect)(Indirect, esp);
+    AddImm(Direct, esp, StorageSize(constant->type));
+}
+
+// Pops st(0) into the operand, and so rounds it to the operand's type.
+void CGIA32::StoreFloat(Operand operand) {
+    if (!Verify(IsFloat(operand), kUnit, 943) || !Verify(!operand->isConstant, kUnit, 944)) return;
+    MoveFloat(FloatStoreFor(operand), *operand->owner, 970);
+}
+
+void CGIA32::MoveFloat(const FloatMove& move, const SymbolEntry& variable, int checkLine) {
+    switch (variable.scopeKind) {
+    case ScopeKind::Global: return (this->*move.indirect)(Indirect, LoadGlobalAddress(variable, kAnyRegister));
+    case ScopeKind::Routine: return (this->*move.displaced)(Displaced, ebp, FrameDisplacement(variable));
+    case ScopeKind::Class:
+        return (this->*move.displaced)(Displaced, LoadCurrentObject(kAnyRegister, checkLine),
+                                       FieldDisplacement(variable));
+    }
+}
+
+// The first free register of the mask, or else the one whose value was reused longest ago.
+CGIA32::Register CGIA32::AllocateRegister(RegisterMask mask) {
+    mask = mask.Without(reserved_);
+    std::optional<Register> choice;
+    for (Register reg : kAllocatable) {
+        if (!mask.Contains(reg)) continue;
+        if (StateOf(reg).IsFree()) {
+            choice = reg;
+            break;
+        }
+        if (!choice || StateOf(reg).stamp < StateOf(*choice).stamp) choice = reg;
+    }
+    if (!Verify(choice.has_value(), kUnit, 838)) return eax;
+    ClearRegister(*choice);
+    return *choice;
+}
+
+// For a register that is about to be overwritten.
+void CGIA32::ClearRegister(Register reg) {
+    StateOf(reg).Forget();
+    StateOf(reg).inUse = true;
+}
+
+void CGIA32::ForgetRegisters() {
+    for (RegisterState& state : routine_.registers) state.Forget();
+}
+
+bool CGIA32::IsBooleanField(Operand operand) {
+    return operand->type.Kind() == TypeKind::Boolean && !operand->isConstant &&
+           operand->owner->scopeKind == ScopeKind::Class;
+}
+
+const CGIA32::FloatMove& CGIA32::FloatLoadFor(Operand operand) {
+    return operand->type.Kind() == TypeKind::Double ? kLoadDouble : kLoadSingle;
+}
+
+const CGIA32::FloatMove& CGIA32::FloatStoreFor(Operand operand) {
+    return operand->type.Kind() == TypeKind::Double ? kStoreDouble : kStoreSingle;
+}
+
+}  // namespace qz

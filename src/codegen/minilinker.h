@@ -1,0 +1,82 @@
+// The linker. It joins a program's routines into one block of code, lays out a data block for its globals and string
+// constants, and binds every name to a routine of the program or, failing that, to a run-time routine.
+//
+//     code:  [% main][routine]...[routine][stub]...[stub]      a stub for each run-time routine that is called
+//     data:  [slot][slot]...                                   in the order of first reference, unaligned
+//
+// What a stub looks like and how an address gets into an instruction is left to a subclass for each target.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "codegen/LinkedProgram.h"
+#include "codegen/codestorage.h"
+#include "core/stringmap.h"
+#include "runtime/RuntimeSymbolTable.h"
+
+namespace qz {
+
+class MiniLinker {
+public:
+    // Null when the program refers to a routine that is not to be had, which is the caller's to report, and when
+    // memory runs out. Nothing is thrown.
+    static std::unique_ptr<LinkedProgram> Link(const SmartRef<CompiledProgram>& program,
+                                               const runtime::RuntimeSymbolTable& table);
+
+    MiniLinker(CompiledProgram& program, const runtime::RuntimeSymbolTable& table) : program_(program), table_(table) {}
+    virtual ~MiniLinker() = default;
+
+protected:
+    static constexpr char kUnit[] = "minilinker";
+
+    // A target's share of the work, in the order in which it is asked for. Every routine that a fixup names is known
+    // to exist by the time of LayOutRoutineSlot.
+    virtual void AddPointerGlue() {}
+    virtual void LayOutRoutineSlot(const Fixup& /*fixup*/) {}
+    virtual void AppendStub(const CountedString& routine) = 0;
+    virtual void PatchCall(const Fixup& fixup, uint32_t target) = 0;
+    virtual void PatchRoutineAddress(const Fixup& fixup) = 0;
+    virtual void PatchDataReference(const Fixup& fixup, uint32_t slot) = 0;
+
+    // The code has its final length, so it can be given its final place. Null if that fails.
+    virtual std::unique_ptr<LinkedProgram> Finish() = 0;
+
+    // Gives the new slot's offset.
+    uint32_t AllocateSlot(uint32_t size) { return std::exchange(dataSize_, dataSize_ + size); }
+
+    // In the byte order of this process.
+    void StoreAddress(uint32_t slot, uintptr_t address);
+
+    uintptr_t RuntimeAddress(const CountedString& routine) const;
+
+    // Hands over the code, the data block and the strings.
+    std::unique_ptr<LinkedProgram> MakeProgram(platform::ExecutableMemory pages = {});
+
+    CompiledProgram& program_;
+    SmartRef<CodeObject> code_;
+    stringmap<uint32_t> codeMap_;  // the offset of each routine and stub
+    std::vector<uint8_t> data_;    // has its size, and so its address, before anything is patched
+
+private:
+    static std::unique_ptr<MiniLinker> CreateFor(CompiledProgram& program, const runtime::RuntimeSymbolTable& table);
+
+    std::unique_ptr<LinkedProgram> Link();
+    void Concatenate();
+    bool CanBind(const Fixup& fixup) const;
+    void LayOutSlot(const Fixup& fixup);
+    void LayOutGlobal(const CountedString& name);
+    void LayOutString(const CountedString& text);
+    void StoreStringConstants();
+    void Resolve(const Fixup& fixup);
+    uint32_t CallTarget(const CountedString& routine);
+
+    const runtime::RuntimeSymbolTable& table_;
+    stringmap<uint32_t> globalMap_;
+    CaseSensitiveStringMap<uint32_t> stringMap_;
+    SimpleVector<CountedString> strings_;
+    uint32_t dataSize_ = 0;
+};
+
+}  // namespace qz
