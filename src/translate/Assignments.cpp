@@ -67,10 +67,9 @@ Value AssignTarget(const Value& target, const Value& subscripts, const Value& va
 //     <value>
 //     <store through field>
 //     <clear held>
-Value AssignField(const Value& checked, const Value& object, const PropertyDeclaration& field, const Value& subscripts,
-                  const Value& value) {
+Value AssignField(const Value& checked, const PropertyDeclaration& field, const Value& subscripts, const Value& value) {
     Value code = NewCode();
-    HoistCode(checked, code);
+    Value object = HoistCode(checked, code);
     if (subscripts) {
         EmitArrayElementStore(EmitFieldRead(object, field), subscripts, value, code);
         return code;
@@ -158,7 +157,7 @@ Value TranslateAssignment(const Value& name, const Value& arguments, const Value
         Value self = TranslateSelf();
         if (auto* setter = call.Resolve(*currentClass, MethodFilter::Assigns, self)) return call.Emit(*setter);
         if (auto* field = currentClass->FindProperty(name->GetText())) {
-            return AssignField(self, self, *field, arguments, value);
+            return AssignField(self, *field, arguments, value);
         }
     }
 
@@ -173,8 +172,7 @@ Value TranslateMemberAssignment(const Value& expression, const Value& name, cons
 
     SetterCall call(name, arguments, value);
     DataType type = expression ? expression->GetType() : DataType();
-    Value object = expression;
-    Value checked = type.ValueKind() == TypeKind::Object ? EmitNilObjectCheck(object) : object;
+    Value checked = type.ValueKind() == TypeKind::Object ? EmitNilObjectCheck(expression) : expression;
 
     if (const ClassDeclaration* objectClass = ClassOf(type)) {
         if (auto* setter = call.Resolve(*objectClass, MethodFilter::Assigns, checked)) {
@@ -183,7 +181,7 @@ Value TranslateMemberAssignment(const Value& expression, const Value& name, cons
         }
         if (auto* field = objectClass->FindProperty(name->GetText())) {
             CheckAccess(*objectClass, *field, name);
-            return AssignField(checked, object, *field, arguments, value);
+            return AssignField(checked, *field, arguments, value);
         }
     }
     return call.EmitGlobalOrFail(MethodFilter::ExtendsAssigns, checked);

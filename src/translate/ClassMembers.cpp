@@ -57,15 +57,16 @@ Value EmitClassLookupCall(const CountedString& className) {
 //          IfNEi object, Nil, present
 //          NilObject
 // present:
-Value EmitNilObjectCheck(Value& object) {
+Value EmitNilObjectCheck(const Value& object) {
     if (!Verify(object.Get(), kUnit, 1044)) return NewCode();
-    DataType type = object->GetType();
-    if (!CurrentCompilerContext().pragmas.nilObjectChecking || IsVariantType(type)) return object;
+    if (!CurrentCompilerContext().pragmas.nilObjectChecking || IsVariantType(object->GetType())) return object;
 
-    Value code = NewCode(object);
-    object = Convert(object, DataType(type.ClassName()), code);
+    Value reading = NewCode();
+    Value pointer = ReadValue(object, reading);
+    Value code = NewCode(pointer);
+    code->Append(reading);
     Operand present = NewLabel();
-    code->Emit(IROpcode::IfNEi, object, IntegerZero, present);
+    code->Emit(IROpcode::IfNEi, pointer, IntegerZero, present);
     code->EmitIntrinsic(IntrinsicId::NilObject);
     code->EmitLabel(present);
     return code;

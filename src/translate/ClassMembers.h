@@ -19,10 +19,10 @@ Value EmitClassLookupCall(const ClassDeclaration& declaration);
 // The routine that such code calls. Every class has one.
 const MethodDeclaration* FindLookupRoutine(const ClassDeclaration& declaration);
 
-// Code that evaluates the object and raises NilObjectException when it is Nil. The code's result is the value as it was
-// passed, and `object` becomes the plain pointer that was tested. A Variant, and any object while the checks are turned
-// off, comes back itself.
-Value EmitNilObjectCheck(Value& object);
+// Code that evaluates the object and raises NilObjectException when it is Nil. Its result is the pointer that was
+// tested: reading through a reference can run a destructor, after which the address may not be used again. A Variant,
+// and any object while the checks are turned off, comes back itself.
+Value EmitNilObjectCheck(const Value& object);
 
 // Code whose result is a reference to the field. The test for Nil is the caller's.
 Value EmitFieldRead(const Value& object, const PropertyDeclaration& field);

@@ -57,8 +57,7 @@ private:
     // The test for Nil stays with the expression, so it guards an extension too.
     Value ObjectMember() {
         const ClassDeclaration* owner = ClassOf(expression_->GetType());
-        Value object = expression_;
-        expression_ = EmitNilObjectCheck(object);
+        expression_ = EmitNilObjectCheck(expression_);
         if (!owner) return nullptr;
 
         ArgumentList arguments = WithReceiver(expression_, arguments_);

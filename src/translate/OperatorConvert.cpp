@@ -95,8 +95,7 @@ MethodList FindOperatorConvert(const Conversion& conversion) {
 }
 
 Value ConvertBySourceMethod(const MethodDeclaration& method, const Value& value, const Value& code) {
-    Value object = value;
-    Value checked = EmitNilObjectCheck(object);
+    Value checked = EmitNilObjectCheck(value);
     return HoistCode(EmitCall(method, {checked}), code);
 }
 

@@ -24,8 +24,7 @@ const MethodDeclaration* FindOperatorMethod(const CountedString& name, const Arg
 }
 
 Value EmitCheckedCall(const MethodDeclaration& method, ArgumentList operands) {
-    Value receiver = operands.front();
-    operands.front() = EmitNilObjectCheck(receiver);
+    operands.front() = EmitNilObjectCheck(operands.front());
     return EmitCall(method, operands);
 }
 
