@@ -1,0 +1,45 @@
+#include "parser/BlockNames.h"
+
+#include "frontend/declarations/DeclarationTable.h"
+#include "frontend/model/CompilerContext.h"
+#include "frontend/model/NameMangler.h"
+
+namespace qz {
+namespace {
+
+bool Refuse(CompileError error, const Value& name) {
+    ReportError(error, name->Range());
+    return false;
+}
+
+bool TakeFirst(stringmap<bool>& taken, const CountedString& name) {
+    bool isFirst = !taken.Contains(name);
+    taken.Insert(name, true);
+    return isFirst;
+}
+
+}  // namespace
+
+bool BlockNames::ClaimClass(const Value& name, bool isInterface) {
+    const DeclarationTable& table = CurrentCompilerContext().CurrentDeclarations();
+    CountedString text = name->GetText();
+
+    // The translation and the run-time know these two by name.
+    bool isReserved = text.EqualsIgnoringCase(kVariantClassName) || text.EqualsIgnoringCase(kRuntimeExceptionClassName);
+    if (isReserved || !TakeFirst(classes_, JoinQualifiedName(table.GetName(), text))) {
+        return Refuse(CompileError::NameOfClass, name);
+    }
+
+    const ClassDeclaration* declaration = table.FindClass(text);
+    if (!declaration) return Refuse(CompileError::Syntax, name);
+
+    // The miner keeps the last block of a name, so one of the other kind is still to come.
+    return declaration->isInterface == isInterface || Refuse(CompileError::NameOfClass, name);
+}
+
+bool BlockNames::ClaimModule(const Value& name) {
+    if (!TakeFirst(modules_, name->GetText())) return Refuse(CompileError::NameOfModule, name);
+    return CurrentCompilerContext().declarations->FindModule(name->GetText()) || Refuse(CompileError::Syntax, name);
+}
+
+}  // namespace qz

@@ -1,0 +1,147 @@
+// The LALR(1) driver, over Bison's packed tables. The grammar has no error rules: the first syntax error ends the
+// parse.
+#include "parser/Parser.h"
+
+#include <vector>
+
+#include "frontend/lexer/Lexer.h"
+#include "frontend/model/CompilerContext.h"
+#include "parser/Actions.h"
+#include "parser/BlockNames.h"
+#include "parser/Grammar.h"
+
+namespace qz {
+namespace {
+
+using namespace grammar;
+
+constexpr size_t kMaxStackDepth = 10000;
+
+// Symbols, as the tables number them.
+constexpr int kNoLookahead = -1;
+constexpr int kEndOfInput = 0;
+constexpr int kInvalidToken = 2;
+
+constexpr int SymbolOf(TokenCode token) {
+    int code = static_cast<int>(token);
+    if (code <= 0) return kEndOfInput;
+    return code < std::ssize(kSymbolOfToken) ? kSymbolOfToken[code] : kInvalidToken;
+}
+
+constexpr bool IsNamed(TokenCode token, std::string_view name) { return kSymbolNames[SymbolOf(token)] == name; }
+
+static_assert(IsNamed(TokenCode::If, "If") && IsNamed(TokenCode::Call, "Call") &&
+              IsNamed(TokenCode::Identifier, "IDENTIFIER") && IsNamed(TokenCode::ColorLiteral, "COLOR_LITERAL"));
+
+// The rows of all states share one array, in which kCheck tells whose entry a slot is.
+int PackedEntry(int base, int key, int otherwise) {
+    int slot = base + key;
+    return slot >= 0 && slot < std::ssize(kTable) && kCheck[slot] == key ? kTable[slot] : otherwise;
+}
+
+// The parser asks whether to go on after each routine, each statement list and nearly every expression.
+bool IsPollingPoint(int rule) {
+    switch (rule) {
+    case Rule("subroutine_definition"):
+    case Rule("function_definition"):
+    case Rule("constant_literal: IDENTIFIER"):
+    case Rule("statements_opt: statements"):
+    case Rule("statements: statement"): return true;
+    case Rule("expression: Nil"):
+    case Rule("expression: expression IsA IDENTIFIER"):
+    case Rule("expression: expression IsA Object"):
+    case Rule("expression: Class IDENTIFIER"): return false;
+    default: return kLeftSide[rule] == kLeftSide[Rule("expression: Nil")];
+    }
+}
+
+// With nobody to tell, there is no point in looking for a second error.
+bool ParserPollProgress() {
+    const CompilerContext& context = CurrentCompilerContext();
+    if (!context.errorSink) return context.errorFound;
+    return context.errorSink->ShouldStopCompiling(LexerCurrentLine(), LexerLineCount());
+}
+
+Value RunAction(int rule, RuleValues v) {
+    for (auto reduce : {ReduceExpression, ReduceStatement, ReduceDeclaration}) {
+        if (std::optional<Value> value = reduce(rule, v)) return std::move(*value);
+    }
+    return kRuleLength[rule] > 0 ? v[1] : nullptr;
+}
+
+class Parser {
+public:
+    ParseResult Run() {
+        Push(0, nullptr);
+        while (states_.size() < kMaxStackDepth) {
+            int action = NextAction();
+            if (action == kFinalState) return ParseResult::Accepted;
+            if (action == 0) return Fail(CompileError::Syntax, ParseResult::Abandoned);
+            if (action > 0) {
+                Shift(action);
+            } else if (!Reduce(-action)) {
+                return ParseResult::Abandoned;
+            }
+        }
+        return Fail(CompileError::ParserStackOverflow, ParseResult::TooDeep);
+    }
+
+private:
+    static ParseResult Fail(CompileError error, ParseResult result) {
+        ReportErrorAtCurrentLine(error);
+        return result;
+    }
+
+    // A state to shift to, a rule to reduce by, negated, or 0 for a syntax error. A state that can only reduce reads no
+    // token, which lets its action move the lexer.
+    int NextAction() {
+        int state = states_.back();
+        if (kActionBase[state] == kNoActions) return -kDefaultRule[state];
+        if (lookahead_ == kNoLookahead) lookahead_ = SymbolOf(LexerNextToken());
+        return PackedEntry(kActionBase[state], lookahead_, -kDefaultRule[state]);
+    }
+
+    void Shift(int state) {
+        lookahead_ = kNoLookahead;
+        Push(state, yylval);
+    }
+
+    // False when the parse is to stop.
+    bool Reduce(int rule) {
+        RuleValues values{std::span(values_).last(kValuesInView[rule])};
+        if (!MayOpenBlock(rule, values)) return false;
+        Value value = RunAction(rule, values);
+        if (IsPollingPoint(rule) && ParserPollProgress()) return false;
+
+        states_.resize(states_.size() - kRuleLength[rule]);
+        values_.resize(states_.size());
+        int nonterminal = kLeftSide[rule] - kTerminalCount;
+        Push(PackedEntry(kGotoBase[nonterminal], states_.back(), kDefaultGoto[nonterminal]), std::move(value));
+        return true;
+    }
+
+    bool MayOpenBlock(int rule, RuleValues v) {
+        switch (rule) {
+        case Rule("class_start"): return blockNames_.ClaimClass(v[2], false);
+        case Rule("interface_start"): return blockNames_.ClaimClass(v[2], true);
+        case Rule("module_start"): return blockNames_.ClaimModule(v[2]);
+        default: return true;
+        }
+    }
+
+    void Push(int state, Value value) {
+        states_.push_back(state);
+        values_.push_back(std::move(value));
+    }
+
+    std::vector<int16_t> states_;
+    std::vector<Value> values_;
+    int lookahead_ = kNoLookahead;
+    BlockNames blockNames_;
+};
+
+}  // namespace
+
+ParseResult yyparse() { return Parser().Run(); }
+
+}  // namespace qz

@@ -1,0 +1,138 @@
+// The compile driver: mine the declarations, parse the script into IR, and generate code from that.
+#include <new>
+
+#include "codegen/ia32/CGIA32.h"
+#include "frontend/lexer/Lexer.h"
+#include "frontend/miner/Miner.h"
+#include "frontend/model/CompileOptions.h"
+#include "frontend/model/CompilerContext.h"
+#include "parser/Parser.h"
+
+namespace qz {
+namespace {
+
+constexpr char kUnit[] = "compiler";
+
+// Stands before the caller's sink once the miner has lost track of the blocks. Its declarations are then incomplete,
+// and what they make the translation report would only bury the syntax error that is the cause.
+class ErrorFilterSink final : public CompileErrorSink {
+public:
+    explicit ErrorFilterSink(CompileErrorSink* target) : target_(target) {}
+
+    bool ShouldStopCompiling(int32_t line, int32_t lineCount) override {
+        stopped_ = target_->ShouldStopCompiling(line, lineCount);
+        return stopped_;
+    }
+    bool AnswerQuery(int32_t instruction, int32_t count) override { return target_->AnswerQuery(instruction, count); }
+    void Notify(const CountedString& text) override { target_->Notify(text); }
+
+    void ReportCompileError(CompileError error, const SourceRange& range) override {
+        if (error != CompileError::Syntax) return;
+        reported_ = true;
+        target_->ReportCompileError(error, range);
+    }
+
+    // Whether the caller has been told of an error, or has itself ended the compile.
+    bool CallerKnows() const { return reported_ || stopped_; }
+
+private:
+    CompileErrorSink* target_;
+    bool reported_ = false;
+    bool stopped_ = false;
+};
+
+// One compile. Its context is the current one for as long as it lives.
+class Compilation {
+public:
+    explicit Compilation(CompileOptions& options) : options_(options), filter_(options.errorSink) {
+        SetCurrentCompilerContext(&context_);
+        context_.errorSink = options.errorSink;
+        context_.debuggerSymbols = options.debuggerInfo;
+        context_.pragmas = options.pragmas;
+        context_.pragmas.debug = options.debuggerInfo != nullptr;
+        context_.declarations = std::move(options.declarations);
+        if (!context_.declarations) context_.declarations = std::make_unique<DeclarationTable>();
+    }
+
+    ~Compilation() { LexerFinish(); }
+
+    SmartRef<CompiledProgram> Run(const char* source) {
+        if (!Parse(source)) return nullptr;
+        if (options_.debuggerInfo) BuildDebuggerSymbols(context_, *options_.debuggerInfo);
+        return Generate();
+    }
+
+private:
+    bool Parse(const char* source) {
+        bool isBroken = MineDeclarations(source, *context_.declarations) == BlockStructure::Broken;
+        if (isBroken && context_.errorSink) context_.errorSink = &filter_;
+        TakeOverPreviousCode();
+        DeclarePredefinedConstants();
+
+        LexerStart(source);
+        bool isAccepted = yyparse() == ParseResult::Accepted;
+
+        // The miner also reads the text that #if hides, so the parser may have met no syntax error at all.
+        if (isBroken && !filter_.CallerKnows()) ReportErrorAtCurrentLine(CompileError::Syntax);
+        return isAccepted && !context_.errorFound;
+    }
+
+    void TakeOverPreviousCode() {
+        if (!options_.previousProgram) return;
+        for (const SmartRef<CodeObject>& code : options_.previousProgram->codeObjects) {
+            context_.previousCode.Insert(code->name, code);
+        }
+    }
+
+    // After the miner, so that they take the name from a Const of the script.
+    void DeclarePredefinedConstants() {
+        for (const auto& [name, value] : options_.predefinedConstants) {
+            DeclarationRef<ConstantDeclaration> constant = NewConstantDeclaration();
+            constant->SetName(name);
+            constant->SetType(TypeKind::Boolean);
+            constant->SetValue(ConstantValue::OfInteger(value));
+            context_.declarations->AddConstant(constant);
+        }
+    }
+
+    SmartRef<CompiledProgram> Generate() {
+        switch (options_.target) {
+        case CompileTarget::IA32: {
+            CGIA32 generator;
+            generator.SetOptions(options_.runtimeRoutineNames);
+            return GenerateWith(generator);
+        }
+        default: Verify(false, kUnit, 212); return nullptr;
+        }
+    }
+
+    SmartRef<CompiledProgram> GenerateWith(CodeGenerator& generator) {
+        generator.SetProgressSink(options_.errorSink);
+        generator.SetDebuggerInfo(options_.debuggerInfo);
+        generator.SetDependencyMap(options_.dependencies);
+        generator.SetPreviousProgram(options_.previousProgram);
+        return generator.Generate(context_.programBody, context_.scopes);
+    }
+
+    const CompileOptions& options_;
+    ErrorFilterSink filter_;
+    CompilerContext context_;
+};
+
+}  // namespace
+
+SmartRef<CompiledProgram> CompileOptions::CompileScript(const char* source) {
+    if (!Verify(source, kUnit, 74)) return nullptr;
+
+    uint32_t failedAssertions = FailedAssertionCount();
+    try {
+        SmartRef<CompiledProgram> program = Compilation(*this).Run(source);
+        return FailedAssertionCount() == failedAssertions ? program : nullptr;
+    } catch (const std::bad_alloc&) {
+        // Of all the errors, this is the one that says that the script is too large.
+        if (errorSink) errorSink->ReportCompileError(CompileError::ParserStackOverflow, {.startLine = 0, .endLine = 0});
+        return nullptr;
+    }
+}
+
+}  // namespace qz

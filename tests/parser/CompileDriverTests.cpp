@@ -1,0 +1,173 @@
+// What a script test cannot reach: the options that the engine never sets, and texts too large to keep in a file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "codegen/DebuggerSymbols.h"
+#include "codegen/codestorage.h"
+#include "frontend/model/CompileOptions.h"
+
+namespace qz {
+namespace {
+
+using Errors = std::vector<std::pair<int, int>>;  // number and line
+
+class CompileDriver : public testing::Test, public CompileErrorSink {
+protected:
+    CompileDriver() { options.errorSink = this; }
+
+    SmartRef<CompiledProgram> Compile(const std::string& source) { return options.CompileScript(source.c_str()); }
+
+    bool ShouldStopCompiling(int32_t line, int32_t) override { return line >= stopAtLine; }
+    bool AnswerQuery(int32_t, int32_t) override { return stopGenerating; }
+    void ReportCompileError(CompileError error, const SourceRange& range) override {
+        errors.emplace_back(static_cast<int>(error), range.startLine);
+    }
+
+    CompileOptions options;
+    Errors errors;
+    int stopAtLine = INT32_MAX;
+    bool stopGenerating = false;
+};
+
+const CodeObject& CodeOf(const SmartRef<CompiledProgram>& program, const char* name) {
+    auto isIt = [&](const SmartRef<CodeObject>& code) { return code->name.View() == name; };
+    const auto* found = std::ranges::find_if(program->codeObjects, isIt);
+    if (found == program->codeObjects.end()) throw std::runtime_error(std::string("no code for ") + name);
+    return **found;
+}
+
+int CallsOf(const CodeObject& code, std::string_view routine) {
+    return std::ranges::count(code.fixups, routine, [](const Fixup& fixup) { return fixup.name.View(); });
+}
+
+std::string Nested(int depth) {
+    return "Dim x As Integer\nx = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "\n";
+}
+
+TEST_F(CompileDriver, LimitsNesting) {
+    EXPECT_TRUE(Compile(Nested(300)));
+    EXPECT_FALSE(Compile(Nested(10'000)));
+    EXPECT_EQ(errors, (Errors{{5, 1}}));
+}
+
+TEST_F(CompileDriver, AcceptsAnEmptyScript) {
+    SmartRef<CompiledProgram> program = Compile("");
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program->codeObjects.First()->name.View(), "% main");
+}
+
+TEST_F(CompileDriver, ReportsOnlyTheSyntaxErrorOfABrokenBlock) {
+    const std::pair<const char*, int> cases[] = {
+        {"Sub A()\nnosuch\nEnd Function\n", 2},
+        {"#if False\nSub X()\n#endif\n", 3},
+        {"Sub A()\n#if False\nEnd Class\n#endif\nnosuch\nEnd Sub\n", 6},
+    };
+    for (auto [source, line] : cases) {
+        errors.clear();
+        EXPECT_FALSE(Compile(source));
+        EXPECT_EQ(errors, (Errors{{1, line}})) << source;
+    }
+}
+
+// Only a compile's first error is reported for a missing value, so each case needs a compile of its own.
+TEST_F(CompileDriver, ReportsAMissingValue) {
+    const std::pair<std::string, int> cases[] = {
+        {"x = ()", 2},
+        {"x = () + 1", 2},
+        {"x = Not ()", 2},
+        {"x = Super", 41},
+        {"x = (1, ())", 2},
+        {"While ()\nWend", 72},
+        {"Do Until ()\nLoop", 2},
+        {"For x = () To 1\nNext", 2},
+        {"For x = 1 To ()\nNext", 2},
+        {"For x = 1 To 2 Step ()\nNext", 2},
+        {"For Each x In ()\nNext", 2},
+        {"Select Case ()\nEnd Select", 2},
+        {"Select Case (1, 2)\nEnd Select", 2},
+        {"Select Case x\nCase ()\nEnd Select", 2},
+        {"If True Then\nElseIf () Then\nEnd If", 72},
+        {"Raise ()", 2},
+        {"#if ()\n#endif", 2},
+    };
+    for (const auto& [statement, number] : cases) {
+        errors.clear();
+        EXPECT_FALSE(Compile("Dim x As Integer\n" + statement + "\nExit\n"));
+        ASSERT_FALSE(errors.empty()) << statement;
+        EXPECT_EQ(errors.front().first, number) << statement;
+    }
+}
+
+TEST_F(CompileDriver, StopsWhenAsked) {
+    const char* source = "Dim x As Integer\nx = 1\nx = 2\nx = nosuch\n";
+    stopAtLine = 2;
+    EXPECT_FALSE(Compile(source));
+
+    stopAtLine = INT32_MAX;
+    stopGenerating = true;
+    EXPECT_FALSE(Compile("Dim x As Integer\n"));
+    EXPECT_EQ(errors, Errors{});
+
+    options.errorSink = nullptr;
+    EXPECT_FALSE(Compile(source));
+    EXPECT_FALSE(Compile("Sub Unclosed()\n"));
+}
+
+TEST_F(CompileDriver, PredefinedConstantsOverrideTheScripts) {
+    const char* source = "Const Trace = True\n#if Trace\nnosuch\n#endif\n";
+    EXPECT_FALSE(Compile(source));
+    options.predefinedConstants.Insert("TRACE", false);
+    EXPECT_TRUE(Compile(source));
+}
+
+TEST_F(CompileDriver, PragmasLastToTheEndOfTheirRoutine) {
+    SmartRef<CompiledProgram> program = Compile(R"(
+Sub Bare()
+  Do
+    #pragma disableBackgroundTasks
+  Loop
+  #pragma StackOverflowChecking False
+  #pragma DISABLEAUTOWAITCURSOR
+End Sub
+Sub Checked()
+  While True
+  Wend
+End Sub
+#pragma BackgroundTasks
+Do
+Loop
+#pragma BackgroundTasks True
+Do
+Loop
+)");
+    ASSERT_TRUE(program);
+    for (auto [name, yields, checks, cursors] :
+         {std::tuple{"Bare", 0, 0, 1}, {"Checked", 1, 1, 0}, {"% main", 1, 0, 0}}) {
+        EXPECT_EQ(CallsOf(CodeOf(program, name), "ZOVAYieldToQZ"), yields) << name;
+        EXPECT_EQ(CallsOf(CodeOf(program, name), "RuntimeCheckStack"), checks) << name;
+        EXPECT_EQ(CallsOf(CodeOf(program, name), "DisableAutoWaitCursor"), cursors) << name;
+    }
+}
+
+TEST_F(CompileDriver, HooksStatementsOnlyForADebugger) {
+    const char* source = "Dim x As Integer\n#pragma Debug True\nx = 1\nFor x = 1 To 2\nNext\n#pragma Debug\nx = 3\n";
+    EXPECT_EQ(CallsOf(CodeOf(Compile(source), "% main"), "RuntimeDebugEntry"), 0);
+
+    options.debuggerInfo = MakeRef<DebuggerSymbols>();
+    EXPECT_EQ(CallsOf(CodeOf(Compile(source), "% main"), "RuntimeDebugEntry"), 3);
+    EXPECT_EQ(options.debuggerInfo->globals->variables.First().name.View(), "x");
+}
+
+TEST_F(CompileDriver, TakesRoutinesOverFromAPreviousProgram) {
+    options.previousProgram = Compile("Sub Kept()\nEnd Sub\n");
+    SmartRef<CompiledProgram> program = Compile("Sub Kept()\nnot even ) parsed\nEnd Sub\nSub Added()\nKept\nEnd Sub\n");
+    ASSERT_TRUE(program);
+    EXPECT_EQ(&CodeOf(program, "Kept"), &CodeOf(options.previousProgram, "Kept"));
+    EXPECT_EQ(CallsOf(CodeOf(program, "Added"), "Kept"), 1);
+}
+
+}  // namespace
+}  // namespace qz
