@@ -53,6 +53,9 @@ Host::Host(HostOptions options) : options_(options) {
     ProvideClassEntries(*this);
     ProvideThreadEntries(*this);
     ProvidePictures(*this);
+    ProvideMathematicsBuiltins(*this);
+    ProvideNumberTextBuiltins(*this);
+    ProvideTextBuiltins(*this);
 }
 
 // Instances and classes may hold references, which can be dropped only while this is the current host.

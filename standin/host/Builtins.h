@@ -1,0 +1,32 @@
+// The adapter through which the entries behind a script's built-in functions are written over CountedString. Generated
+// code calls them directly, so none may throw.
+#pragma once
+
+#include <type_traits>
+
+#include "standin/host/Entries.h"
+#include "standin/host/Host.h"
+
+namespace qz::standin {
+
+template <auto kFunction>
+struct StringAdapter;
+
+template <typename Result, typename... Parameters, Result (*kFunction)(Parameters...)>
+struct StringAdapter<kFunction> {
+    template <typename Type>
+    using AtBorder = std::conditional_t<std::is_same_v<std::decay_t<Type>, CountedString>, HostString*, Type>;
+
+    static AtBorder<Result> Call(AtBorder<Parameters>... arguments) { return Cross(kFunction(Cross(arguments)...)); }
+
+    static CountedString Cross(HostString* argument) { return Borrowed(argument); }
+    static HostString* Cross(CountedString result) { return HandOver(std::move(result)); }
+    static int32_t Cross(int32_t number) { return number; }
+    static double Cross(double number) { return number; }
+};
+
+// The function as an entry: it borrows the strings that it is given, and hands over the one that it returns.
+template <auto kFunction>
+constexpr auto AsEntry = StringAdapter<kFunction>::Call;
+
+}  // namespace qz::standin

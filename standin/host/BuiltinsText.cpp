@@ -1,0 +1,255 @@
+// The built-in text functions. They keep the rules of the run-time's text functions, but those read bytes in the system
+// code page and would cut a script's UTF-8 apart.
+//
+// Most come in two forms, written once over a unit of counting: Len counts Characters and LenB counts Bytes.
+#include <algorithm>
+
+#include "core/CaseFolding.h"
+#include "core/TextEncodingUtil.h"
+#include "standin/host/Builtins.h"
+#include "standin/host/Unicode.h"
+
+namespace qz::standin {
+namespace {
+
+using Text = const CountedString&;
+
+constexpr size_t kNoMatch = std::string_view::npos;
+
+// A copy in which `change` has had its way with every character, without altering its length.
+template <typename Change>
+CountedString ChangeCharacters(Text text, Change change) {
+    CountedString copy(text.View(), text.Encoding());
+    for (std::string_view rest = copy.View(); !rest.empty();) {
+        char* place = copy.WritableAt(copy.Length() - rest.size());
+        char32_t character = TakeCharacter(rest);
+        if (char32_t changed = change(character); changed != character) WriteCharacter(changed, place);
+    }
+    return copy;
+}
+
+// Text in any other encoding is converted to UTF-8 first.
+struct Characters {
+    static CountedString Prepare(Text text) {
+        return text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding ? text : text.ToUTF8();
+    }
+
+    static int32_t Count(std::string_view text) {
+        int32_t count = 0;
+        for (; !text.empty(); TakeCharacter(text)) ++count;
+        return count;
+    }
+
+    // The number of bytes in the first `count` of them.
+    static int32_t Span(std::string_view text, int64_t count) {
+        std::string_view rest = text;
+        for (; count > 0 && !rest.empty(); --count) TakeCharacter(rest);
+        return text.size() - rest.size();
+    }
+
+    static CountedString Fold(Text text) { return ChangeCharacters(text, ToUpperCase); }
+};
+
+// The bytes as they stand, of which only the ASCII letters have a case.
+struct Bytes {
+    static CountedString Prepare(Text text) { return text; }
+    static int32_t Count(std::string_view text) { return text.size(); }
+    static int32_t Span(std::string_view text, int64_t count) { return std::clamp<int64_t>(count, 0, text.size()); }
+
+    static CountedString Fold(Text text) {
+        CountedString copy(text.View(), text.Encoding());
+        std::ranges::transform(copy.View(), copy.WritableAt(0), FoldASCII);
+        return copy;
+    }
+};
+
+int32_t Asc(Text text) {
+    CountedString utf8 = Characters::Prepare(text);
+    std::string_view rest = utf8.View();
+    return rest.empty() ? 0 : TakeCharacter(rest);
+}
+
+CountedString Chr(int32_t code) {
+    bool isCharacter = code >= 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    char bytes[4];
+    return {{bytes, WriteCharacter(isCharacter ? code : kReplacementCharacter, bytes)}, UTF8Encoding};
+}
+
+int32_t AscB(Text text) { return static_cast<uint8_t>(text.CString()[0]); }
+CountedString ChrB(int32_t code) { return AppendByte({}, code); }
+
+template <typename Unit>
+int32_t Len(Text text) {
+    return Unit::Count(Unit::Prepare(text).View());
+}
+
+// A start below 1 shortens the piece by as much.
+template <typename Unit>
+CountedString Mid(Text argument, int32_t start, int32_t length) {
+    CountedString text = Unit::Prepare(argument);
+    int32_t first = std::max(start, 1);
+    int32_t offset = Unit::Span(text.View(), first - 1);
+    return Substring(text, offset, Unit::Span(text.View().substr(offset), int64_t{start} + length - first));
+}
+
+template <typename Unit>
+CountedString MidToEnd(Text text, int32_t start) {
+    return Mid<Unit>(text, std::max(start, 1), INT32_MAX);
+}
+
+template <typename Unit>
+CountedString Left(Text text, int32_t count) {
+    return Mid<Unit>(text, 1, count);
+}
+
+template <typename Unit>
+CountedString Right(Text text, int32_t count) {
+    return MidToEnd<Unit>(text, Len<Unit>(text) - std::max(count, 0) + 1);
+}
+
+// The matches of a pattern in a text, whatever their letter case. Offsets are those of the prepared text.
+template <typename Unit>
+class Search {
+public:
+    Search(Text prepared, Text pattern) : text_(Unit::Fold(prepared)), pattern_(Unit::Fold(Unit::Prepare(pattern))) {}
+
+    size_t From(size_t offset) const {
+        return pattern_.IsEmpty() ? kNoMatch : text_.View().find(pattern_.View(), offset);
+    }
+    size_t EndOf(size_t match) const { return match + pattern_.Length(); }
+    int32_t MatchLength() const { return pattern_.Length(); }
+
+    int32_t CountUpTo(int32_t limit) const {
+        int32_t count = 0;
+        for (size_t match = From(0); match != kNoMatch && count < limit; match = From(EndOf(match))) ++count;
+        return count;
+    }
+
+private:
+    CountedString text_;
+    CountedString pattern_;
+};
+
+template <typename Unit>
+int32_t InStr(int32_t start, Text argument, Text pattern) {
+    if (argument.IsEmpty()) return 0;
+    if (pattern.IsEmpty()) return start;
+    CountedString rest = MidToEnd<Unit>(argument, start);
+    size_t match = Search<Unit>(rest, pattern).From(0);
+    return match == kNoMatch ? 0 : std::max(start, 1) + Unit::Count(rest.View().substr(0, match));
+}
+
+int32_t CountFields(Text text, Text delimiter) {
+    return text.IsEmpty() ? 0 : Search<Characters>(Characters::Prepare(text), delimiter).CountUpTo(INT32_MAX) + 1;
+}
+
+CountedString NthField(Text argument, Text delimiter, int32_t n) {
+    if (n < 1 || delimiter.IsEmpty()) return {};
+    CountedString text = Characters::Prepare(argument);
+    Search<Characters> search(text, delimiter);
+    for (size_t start = 0;; --n) {
+        size_t match = search.From(start);
+        if (n == 1) return {text.View().substr(start, match - start), text.Encoding()};
+        if (match == kNoMatch) return {};
+        start = search.EndOf(match);
+    }
+}
+
+template <typename Unit, int32_t kMostMatches>
+CountedString Replace(Text argument, Text old, Text newText) {
+    CountedString text = Unit::Prepare(argument);
+    CountedString replacement = Unit::Prepare(newText);
+    Search<Unit> search(text, old);
+    int32_t matches = search.CountUpTo(kMostMatches);
+    if (matches == 0) return text;
+
+    CountedString result;
+    result.Allocate(text.Length() + int64_t{matches} * (replacement.Length() - search.MatchLength()));
+    if (result.IsEmpty()) return result;
+    result.SetEncoding(CombineTextEncodings(text.Encoding(), replacement.Encoding()));
+
+    char* out = result.WritableAt(0);
+    size_t rest = 0;
+    for (; matches > 0; --matches) {
+        size_t match = search.From(rest);
+        out = std::ranges::copy(text.View().substr(rest, match - rest), out).out;
+        out = std::ranges::copy(replacement.View(), out).out;
+        rest = search.EndOf(match);
+    }
+    std::ranges::copy(text.View().substr(rest), out);
+    return result;
+}
+
+CountedString LTrim(Text argument) {
+    CountedString text = Characters::Prepare(argument);
+    std::string_view kept = text.View();
+    for (std::string_view rest = kept; !rest.empty() && IsWhiteSpace(TakeCharacter(rest));) kept = rest;
+    return SubstringRight(text, kept.size());
+}
+
+CountedString RTrim(Text argument) {
+    CountedString text = Characters::Prepare(argument);
+    int32_t end = 0;
+    for (std::string_view rest = text.View(); !rest.empty();) {
+        if (!IsWhiteSpace(TakeCharacter(rest))) end = text.Length() - rest.size();
+    }
+    return SubstringLeft(text, end);
+}
+
+CountedString Trim(Text text) { return RTrim(LTrim(text)); }
+
+CountedString Uppercase(Text text) { return ChangeCharacters(Characters::Prepare(text), ToUpperCase); }
+CountedString Lowercase(Text text) { return ChangeCharacters(Characters::Prepare(text), ToLowerCase); }
+
+CountedString Titlecase(Text text) {
+    return ChangeCharacters(Characters::Prepare(text), [atWordStart = true](char32_t character) mutable {
+        return std::exchange(atWordStart, IsWhiteSpace(character)) ? ToUpperCase(character) : ToLowerCase(character);
+    });
+}
+
+int CompareBytes(Text a, Text b) { return std::clamp(a.View().compare(b.View()), -1, 1); }
+
+// Mode 0 goes by bytes. In any other, letter case only breaks a tie, and the small letter comes first.
+int32_t StrComp(Text a, Text b, int32_t mode) {
+    if (mode == 0) return CompareBytes(a, b);
+    int order = CompareBytes(Lowercase(a), Lowercase(b));
+    return order != 0 ? order : CompareBytes(Characters::Prepare(b), Characters::Prepare(a));
+}
+
+}  // namespace
+
+void ProvideTextBuiltins(Host& host) {
+    host.Provide("StringDBCSAsc", AsEntry<Asc>);
+    host.Provide("StringDBCSChr", AsEntry<Chr>);
+    host.Provide("StringDBCSLen", AsEntry<Len<Characters>>);
+    host.Provide("StringDBCSLeft", AsEntry<Left<Characters>>);
+    host.Provide("StringDBCSRight", AsEntry<Right<Characters>>);
+    host.Provide("StringDBCSMid2", AsEntry<MidToEnd<Characters>>);
+    host.Provide("StringDBCSMid3", AsEntry<Mid<Characters>>);
+    host.Provide("StringDBCSInStr", AsEntry<InStr<Characters>>);
+    host.Provide("StringReplace", AsEntry<Replace<Characters, 1>>);
+    host.Provide("StringReplaceAll", AsEntry<Replace<Characters, INT32_MAX>>);
+
+    host.Provide("StringAsc", AsEntry<AscB>);
+    host.Provide("StringChr", AsEntry<ChrB>);
+    host.Provide("StringLen", AsEntry<Len<Bytes>>);
+    host.Provide("StringLeft", AsEntry<Left<Bytes>>);
+    host.Provide("StringRight", AsEntry<Right<Bytes>>);
+    host.Provide("StringMid2", AsEntry<MidToEnd<Bytes>>);
+    host.Provide("StringMid3", AsEntry<Mid<Bytes>>);
+    host.Provide("StringInStr", AsEntry<InStr<Bytes>>);
+    host.Provide("StringReplaceB", AsEntry<Replace<Bytes, 1>>);
+    host.Provide("StringReplaceAllB", AsEntry<Replace<Bytes, INT32_MAX>>);
+
+    host.Provide("StringCountFields", AsEntry<CountFields>);
+    host.Provide("StringNthField", AsEntry<NthField>);
+    host.Provide("runLTrim", AsEntry<LTrim>);
+    host.Provide("runRTrim", AsEntry<RTrim>);
+    host.Provide("runTrim", AsEntry<Trim>);
+    host.Provide("StringUCase", AsEntry<Uppercase>);
+    host.Provide("StringLCase", AsEntry<Lowercase>);
+    host.Provide("StringTitleCase", AsEntry<Titlecase>);
+    host.Provide("StringStrCompare", AsEntry<StrComp>);
+}
+
+}  // namespace qz::standin

@@ -1,0 +1,76 @@
+#include "standin/host/Unicode.h"
+
+#include <bit>
+
+namespace qz::standin {
+namespace {
+
+constexpr int kBitsPerTrailByte = 6;
+constexpr uint8_t kTrailMark = 0x80;
+constexpr uint8_t kTrailMask = 0x3F;
+
+// `count` pairs of letters, each `step` after the one before.
+struct CaseRange {
+    char32_t firstUpper;
+    char32_t firstLower;
+    uint32_t count;
+    uint32_t step = 1;
+};
+
+// Where two rows hold one letter, the first decides.
+constexpr CaseRange kCaseRanges[] = {
+    {U'A', U'a', 26},   {U'À', U'à', 23},   {U'Ø', U'ø', 7},     {U'Ÿ', U'ÿ', 1},    {U'Ā', U'ā', 24, 2},
+    {U'Ĳ', U'ĳ', 3, 2}, {U'Ĺ', U'ĺ', 8, 2}, {U'Ŋ', U'ŋ', 23, 2}, {U'Ź', U'ź', 3, 2}, {U'Α', U'α', 17},
+    {U'Σ', U'σ', 9},    {U'Σ', U'ς', 1},    {U'Ά', U'ά', 1},     {U'Έ', U'έ', 3},    {U'Ό', U'ό', 1},
+    {U'Ύ', U'ύ', 2},    {U'А', U'а', 32},   {U'Ѐ', U'ѐ', 16},    {U'Ａ', U'ａ', 26},
+};
+
+char32_t MapCase(char32_t character, char32_t CaseRange::*from, char32_t CaseRange::*to) {
+    for (const CaseRange& range : kCaseRanges) {
+        uint32_t distance = character - range.*from;
+        if (distance < range.count * range.step && distance % range.step == 0) return range.*to + distance;
+        if (character < kTrailMark) break;  // the first row is all that ASCII needs
+    }
+    return character;
+}
+
+int EncodedSize(char32_t character) {
+    return character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+char32_t TakeCharacter(std::string_view& utf8) {
+    uint8_t lead = utf8.front();
+    utf8.remove_prefix(1);
+    if (lead < kTrailMark) return lead;
+
+    int size = std::countl_one(lead);
+    char32_t character = lead & (0x7F >> size);
+    std::string_view trail = utf8.substr(0, size - 1);
+    for (uint8_t byte : trail) {
+        if ((byte & ~kTrailMask) != kTrailMark) return kReplacementCharacter;
+        character = character << kBitsPerTrailByte | (byte & kTrailMask);
+    }
+    if (trail.empty() || int(trail.size()) + 1 != size || EncodedSize(character) != size) return kReplacementCharacter;
+    utf8.remove_prefix(trail.size());
+    return character;
+}
+
+char* WriteCharacter(char32_t character, char* out) {
+    int trailing = EncodedSize(character) - 1;
+    *out++ = static_cast<char>((trailing ? 0xFF80 >> trailing : 0) | character >> kBitsPerTrailByte * trailing);
+    while (trailing-- > 0)
+        *out++ = static_cast<char>(kTrailMark | (character >> kBitsPerTrailByte * trailing & kTrailMask));
+    return out;
+}
+
+bool IsWhiteSpace(char32_t character) {
+    constexpr std::u32string_view kWhiteSpace = U" \t\n\v\f\r\u00A0\u3000";
+    return kWhiteSpace.find(character) != kWhiteSpace.npos;
+}
+
+char32_t ToUpperCase(char32_t character) { return MapCase(character, &CaseRange::firstLower, &CaseRange::firstUpper); }
+char32_t ToLowerCase(char32_t character) { return MapCase(character, &CaseRange::firstUpper, &CaseRange::firstLower); }
+
+}  // namespace qz::standin

@@ -1,0 +1,24 @@
+// The little that the host knows of Unicode: UTF-8, white space, and the letter case of the Latin, Greek and Cyrillic
+// alphabets.
+#pragma once
+
+#include "core/string.h"
+
+namespace qz::standin {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Removes the first character of a text that is not empty. A byte that begins no whole character, as a byte-wise cut
+// may leave one, is a character of its own and reads as kReplacementCharacter.
+char32_t TakeCharacter(std::string_view& utf8);
+
+// Gives the end of what it wrote, which is at most four bytes.
+char* WriteCharacter(char32_t character, char* out);
+
+bool IsWhiteSpace(char32_t character);
+
+// Both cases of a letter have the same length in UTF-8.
+char32_t ToUpperCase(char32_t character);
+char32_t ToLowerCase(char32_t character);
+
+}  // namespace qz::standin
