@@ -149,6 +149,26 @@ struct HostControlDefinition {
     int32_t reserved[5] = {};
 };
 
+// Not in the order of a Win32 RECT.
+struct HostRect {
+    int16_t top = 0;
+    int16_t left = 0;
+    int16_t bottom = 0;
+    int16_t right = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool operator==(const HostRect&) const = default;
+};
+
+struct HostGraphicsStyle {
+    int32_t version = 1;
+    HostString* fontName = nullptr;
+    int32_t fontSize = 0;  // in points
+    uint32_t colour = 0;   // 0x00RRGGBB
+    int32_t reserved = 0;
+};
+
 enum class HostPictureKind : uint32_t { None = 0, QuickDrawPicture = 1, GraphicsWorld = 4, Bitmap = 5 };
 
 struct HostPictureDescription {
@@ -170,6 +190,7 @@ static_assert(sizeof(HostClassDefinition) == 72 && offsetof(HostClassDefinition,
 static_assert(sizeof(HostControlBehaviour) == 25 * 4 && offsetof(HostControlBehaviour, slot9) == 9 * 4);
 static_assert(sizeof(HostControlDefinition) == 84 && offsetof(HostControlDefinition, properties) == 32 &&
               offsetof(HostControlDefinition, dataOffset) == 60);
+static_assert(sizeof(HostRect) == 8 && sizeof(HostGraphicsStyle) == 20);
 static_assert(sizeof(HostPictureDescription) == 24 && offsetof(HostPictureDescription, flag) == 20);
 
 // The data block that an instance carries for one class of its chain. The host hands it over filled with zeros.
