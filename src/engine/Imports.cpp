@@ -1,0 +1,96 @@
+// Numbers, colours and strings mean the same to a script and to its host. Objects and arrays do not: each side has its
+// own, and neither may ever receive the other's.
+#include "engine/Imports.h"
+
+#include <algorithm>
+
+#include "frontend/miner/Miner.h"
+
+namespace qz {
+namespace {
+
+// The class of every object that a host routine takes. No script can spell it, so Nil is the only argument that fits.
+constexpr char kHostObjectClassName[] = "% host object";
+
+int32_t AsWord(const void* address) { return reinterpret_cast<intptr_t>(address); }
+
+bool CanCross(TypeKind kind) {
+    return kind != TypeKind::Object && kind != TypeKind::Array && kind != TypeKind::Address;
+}
+
+bool IsObjectByValue(const ParameterDeclaration* parameter) { return parameter->GetType().Kind() == TypeKind::Object; }
+
+bool IsUsable(const MethodDeclaration& method, ImportKind kind) {
+    const auto& parameters = method.Parameters();
+    if (kind == ImportKind::ContextMethod && (parameters.empty() || !IsObjectByValue(parameters.front()))) return false;
+    return CanCross(method.GetType().Kind()) && std::ranges::all_of(parameters, [](ParameterDeclaration* parameter) {
+               return IsObjectByValue(parameter) || CanCross(parameter->GetType().ValueKind());
+           });
+}
+
+// The script never writes this argument; the call supplies it.
+void MakeImplicit(ParameterDeclaration& parameter, const CountedString& name, int32_t value) {
+    parameter.SetName(name);
+    parameter.SetType(TypeKind::Integer);
+    parameter.defaultKind = ParameterDefaultKind::Implicit;
+    parameter.SetDefaultValue(ConstantValue::OfInteger(value));
+}
+
+void AddExternal(DeclarationTable& table, const DeclarationRef<MethodDeclaration>& method, void* address) {
+    method->kind = MethodKind::External;
+    method->slot = AsWord(address);
+    table.AddMethod(method);
+}
+
+void DeclareFunction(const FunctionImport& import, host::HostObject* context, DeclarationTable& table) {
+    DeclarationRef<MethodDeclaration> method = ParseMethodDeclaration(import.declaration);
+    if (!method || !IsUsable(*method, import.kind)) return;
+
+    if (import.kind == ImportKind::ContextMethod) MakeImplicit(*method->Parameters().front(), "self", AsWord(context));
+    for (ParameterDeclaration* parameter : method->Parameters()) {
+        if (IsObjectByValue(parameter)) parameter->SetType(DataType(kHostObjectClassName));
+    }
+    AddExternal(table, method, import.function);
+}
+
+// Name As Type  becomes  Function Name(self, param) As Type
+//                and     Sub Name(self, param, Assigns value As Type)
+void DeclareProperty(const PropertyImport& import, host::HostObject* context, DeclarationTable& table) {
+    DeclarationRef<PropertyDeclaration> property = ParsePropertyDeclaration(import.declaration);
+    if (!property || !CanCross(property->GetType().Kind())) return;
+
+    DeclarationRef<ParameterDeclaration> self = NewParameterDeclaration();
+    DeclarationRef<ParameterDeclaration> param = NewParameterDeclaration();
+    MakeImplicit(*self, "self", AsWord(context));
+    MakeImplicit(*param, "param", import.param);
+
+    auto newAccessor = [&] {
+        DeclarationRef<MethodDeclaration> accessor = NewMethodDeclaration();
+        accessor->SetName(property->GetName());
+        accessor->SetGroupKey(property->GetName());
+        accessor->AddParameter(self);
+        accessor->AddParameter(param);
+        return accessor;
+    };
+
+    if (import.getter) {
+        DeclarationRef<MethodDeclaration> getter = newAccessor();
+        getter->SetType(property->GetType());
+        AddExternal(table, getter, import.getter);
+    }
+    if (import.setter) {
+        DeclarationRef<MethodDeclaration> setter = newAccessor();
+        setter->AddParameter(NewParameterDeclaration("value", property->GetType()));
+        setter->Parameters().back()->isAssigns = true;
+        AddExternal(table, setter, import.setter);
+    }
+}
+
+}  // namespace
+
+void DeclareImports(const Imports& imports, DeclarationTable& table) {
+    for (const FunctionImport& import : imports.functions) DeclareFunction(import, imports.context, table);
+    for (const PropertyImport& import : imports.properties) DeclareProperty(import, imports.context, table);
+}
+
+}  // namespace qz

@@ -1,0 +1,40 @@
+// What a script may use of its host: the built-in functions, and the members of the context object. Each arrives as an
+// address and a declaration in the script's own language, and is declared afresh for every compile.
+#pragma once
+
+#include "core/SimpleVector.h"
+#include "core/string.h"
+#include "frontend/declarations/DeclarationTable.h"
+#include "hostapi/HostRecords.h"
+
+namespace qz {
+
+enum class ImportKind : uint8_t {
+    Function,
+    ContextMethod,  // its first parameter stands for the context object
+};
+
+struct FunctionImport {
+    void* function = nullptr;
+    CountedString declaration;
+    ImportKind kind = ImportKind::Function;
+};
+
+struct PropertyImport {
+    void* getter = nullptr;  // either accessor may be missing
+    void* setter = nullptr;
+    int32_t param = 0;
+    CountedString declaration;
+};
+
+struct Imports {
+    host::HostObject* context = nullptr;
+    SimpleVector<FunctionImport> functions;
+    SimpleVector<PropertyImport> properties;
+};
+
+// An import that does not parse, or that a script could not use safely, is left out without a word. This runs the
+// lexer, so it must come before the compile itself.
+void DeclareImports(const Imports& imports, DeclarationTable& table);
+
+}  // namespace qz

@@ -1,0 +1,146 @@
+// While a script runs, its handlers and its context can call back into the very instance that runs it. State is no
+// guard against that, since the application can overwrite it. So whatever would disturb the run asks the engine whether
+// it is busy, and each method holds a reference to the instance in case a handler drops the last other one.
+#include "engine/QZScript.h"
+
+#include "engine/HostImports.h"
+#include "engine/QzScriptEngine.h"
+
+namespace qz {
+namespace {
+
+using host::HostObject;
+using host::HostString;
+
+constexpr double kOldestHostVersion = 4.5;
+
+constexpr char kAlreadyRunningClassName[] = "QzScriptAlreadyRunningException";
+
+// What the flags mean is the host's affair.
+constexpr int32_t kRunTimePropertyFlags = 2;
+
+}  // namespace
+
+host::HostClassDefinition& QzScript::Definition() {
+    constexpr auto kStandard = host::HostFunction::StandardAccessor();
+    static host::HostPropertyDefinition properties[] = {
+        {nullptr, "State", "Integer", kRunTimePropertyFlags, kStandard, kStandard, offsetof(QzScript, state)},
+        {nullptr, "CurrentLineNumber", "Integer", kRunTimePropertyFlags, kStandard, nullptr,
+         offsetof(QzScript, currentLineNumber)},
+        {nullptr, "Source", "String", 0, kStandard, SetSource, offsetof(QzScript, source)},
+        {nullptr, "EncodingFont", "String", 0, kStandard, kStandard, offsetof(QzScript, encodingFont)},
+        {nullptr, "Context", "Object", kRunTimePropertyFlags, kStandard, SetContext, offsetof(QzScript, context)},
+    };
+    static host::HostMethodDefinition methods[] = {
+        {Run, "Run()"},
+        {PartialRun, "PartialRun(millisec As Integer)"},
+        {Reset, "Reset()"},
+        {Precompile, "Precompile()"},
+    };
+    static host::HostClassDefinition definition = {
+        .name = "QzScript",
+        .dataSize = sizeof(QzScript),
+        .constructor = Constructor,
+        .destructor = Destructor,
+        .properties = properties,
+        .methods = methods,
+        .events = QzScriptEngine::Events(),
+    };
+    return definition;
+}
+
+void QzScript::Constructor(HostObject* instance) {
+    QzScript& script = Of(instance);
+    script.engine = new (std::nothrow) QzScriptEngine(instance);
+    if (script.engine) RegisterBuiltins(*script.engine);
+}
+
+void QzScript::Destructor(HostObject* instance) {
+    QzScript& script = Of(instance);
+    host::OwnedString(std::exchange(script.source, nullptr)).reset();
+    delete std::exchange(script.engine, nullptr);
+    host::OwnedString(std::exchange(script.encodingFont, nullptr)).reset();
+    host::OwnedObject(std::exchange(script.context, nullptr)).reset();
+}
+
+bool QzScript::IsBusy() const { return engine && engine->IsBusy(); }
+
+void QzScript::RaiseAlreadyRunning() {
+    if (HostObject* exception = host::PluginNewInstance(kAlreadyRunningClassName))
+        host::RuntimeRaiseException(exception);
+}
+
+void QzScript::SetSource(HostObject* instance, int32_t, HostString* value) {
+    QzScript& script = Of(instance);
+    if (script.state == ScriptState::Running || script.IsBusy()) return RaiseAlreadyRunning();
+
+    // The old string goes last, as it may be the very one that is being assigned.
+    host::OwnedString old(std::exchange(script.source, host::ZOVAConvertString(value, UTF8Encoding)));
+    script.state = ScriptState::Idle;
+    if (script.engine) script.engine->SetSource(HostString::View(script.source));
+}
+
+void QzScript::SetContext(HostObject* instance, int32_t, HostObject* value) {
+    QzScript& script = Of(instance);
+    if (script.state == ScriptState::Running || script.IsBusy()) return RaiseAlreadyRunning();
+
+    // The old object goes last. Its destructor is the application's code, which could run a program still bound to it.
+    host::OwnedObject old(std::exchange(script.context, host::Retain(value).release()));
+    if (!script.engine) return;
+    script.engine->SetContext(value);
+    script.engine->ClearImports();
+    RegisterBuiltins(*script.engine);
+    if (value) ImportMembers(value, *script.engine);
+}
+
+void QzScript::Run(HostObject* instance) {
+    QzScript& script = Of(instance);
+    if (script.IsBusy()) return RaiseAlreadyRunning();
+
+    host::OwnedObject held = host::Retain(instance);
+    script.state = ScriptState::Running;
+    if (script.engine) script.engine->Run();
+    if (script.state == ScriptState::Running) script.state = ScriptState::Finished;
+}
+
+void QzScript::PartialRun(HostObject* instance, int32_t millisec) {
+    QzScript& script = Of(instance);
+    if (script.IsBusy()) return RaiseAlreadyRunning();
+
+    host::OwnedObject held = host::Retain(instance);
+    script.state = ScriptState::Running;
+    SliceOutcome outcome = script.engine ? script.engine->PartialRun(millisec) : SliceOutcome();
+
+    // After an unhandled exception the destructors of the globals are still to run, so the application must go on
+    // giving slices, and learns of the failure from State only at the end.
+    if (outcome.failed) {
+        script.state = outcome.ended ? ScriptState::Failed : ScriptState::Running;
+    } else if (outcome.ended && script.state == ScriptState::Running) {
+        script.state = ScriptState::Finished;
+    }
+}
+
+// A paused run stays, and the next slice continues it.
+void QzScript::Reset(HostObject* instance) { Of(instance).state = ScriptState::Idle; }
+
+void QzScript::Precompile(HostObject* instance) {
+    QzScript& script = Of(instance);
+    if (!script.engine || script.IsBusy()) return;
+
+    host::OwnedObject held = host::Retain(instance);
+    script.engine->Precompile();
+}
+
+void RegisterPluginClasses() {
+    static host::HostClassDefinition exception = {.name = "QzScriptException", .superName = "RuntimeException"};
+    static host::HostClassDefinition alreadyRunning = {.name = kAlreadyRunningClassName, .superName = exception.name};
+
+    if (host::ZOVAGetQZVersion() < kOldestHostVersion) return;
+    host::PluginRegisterClass(&QzScript::Definition());
+    host::PluginRegisterClass(&exception);
+    host::PluginRegisterClass(&alreadyRunning);
+}
+
+}  // namespace qz
+
+void ZOVAPluginMain(qz::host::HostResolver resolver) { qz::host::StartPlugin(resolver, qz::RegisterPluginClasses); }

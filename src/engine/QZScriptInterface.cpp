@@ -1,0 +1,134 @@
+#include "engine/QZScriptInterface.h"
+
+#include <algorithm>
+#include <new>
+
+#include "codegen/minilinker.h"
+#include "engine/QzScriptIntrinsics.h"
+#include "frontend/model/CompileOptions.h"
+#include "runtime/RuntimeSymbolTable.h"
+
+namespace qz {
+namespace {
+
+constexpr char kUnit[] = "QZScriptInterface";
+
+// Despite its name, applications give the argument of PartialRun in microseconds.
+constexpr uint32_t kSliceUnitsPerMillisecond = 1000;
+
+// Two failures have no place in the text. A routine that cannot be linked, as that of any Declare statement, is a name
+// without a meaning; and a compile that runs out of memory or trips a check was too much for the compiler.
+constexpr CompileError kLinkFailure = CompileError::UndeclaredName;
+constexpr CompileError kCompilerFailure = CompileError::ParserStackOverflow;
+
+}  // namespace
+
+class QZScriptInterface::BusyScope {
+public:
+    explicit BusyScope(QZScriptInterface& engine) : engine_(engine) { engine_.busy_ = true; }
+    BusyScope(const BusyScope&) = delete;
+    ~BusyScope() { engine_.busy_ = false; }
+
+private:
+    QZScriptInterface& engine_;
+};
+
+// The compiler stops at the first NUL, so a text that holds one ends there.
+void QZScriptInterface::SetSource(std::string_view text) {
+    DiscardProgram();
+    source_.Allocate(int64_t{text.size()} + 1);
+    if (!Verify(!source_.IsEmpty(), kUnit)) return;
+    *std::ranges::copy(text, source_.WritableAt(0)).out = '\n';
+}
+
+void QZScriptInterface::SetContext(host::HostObject* context) {
+    DiscardProgram();
+    imports_.context = context;
+}
+
+void QZScriptInterface::AddFunction(void* function, ImportKind kind, const char* declaration) {
+    DiscardProgram();
+    if (Verify(function && declaration, kUnit)) imports_.functions.Append({function, declaration, kind});
+}
+
+void QZScriptInterface::AddProperty(void* getter, void* setter, int32_t param, const char* declaration) {
+    DiscardProgram();
+    imports_.properties.Append({getter, setter, param, declaration});
+}
+
+void QZScriptInterface::ClearImports() {
+    DiscardProgram();
+    imports_.functions.Clear();
+    imports_.properties.Clear();
+}
+
+void QZScriptInterface::DiscardProgram() {
+    worker_.reset();
+    program_.reset();
+}
+
+void QZScriptInterface::Precompile() {
+    BusyScope busy(*this);
+    EnsureProgram();
+}
+
+void QZScriptInterface::Run() {
+    BusyScope busy(*this);
+    worker_.reset();
+    if (EnsureProgram()) program_->Run(*this);
+}
+
+SliceOutcome QZScriptInterface::PartialRun(int32_t millisec) {
+    BusyScope busy(*this);
+    if (!EnsureProgram()) return {};
+
+    if (!worker_) worker_ = Worker::Start(*program_, *this);
+    if (!worker_) {
+        RuntimeError(runtime::RuntimeErrorCode::NoWorkerThread, 0);
+        return {.failed = true};
+    }
+
+    worker_->RunSlice(static_cast<uint32_t>(millisec) / kSliceUnitsPerMillisecond);
+    SliceOutcome outcome = {worker_->HasEnded(), worker_->HasReportedError()};
+    if (outcome.ended) worker_.reset();
+    return outcome;
+}
+
+// The compiler's state is the process's, and a hook may well compile another script. So errors wait in a queue until
+// the compiler is done.
+void QZScriptInterface::ReportCompileError(CompileError error, const SourceRange& range) {
+    errors_.Append({error, range.startLine});
+}
+
+bool QZScriptInterface::EnsureProgram() {
+    if (program_ || source_.IsEmpty()) return program_ != nullptr;
+
+    try {
+        program_ = CompileAndLink();
+    } catch (const std::bad_alloc&) {
+        // There is no program, which is reported below.
+    }
+
+    SimpleVector<QueuedError> errors = std::move(errors_);
+    for (const QueuedError& queued : errors) CompilerError(queued.error, queued.line);
+    if (!program_ && errors.IsEmpty()) CompilerError(kCompilerFailure, 0);
+    return program_ != nullptr;
+}
+
+std::unique_ptr<LinkedProgram> QZScriptInterface::CompileAndLink() {
+    CompileOptions options;
+    options.errorSink = this;
+    options.declarations = DeclareScriptIntrinsics();
+    DeclareImports(imports_, *options.declarations);
+
+    SmartRef<CompiledProgram> compiled = options.CompileScript(source_.CString());
+    if (!compiled) return nullptr;
+    std::unique_ptr<runtime::RuntimeSymbolTable> symbols = runtime::BuildRuntimeSymbolTable();
+    if (!symbols) return nullptr;
+
+    std::unique_ptr<LinkedProgram> linked = MiniLinker::Link(compiled, *symbols);
+    if (!linked) errors_.Append({kLinkFailure, 0});
+    return linked;
+}
+
+}  // namespace qz
