@@ -1,0 +1,133 @@
+// Code storage, linking, and the program that comes of them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Assembled.h"
+#include "IA32Program.h"
+#include "PageAccess.h"
+#include "codegen/minilinker.h"
+#include "support/Reports.h"
+
+namespace qz::test {
+namespace {
+
+using enum IROpcode;
+
+int32_t Seven() { return 7; }
+
+TEST(CodeStorage, KeepsTheTargetsByteOrderAndIgnoresFieldsBeyondItsEnd) {
+    for (auto [order, expected] : {std::pair(ByteOrder::LittleEndian, Bytes{1, 9, 8, 7, 6, 5, 4}),
+                                   std::pair(ByteOrder::BigEndian, Bytes{1, 8, 9, 4, 5, 6, 7})}) {
+        CodeStorage code(order);
+        code.Append8(1);
+        code.Append16(0x0203);
+        code.Append32(0x04050607);
+        code.Write16(1, 0x0809);
+        code.Write32(UINT32_MAX - 1, 0);
+        EXPECT_EQ(BytesOf(code), expected);
+        EXPECT_EQ(code.Read32(3), 0x04050607u);
+        EXPECT_EQ(code.Read32(1000), 0u);
+    }
+}
+
+TEST(Linker, GivesEachGlobalAndEachDistinctStringOneSlot) {
+    IRBuilder ir;
+    Operand text = ir.Local(TypeKind::String);
+    ir.Store(IntegerOne, ir.Global(TypeKind::Integer));
+    for (const char* constant : {"abc", "ABC", "", "abc"}) {
+        ir.Store(ir.Text(constant), text);
+        ir.Emit(Label, ir.NewLabel());
+    }
+    Operand narrow = ir.Global(TypeKind::Integer), wide = ir.Global(TypeKind::Double);
+    wide->owner->qualifiedName = narrow->owner->qualifiedName;
+    ir.Store(DoubleZero, wide);
+    ir.Store(IntegerOne, narrow);
+
+    auto linked = MiniLinker::Link(GenerateIA32(ir), {});
+    const StringStorage* slots[6];
+    ASSERT_EQ(linked->Data().size(), sizeof slots);
+    std::memcpy(slots, linked->Data().data(), sizeof slots);
+    EXPECT_EQ(std::vector(slots, std::end(slots)),
+              (std::vector<const StringStorage*>{nullptr, ir.Text("abc")->value.text.Storage(),
+                                                 ir.Text("ABC")->value.text.Storage(), nullptr, nullptr, nullptr}));
+}
+
+TEST(Linker, MakesOneStubForARunTimeRoutineHoweverItIsSpelt) {
+    IRBuilder ir;
+    ir.Call("Seven");
+    ir.Routine("Other");
+    ir.Call("SEVEN");
+    ir.Compute(FuncAddress, ir.Text("Eight"), NilOperand, TypeKind::Address);
+    runtime::RuntimeSymbolTable table;
+    table.Add("seven", Seven);
+    table.Add("Eight", Seven);
+
+    auto program = GenerateIA32(ir);
+    auto linked = MiniLinker::Link(program, table);
+    auto stubs = linked->Code().subspan(program->codeObjects[0]->Length() + program->codeObjects[1]->Length());
+    CodeStorage expected(ByteOrder::LittleEndian);
+    expected.Append8(0x68);
+    expected.Append32(reinterpret_cast<uintptr_t>(Seven));
+    expected.Append8(0xC3);
+    EXPECT_EQ(Bytes(stubs.begin(), stubs.end()), BytesOf(expected));
+}
+
+TEST(Linker, PrefersTheProgramsOwnRoutineForCallsAndAddresses) {
+    IA32Program program;
+    program.table->Add("Both", Seven);
+    program.table->Add("Outside", Seven);
+    Operand result = program.Local(TypeKind::Integer);
+    for (const char* name : {"both", "Outside"}) {
+        program.Call(name, {}, result);
+        program.Show(result);
+        program.CallPointer(program.Compute(FuncAddress, program.Text(name), NilOperand, TypeKind::Address), {},
+                            result);
+        program.Show(result);
+    }
+    program.Routine("Both");
+    program.Emit(Rval, IntegerOne);
+    EXPECT_EQ(program.Run(), (Shown{1, 1, 7, 7}));
+}
+
+TEST(Linker, QuietlyGivesNoProgramForAnUnknownRoutineOrOneOfALibrary) {
+    runtime::RuntimeSymbolTable table;
+    table.Add("Seven", Seven);
+    for (IROpcode opcode : {Call, FuncAddress}) {
+        for (auto [name, library] : {std::pair("Unknown", ""), {"Seven", "x"}, {"Own", "x"}}) {
+            IRBuilder ir;
+            ir.Compute(opcode, ir.Text(name), ir.Text(library), TypeKind::Integer);
+            ir.Routine("Own");
+            EXPECT_EQ(MiniLinker::Link(GenerateIA32(ir), table), nullptr) << name;
+        }
+    }
+}
+
+TEST(Linker, GivesNoProgramAfterAFailedCheck) {
+    IRBuilder ir;
+    ir.Store(IntegerOne, ir.Global(TypeKind::Integer));
+    auto program = GenerateIA32(ir);
+    program->globalSizes.Clear();
+    EXPECT_EQ(MiniLinker::Link(program, {}), nullptr);
+    EXPECT_EQ(TakeReports(), Reports{"failed assertion: minilinker line 112"});
+}
+
+TEST(LinkedProgram, StartsEveryRunAfreshEvenAfterAnAbandonedOne) {
+    IA32Program program;
+    Operand global = program.Global(TypeKind::Integer);
+    program.Show(global);
+    program.Store(program.Int(5), global);
+    program.CallPointer(program.AddressOf(runtime::RunRecord::LeaveCurrentRun));
+    program.Show(global);
+    EXPECT_EQ(program.Run(), Shown{0});
+    EXPECT_EQ(program.Run(), Shown{0});
+}
+
+TEST(LinkedProgram, CannotWriteToItsCode) {
+    IA32Program program;
+    program.Run();
+    EXPECT_EQ(PageAccess(program.linked->Code().data()), "r-x");
+}
+
+}  // namespace
+}  // namespace qz::test
