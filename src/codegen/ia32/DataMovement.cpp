@@ -24,7 +24,7 @@ void CGIA32::GenStore(const IRInstruction& instruction) {
         return;
     }
 
-    // The source may well lie in esi or edi: an Integer zero, say, or a Boolean that was copied out of eax.
+    // Even a Boolean can lie in esi or edi, as one does that has just been cleared with the Integer zero.
     Register value = LoadOperand(instruction.a, IsBooleanField(instruction.c) ? kByteRegisters : kAnyRegister);
     StoreOperand(value, instruction.c);
 }
