@@ -136,7 +136,7 @@ bool NeedsOnlyANewTag(const CountedString& string, TextEncoding target) {
 }
 
 // The same string tends to be converted again and again: handed to the host, or compared in a loop. Each record is
-// held by a reference, which is left standing at exit.
+// held by a reference.
 struct ConversionCache {
     StringStorage* source;
     StringStorage* result;
@@ -179,6 +179,11 @@ CountedString ConvertTextEncoding(const CountedString& string, TextEncoding targ
     Remember(lastConversion.source, string);
     Remember(lastConversion.result, result);
     return result;
+}
+
+void ForgetLastConversion() {
+    Remember(lastConversion.source, {});
+    Remember(lastConversion.result, {});
 }
 
 TextEncoding CombineTextEncodings(TextEncoding a, TextEncoding b) {

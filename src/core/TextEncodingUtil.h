@@ -21,6 +21,10 @@ std::optional<platform::CodePage> TextEncodingToCodePage(TextEncoding encoding);
 // Empty when the conversion fails. An untagged string is read as Windows Latin 1.
 CountedString ConvertTextEncoding(const CountedString& string, TextEncoding target);
 
+// ConvertTextEncoding remembers its last argument and result, either of which may be large, or a string of the host's.
+// This lets go of them.
+void ForgetLastConversion();
+
 // The tag of two texts joined as they stand, or UnknownEncoding when none fits both.
 TextEncoding CombineTextEncodings(TextEncoding a, TextEncoding b);
 

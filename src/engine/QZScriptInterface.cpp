@@ -4,6 +4,7 @@
 #include <new>
 
 #include "codegen/minilinker.h"
+#include "core/TextEncodingUtil.h"
 #include "engine/QzScriptIntrinsics.h"
 #include "frontend/model/CompileOptions.h"
 #include "runtime/RuntimeSymbolTable.h"
@@ -32,6 +33,11 @@ public:
 private:
     QZScriptInterface& engine_;
 };
+
+QZScriptInterface::~QZScriptInterface() {
+    DiscardProgram();
+    ForgetLastConversion();
+}
 
 // The compiler stops at the first NUL, so a text that holds one ends there.
 void QZScriptInterface::SetSource(std::string_view text) {

@@ -19,6 +19,8 @@ struct SliceOutcome {
 
 class QZScriptInterface : public runtime::ScriptEventSink, private CompileErrorSink {
 public:
+    ~QZScriptInterface() override;
+
     // Whether the caller is inside one of the engine's own hooks, or inside a host routine that the script called. All
     // the other operations would then pull the program from under the running script, and must not be called.
     bool IsBusy() const { return busy_; }
@@ -69,7 +71,7 @@ private:
     Imports imports_;
     SimpleVector<QueuedError> errors_;
     std::unique_ptr<LinkedProgram> program_;
-    std::unique_ptr<Worker> worker_;  // after the program, which it must not outlive
+    std::unique_ptr<Worker> worker_;
     bool busy_ = false;
 };
 

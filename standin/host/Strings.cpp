@@ -36,6 +36,7 @@ void StringLedger::Enter(const CountedString& string) {
 }
 
 int StringLedger::CountLive() {
+    ForgetLastConversion();
     std::erase_if(strings_, [](StringStorage* string) {
         bool dead = string->referenceCount == 1;
         if (dead) StringStorage::Release(string);
