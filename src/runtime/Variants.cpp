@@ -88,8 +88,9 @@ std::optional<ObjectHeader*> GetObject(const VariantValue& value) {
     return value.type == VariantType::Object ? std::optional(As<ObjectHeader*>(value)) : std::nullopt;
 }
 
+// Not inlined, so that its callers keep a plain frame.
 template <typename Value>
-Value Unbox(const VariantObject* variant, std::optional<Value> (*get)(const VariantValue&)) {
+[[gnu::noinline]] Value Unbox(const VariantObject* variant, std::optional<Value> (*get)(const VariantValue&)) {
     if (!variant) return {};
     if (std::optional<Value> value = get(variant->value)) return *value;
     RaiseNewException(BuiltInClass::TypeMismatchException);
