@@ -35,7 +35,6 @@ struct CompileOptions {
     SimpleVector<CountedString> runtimeRoutineNames = IntrinsicNames();
     CompileTarget target = CompileTarget::IA32;
     PowerPCOptions powerPCOptions;
-    uint8_t ia32Option = 0;  // has no meaning yet
     stringmap<bool> predefinedConstants;
     CompileErrorSink* errorSink = nullptr;
 
