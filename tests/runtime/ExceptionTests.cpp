@@ -1,0 +1,124 @@
+#include <thread>
+
+#include "Harness.h"
+#include "runtime/Arrays.h"
+#include "runtime/BuiltInClasses.h"
+#include "runtime/Checkpoints.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Variants.h"
+
+namespace qz::test {
+namespace {
+
+const Events kUnhandled = {"error 2 at 0"};
+
+void RaiseTwoFramesDown() { RuntimeFindArrayElement(nullptr, 0); }
+
+TEST(Raise, LandsInTheHandlerWithAReferenceInItsVariable) {
+    for (CallSite site : {CallSite::Handler, CallSite::FarVariable, CallSite::NoArguments}) {
+        Events events = RunScript([&] {
+            EXPECT_FALSE(CallFrom(site, [] {}).landed);
+
+            Landing landing = CallFrom(site, RaiseTwoFramesDown);
+            ASSERT_TRUE(landing.landed && landing.exception);
+            EXPECT_EQ(landing.exception->referenceCount, 1);
+            EXPECT_EQ(landing.exception->classRecord, LookUpBuiltInClass(BuiltInClass::OutOfBoundsException));
+            EXPECT_TRUE(RuntimeObjectIsa(landing.exception, LookUpBuiltInClass(BuiltInClass::RuntimeException)));
+            RuntimeUnlockObject(landing.exception);
+        });
+        EXPECT_EQ(events, Events());
+    }
+}
+
+TEST(Raise, StoresNothingForAHandlerWithoutAVariable) {
+    RunScript([] {
+        Landing landing = CallFrom(CallSite::NoVariable, RuntimeNilObject);
+        EXPECT_TRUE(landing.landed);
+        EXPECT_EQ(landing.exception, nullptr);
+    });
+}
+
+TEST(Raise, PassesUncoveredCallsAndFramesOfAnySize) {
+    RunScript([] {
+        ObjectHeader* exception = RuntimeNewObject(NewClass());
+        Landing outer = CallFrom(CallSite::Handler, [&] {
+            Landing inner = CallFrom(CallSite::FarVariable, [&] {
+                EXPECT_FALSE(CallFrom(CallSite::NoHandler, [&] { RuntimeRaiseException(exception); }).landed);
+            });
+            volatile char largeFrame[20000];
+            largeFrame[0] = inner.landed;
+            if (largeFrame[0]) RuntimeReraiseException(inner.exception);
+        });
+        EXPECT_EQ(outer.exception, exception);
+        ASSERT_EQ(exception->referenceCount, 3);
+        for (int i = 0; i < 3; ++i) RuntimeUnlockObject(exception);
+    });
+}
+
+TEST(Raise, OfNilIsANilObjectException) {
+    RunScript([] { EXPECT_EQ(RaisedBy([] { RuntimeRaiseException(nullptr); }), "NilObjectException"); });
+}
+
+TEST(Raise, BeforeAnEarlierOneHasLandedIsDropped) {
+    Events events = RunScript([] {
+        Landing outer = CallFrom(CallSite::Handler, [] {
+            auto raiseTwice = [] {
+                RuntimeNilObject();
+                RaiseTwoFramesDown();
+            };
+            EXPECT_EQ(RaisedBy(raiseTwice), "NilObjectException");
+        });
+        EXPECT_FALSE(outer.landed);
+    });
+    EXPECT_EQ(events, Events());
+}
+
+TEST(Raise, WithoutAHandlerIsReportedToItsOwnRunAlone) {
+    Events outerEvents = RunScript([] {
+        Landing outer = CallFrom(CallSite::Handler, [] {
+            EXPECT_EQ(RunScript([] { CallFrom(CallSite::NoHandler, RuntimeNilObject); }), kUnhandled);
+        });
+        EXPECT_FALSE(outer.landed);
+    });
+    EXPECT_EQ(outerEvents, Events());
+}
+
+// Passes the exception on from each level, as a routine's default handler does.
+void RecurseUntilRaised(int& depth) {
+    ++depth;
+    ObjectHeader* exception = CallFrom(CallSite::Handler, RuntimeCheckStack).exception;
+    if (!exception) exception = CallFrom(CallSite::Handler, [&] { RecurseUntilRaised(depth); }).exception;
+    RuntimeReraiseException(exception);
+    RuntimeUnlockObject(exception);
+}
+
+TEST(StackCheck, StopsEndlessRecursionOnAnyThread) {
+    auto overflow = [] {
+        int depth = 0;
+        RunScript([&] { EXPECT_EQ(RaisedBy([&] { RecurseUntilRaised(depth); }), "StackOverflowException"); });
+        EXPECT_GT(depth, 100);
+    };
+    overflow();
+    std::thread(overflow).join();
+}
+
+TEST(OutOfMemory, EndsTheRunWithOneReportWhereverItBegins) {
+    constexpr int kAllocations = 7;
+    for (int successes = 0; successes <= kAllocations; ++successes) {
+        bool reachedEnd = false;
+        Events events = RunScript([&] {
+            Heap::failFrom = Heap::allocations + successes;
+            NewClass();
+            RuntimeNewVtable(2);
+            CallFrom(CallSite::NoVariable, RaiseTwoFramesDown);
+            CallFrom(CallSite::NoVariable, [] { RuntimeUnlockObject(&intToVariant(1)->header); });
+            reachedEnd = true;
+        });
+        Heap::failFrom = INT32_MAX;
+        EXPECT_EQ(reachedEnd, successes == kAllocations) << successes;
+        EXPECT_EQ(events, reachedEnd ? Events() : Events{"error 10 at 0"}) << successes;
+    }
+}
+
+}  // namespace
+}  // namespace qz::test

@@ -1,0 +1,158 @@
+#include "Harness.h"
+#include "runtime/Checkpoints.h"
+
+namespace qz::test {
+namespace {
+
+// What the initialisers and finalisers have done. They are plain functions, as generated code's are.
+std::string trail;
+
+template <char mark>
+void Mark(ObjectHeader*) {
+    trail += mark;
+}
+
+class Objects : public testing::Test {
+    void SetUp() override { trail.clear(); }
+};
+
+TEST_F(Objects, ClassInheritsItsTablesAndKeepsThemApart) {
+    RunScript([] {
+        int routine, handler;
+        ClassRecord* base = RuntimeNewClass(nullptr, 2, 1, 1, 9, 1);
+        base->vtable[1].routine = &routine;
+        base->eventTable[0].handler = &handler;
+        base->Interfaces()[0] = {base, 3, RuntimeNewVtable(3)};
+        base->fieldTable[0] = {nullptr, 28, 1, 1};
+
+        ClassRecord* derived = RuntimeNewClass(base, 3, 2, 2, 0, 2);
+        derived->fieldTable[1] = {nullptr, 32, 1, 1};
+        EXPECT_EQ(derived->vtable[1].routine, &routine);
+        EXPECT_EQ(derived->vtable[2].routine, nullptr);
+        EXPECT_EQ(derived->eventTable[0].handler, &handler);
+        EXPECT_EQ(derived->eventTable[1].handler, nullptr);
+        EXPECT_EQ(derived->Interfaces()[0].vtable, base->Interfaces()[0].vtable);
+        EXPECT_EQ(derived->Interfaces()[1].vtable, nullptr);
+        EXPECT_EQ(derived->fieldTable[0].offset, 0);
+
+        ClassRecord* narrower = RuntimeNewClass(base, 1, 0, 0, 0, 1);
+        EXPECT_EQ(narrower->fieldTable[0].name, nullptr);
+    });
+}
+
+TEST_F(Objects, ExitReleasesEachClassNameOnce) {
+    CountedString name = "Shape";
+    RunScript([&] {
+        NewClass()->name = name.RetainStorage();
+        RuntimeExit();
+        EXPECT_EQ(name.Storage()->referenceCount, 1u);
+    });
+    EXPECT_EQ(name.Storage()->referenceCount, 1u);
+}
+
+TEST_F(Objects, AreInitialisedFromTheRootDownAndFinalisedByTheirOwnClass) {
+    RunScript([] {
+        ClassRecord* root = NewClass(Mark<'r'>);
+        ClassRecord* middle = NewClass(Mark<'m'>, root);
+        ClassRecord* leaf = NewClass(Mark<'l'>, middle);
+        root->initialiser = Mark<'R'>;
+        middle->initialiser = nullptr;
+        leaf->initialiser = Mark<'L'>;
+
+        ObjectHeader* object = RuntimeNewObject(leaf);
+        EXPECT_EQ(object->vtable, leaf->vtable);
+        EXPECT_EQ(object->eventTable, leaf->eventTable);
+        EXPECT_EQ(FieldOf(object), nullptr);
+        RuntimeLockUnlockObjects(object, object);
+        RuntimeLockUnlockObjects(object, nullptr);
+        RuntimeUnlockObject(object);
+        EXPECT_EQ(trail, "RL");
+        RuntimeLockUnlockObjects(nullptr, object);
+        EXPECT_EQ(trail, "RLl");
+    });
+}
+
+TEST_F(Objects, ThatCannotBeMadeAreNil) {
+    RunScript([] {
+        ClassRecord* anInterface = RuntimeNewClass(nullptr, 0, 0, 0, 0, 0);
+        ClassRecord* large = NewClass();
+        large->instanceSize = 1000;
+        Heap::largestBlock = 999;
+        for (ClassRecord* record : {static_cast<ClassRecord*>(nullptr), anInterface, large}) {
+            EXPECT_EQ(RaisedBy([&] { EXPECT_EQ(RuntimeNewObject(record), nullptr); }), "NilObjectException");
+        }
+        Heap::largestBlock = SIZE_MAX;
+    });
+}
+
+TEST_F(Objects, AreTestedCastAndCalledThroughInterfaces) {
+    RunScript([] {
+        ClassRecord* drawable = RuntimeNewClass(nullptr, 1, 0, 0, 0, 0);
+        ClassRecord* printable = RuntimeNewClass(nullptr, 1, 0, 0, 0, 0);
+        ClassRecord* shape = NewClass(nullptr, nullptr, 1);
+        VtableEntry* vtable = RuntimeNewVtable(1);
+        shape->Interfaces()[0] = {drawable, 1, vtable};
+        ClassRecord* circle = NewClass(nullptr, shape, 1);
+        ClassRecord* ring = NewClass(nullptr, circle, 1);
+        ObjectHeader* object = RuntimeNewObject(circle);
+
+        std::pair<ClassRecord*, bool> cases[] = {
+            {circle, true}, {shape, true}, {drawable, true}, {ring, false}, {printable, false}};
+        for (const auto& [record, isOne] : cases) {
+            EXPECT_EQ(RuntimeObjectIsa(object, record), isOne);
+            EXPECT_FALSE(RuntimeObjectIsa(nullptr, record));
+            EXPECT_EQ(RaisedBy([&] { EXPECT_EQ(RuntimeCheckCast(nullptr, record), nullptr); }), "");
+
+            ObjectHeader* cast = nullptr;
+            EXPECT_EQ(RaisedBy([&] { cast = RuntimeCheckCast(object, record); }), isOne ? "" : "IllegalCastException");
+            EXPECT_EQ(cast, isOne ? object : nullptr);
+            RuntimeUnlockObject(cast);
+        }
+        EXPECT_TRUE(RuntimeObjectIsa(object, nullptr));
+        EXPECT_EQ(RuntimeCheckCast(object, nullptr), object);
+
+        EXPECT_EQ(RuntimeLookupInterfaceVtable(object, drawable), vtable);
+        EXPECT_EQ(RaisedBy([&] { RuntimeLookupInterfaceVtable(object, printable); }), "IllegalCastException");
+        EXPECT_EQ(RaisedBy([&] { RuntimeLookupInterfaceVtable(nullptr, drawable); }), "NilObjectException");
+
+        EXPECT_EQ(object->referenceCount, 1);
+        RuntimeUnlockObject(object);
+    });
+}
+
+TEST_F(Objects, InALongChainAreFreedWithoutExhaustingTheStack) {
+    constexpr size_t kLength = 200'000;
+    RunScript([&] {
+        ClassRecord* node = NewClass([](ObjectHeader* self) {
+            trail += '.';
+            RuntimeUnlockObject(FieldOf(self));
+        });
+        ObjectHeader* head = nullptr;
+        for (size_t i = 0; i < kLength; ++i) {
+            ObjectHeader* next = std::exchange(head, RuntimeNewObject(node));
+            FieldOf(head) = next;
+        }
+        RuntimeUnlockObject(head);
+        EXPECT_EQ(trail.size(), kLength);
+    });
+}
+
+TEST_F(Objects, StoredByTheirDestructorSurviveEmptyAndAreNotFinalisedAgain) {
+    static ObjectHeader* saved;
+    RunScript([] {
+        ObjectHeader* object = RuntimeNewObject(NewClass([](ObjectHeader* self) {
+            trail += 'd';
+            RuntimeLockObject(saved = self);
+            RuntimeUnlockObject(FieldOf(self));
+        }));
+        FieldOf(object) = RuntimeNewObject(NewClass(Mark<'f'>));
+        RuntimeUnlockObject(object);
+        EXPECT_EQ(saved->referenceCount, 1);
+        EXPECT_EQ(FieldOf(saved), nullptr);
+        RuntimeUnlockObject(saved);
+        EXPECT_EQ(trail, "df");
+    });
+}
+
+}  // namespace
+}  // namespace qz::test
