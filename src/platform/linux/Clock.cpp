@@ -30,8 +30,14 @@ uint32_t ReadClock() {
 }
 
 void SpawnTimer() {
+    // Set before the thread starts, so that the count never steps back.
+    tickCount = ReadClock();
     pthread_t thread;
-    if (pthread_create(&thread, nullptr, KeepTickCountCurrent, nullptr) == 0) pthread_detach(thread);
+    if (pthread_create(&thread, nullptr, KeepTickCountCurrent, nullptr) != 0) {
+        tickCount = 0;
+        return;
+    }
+    pthread_detach(thread);
 }
 
 }  // namespace
@@ -42,7 +48,8 @@ constinit std::atomic<uint32_t> tickCount = 0;
 uint32_t StartTickTimer() {
     static constinit pthread_once_t once = PTHREAD_ONCE_INIT;
     pthread_once(&once, SpawnTimer);
-    return ReadClock();
+    uint32_t ticks = tickCount;
+    return ticks != 0 ? ticks : ReadClock();
 }
 
 }  // namespace qz::platform::standin
