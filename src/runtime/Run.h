@@ -38,6 +38,8 @@ public:
     // Has the script call ScriptEventSink::Pause, once, at its next loop pass, routine entry, Print or Input. Any
     // thread may ask, even before the run has begun.
     void RequestPause() { stackTrigger_ = kPauseTrigger; }
+
+    // Another thread may withdraw a request only while the script's thread stands still.
     void CancelPauseRequest() { stackTrigger_ = stackLimit_.load(); }
 
     // Whether an instruction is the script's own. A thread that was stopped at one holds nothing that others need.
