@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <semaphore>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -79,23 +80,42 @@ TEST(Pause, CanAbandonTheRunFromInsideAFinaliser) {
     }
 }
 
+// Not a std::binary_semaphore, which was seen to hang on the Windows build.
+class Turn {
+public:
+    void Give() {
+        std::lock_guard lock(mutex_);
+        isGiven_ = true;
+        given_.notify_one();
+    }
+    void Await() {
+        std::unique_lock lock(mutex_);
+        given_.wait(lock, [this] { return std::exchange(isGiven_, false); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable given_;
+    bool isGiven_ = false;
+};
+
 TEST(Pause, LetsAnotherRunProceedBetweenSlicesOnAWorker) {
-    std::binary_semaphore hostsTurn(0);
-    std::binary_semaphore workersTurn(0);
+    Turn hostsTurn;
+    Turn workersTurn;
     RecordingSink sliced;
     sliced.onPause = [&] {
-        hostsTurn.release();
-        workersTurn.acquire();
+        hostsTurn.Give();
+        workersTurn.Await();
         return AfterPause::Continue;
     };
     RunRecord run(sliced);
     std::thread worker([&] {
-        workersTurn.acquire();
+        workersTurn.Await();
         Execute(run, [] {
             Print(kOne.Storage());
             Print(kOne.Storage());
         });
-        hostsTurn.release();
+        hostsTurn.Give();
     });
 
     Events hostEvents = RunScript([&] {
@@ -103,8 +123,8 @@ TEST(Pause, LetsAnotherRunProceedBetweenSlicesOnAWorker) {
             {
                 CurrentRunScope scope(run);
                 run.RequestPause();
-                workersTurn.release();
-                hostsTurn.acquire();
+                workersTurn.Give();
+                hostsTurn.Await();
             }
             Print(kTwo.Storage());
         }
