@@ -12,6 +12,11 @@ namespace {
 // Out of line, so that an unlock that frees nothing need not set up a call into another library.
 [[gnu::noinline]] void ReleaseLastReference(StringStorage* string) { StringStorage::Release(string); }
 
+// Not inlined, so that its caller, which raises, keeps a plain frame.
+[[gnu::noinline]] StringStorage* Join(StringStorage* a, StringStorage* b) {
+    return Concatenate(CountedString::Share(a), CountedString::Share(b)).Detach();
+}
+
 }  // namespace
 
 StringStorage* Input(StringStorage* prompt) {
@@ -33,7 +38,7 @@ int32_t RuntimeStringCompare(StringStorage* a, StringStorage* b) {
 }
 
 StringStorage* RuntimeAddString(StringStorage* a, StringStorage* b) {
-    StringStorage* joined = Concatenate(CountedString::Share(a), CountedString::Share(b)).Detach();
+    StringStorage* joined = Join(a, b);
     if (!joined && a && b && a->length > 0) RaiseNewException(BuiltInClass::OutOfMemoryException);
     return joined;
 }
