@@ -92,7 +92,9 @@ ExitStatus RunFile(const Options& options) {
     std::optional<std::string> source = ReadScriptFile(options.file);
     if (!source) return CannotRun("cannot read " + options.file);
 
-    Host host({.countStrings = false});
+    // A host that counts its strings also gets their memory back. Freed by the plug-in, it would stay in that one's
+    // pool.
+    Host host;
     host.Load(kScriptPlugin);
     Script script(*source);
     script.Instance().On("Print", Print);
