@@ -1,5 +1,6 @@
 // Runs every <topic>/<name>.qzs of this folder through the built plug-in: at one go as the test `topic.name`, and in
 // the shortest time slices as `Sliced/topic.name`. The files are found at run time, so a new one needs no build.
+// The examples are run too, and so is every block of the documentation that is fenced as "basic".
 //
 // A script's comments say what must happen, and nothing else may:
 //
@@ -82,27 +83,30 @@ std::vector<ScriptError> ErrorsByLine(const Script& script) {
     return errors;
 }
 
-class ScriptFile : public testing::Test {
+struct ScriptCase {
+    std::string topic;
+    std::string name;
+    std::string source;
+};
+
+class ScriptTest : public testing::Test {
 public:
-    ScriptFile(std::string path, bool sliced) : path_(std::move(path)), sliced_(sliced) {}
+    ScriptTest(std::string source, bool sliced) : source_(std::move(source)), sliced_(sliced) {}
 
     void TestBody() override {
-        SCOPED_TRACE(path_);
-        std::optional<std::string> source = ReadScriptFile(path_);
-        ASSERT_TRUE(source);
-        Expectations expected = ReadExpectations(*source);
+        Expectations expected = ReadExpectations(source_);
         ASSERT_FALSE(expected.IsEmpty()) << "The script expects nothing";
 
         Host host;
         host.Load(kScriptPlugin);
-        Check(*source, expected);
+        Check(expected);
         EXPECT_EQ(host.TakeRaised(), std::vector<std::string>());
         EXPECT_EQ(host.Live(), LiveCounts());
     }
 
 private:
-    void Check(const std::string& source, const Expectations& expected) {
-        Script script(source);
+    void Check(const Expectations& expected) {
+        Script script(source_);
         sliced_ ? script.RunInSlices(0) : script.Run();
 
         EXPECT_EQ(ErrorsByLine(script), expected.errors);
@@ -111,35 +115,66 @@ private:
         EXPECT_EQ(script.State(), expected.FinalState());
     }
 
-    std::string path_;
+    std::string source_;
     bool sliced_;
 };
 
 // Sorted, because every shard must see the same order.
-std::vector<fs::path> FindScripts() {
-    std::vector<fs::path> scripts;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(QZ_SCRIPTS_FOLDER)) {
-        if (entry.path().extension() == ".qzs") scripts.push_back(entry.path());
+std::vector<fs::path> FilesUnder(const fs::path& folder, std::string_view extension) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == extension) files.push_back(entry.path());
     }
-    std::ranges::sort(scripts);
-    return scripts;
+    std::ranges::sort(files);
+    return files;
 }
 
-size_t RegisterScripts() {
-    std::vector<fs::path> scripts = FindScripts();
-    for (bool sliced : {false, true}) {
-        for (const fs::path& path : scripts) {
-            std::string suite = (sliced ? "Sliced/" : "") + path.parent_path().filename().string();
-            testing::RegisterTest(suite.c_str(), path.stem().string().c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                                  [=] { return new ScriptFile(path.string(), sliced); });
+void AddScripts(const fs::path& folder, std::vector<ScriptCase>& cases) {
+    for (const fs::path& path : FilesUnder(folder, ".qzs")) {
+        std::string source = ReadScriptFile(path.string()).value_or("");
+        cases.push_back({path.parent_path().filename().string(), path.stem().string(), source});
+    }
+}
+
+void AddFencedScripts(const fs::path& page, std::vector<ScriptCase>& cases) {
+    std::istringstream lines(ReadScriptFile(page.string()).value_or(""));
+    bool inScript = false;
+    int number = 1;
+    for (std::string line; std::getline(lines, line); ++number) {
+        if (line.starts_with("```")) {
+            inScript = line.starts_with("```basic");
+            if (inScript) cases.push_back({page.stem().string(), "line" + std::to_string(number), ""});
+        } else if (inScript) {
+            cases.back().source += line + '\n';
         }
     }
-    return scripts.size();
 }
 
-const size_t kScriptCount = RegisterScripts();
+std::vector<ScriptCase> RegisterScripts() {
+    const fs::path root = QZ_SOURCE_FOLDER;
+    std::vector<ScriptCase> cases;
+    AddScripts(root / "tests" / "scripts", cases);
+    AddScripts(root / "examples", cases);
+    AddFencedScripts(root / "README.md", cases);
+    for (const fs::path& page : FilesUnder(root / "docs", ".md")) AddFencedScripts(page, cases);
 
-TEST(Scripts, AreFound) { EXPECT_GT(kScriptCount, 0u); }
+    for (bool sliced : {false, true}) {
+        for (const ScriptCase& script : cases) {
+            std::string suite = (sliced ? "Sliced/" : "") + script.topic;
+            testing::RegisterTest(suite.c_str(), script.name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                                  [=] { return new ScriptTest(script.source, sliced); });
+        }
+    }
+    return cases;
+}
+
+const std::vector<ScriptCase> kCases = RegisterScripts();
+
+TEST(Scripts, AreFoundInEveryPlace) {
+    for (const char* topic : {"flow", "examples", "README", "language"}) {
+        EXPECT_GT(std::ranges::count(kCases, topic, &ScriptCase::topic), 0) << topic;
+    }
+}
 
 }  // namespace
 }  // namespace qz::standin
