@@ -12,11 +12,11 @@ bool BeginsRoutine(const IRInstruction& instruction) {
     return instruction.opcode == IROpcode::Label && instruction.a->type.Kind() == TypeKind::String;
 }
 
-bool EndsRoutine(const IRInstruction& instruction) {
+}  // namespace
+
+bool CodeGenerator::EndsRoutine(const IRInstruction& instruction) {
     return instruction.opcode == IROpcode::Retrn || instruction.opcode == IROpcode::Stop;
 }
-
-}  // namespace
 
 void CodeGenerator::SetPreviousProgram(const SmartRef<CompiledProgram>& program) {
     previousCode_.Clear();

@@ -70,6 +70,11 @@ protected:
     void GenSymbl(const IRInstruction& instruction);
     void GenSetMe(const IRInstruction& instruction);
 
+    static bool EndsRoutine(const IRInstruction& instruction);
+    static bool IsLocal(Operand operand) {
+        return !operand->isConstant && operand->owner->scopeKind == ScopeKind::Routine;
+    }
+
     // The bytes of the open routine's locals.
     int32_t FrameSize() const { return symbolTable_ ? symbolTable_->GetFrameSize() : 0; }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "codegen/ia32/IA32Linker.h"
+#include "codegen/ppc/PPCLinker.h"
 
 namespace qz {
 namespace {
@@ -27,6 +28,7 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link(const SmartRef<CompiledProgram>&
 
 std::unique_ptr<MiniLinker> MiniLinker::CreateFor(CompiledProgram& program, const runtime::RuntimeSymbolTable& table) {
     switch (program.targetKind) {
+    case TargetKind::PowerPC: return std::make_unique<PPCLinker>(program, table);
     case TargetKind::IA32: return std::make_unique<IA32Linker>(program, table);
     default: Verify(false, kUnit, 145); return nullptr;
     }

@@ -20,8 +20,8 @@ namespace qz {
 
 class MiniLinker {
 public:
-    // Null when the program refers to a routine that is not to be had, which is the caller's to report, and when
-    // memory runs out. Nothing is thrown.
+    // Null when the program refers to a routine that is not to be had or is too large for its target, which is the
+    // caller's to report, and when memory runs out. Nothing is thrown.
     static std::unique_ptr<LinkedProgram> Link(const SmartRef<CompiledProgram>& program,
                                                const runtime::RuntimeSymbolTable& table);
 

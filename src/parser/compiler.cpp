@@ -2,6 +2,7 @@
 #include <new>
 
 #include "codegen/ia32/CGIA32.h"
+#include "codegen/ppc/CGPPC.h"
 #include "frontend/lexer/Lexer.h"
 #include "frontend/miner/Miner.h"
 #include "frontend/model/CompileOptions.h"
@@ -97,6 +98,11 @@ private:
 
     SmartRef<CompiledProgram> Generate() {
         switch (options_.target) {
+        case CompileTarget::PowerPC: {
+            CGPPC generator;
+            generator.SetOptions(options_.powerPCOptions, options_.runtimeRoutineNames);
+            return GenerateWith(generator);
+        }
         case CompileTarget::IA32: {
             CGIA32 generator;
             generator.SetOptions(options_.runtimeRoutineNames);

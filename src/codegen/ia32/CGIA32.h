@@ -103,9 +103,6 @@ private:
     RegisterState& StateOf(Register reg) { return routine_.registers[static_cast<int>(reg)]; }
 
     static bool IsFloat(Operand operand) { return IsFloating(operand->type.Kind()); }
-    static bool IsLocal(Operand operand) {
-        return !operand->isConstant && operand->owner->scopeKind == ScopeKind::Routine;
-    }
     static bool IsBooleanField(Operand operand);
     static const FloatMove& FloatLoadFor(Operand operand);
     static const FloatMove& FloatStoreFor(Operand operand);

@@ -1,0 +1,102 @@
+// Arithmetic, comparisons and conversions. Integer arithmetic wraps, and nothing here can trap: where divw has no
+// answer, as for a divisor of 0, the quotient is whatever the processor leaves.
+#include "codegen/ppc/CGPPC.h"
+
+namespace qz {
+namespace {
+
+// The high word of the Double 2^52, whose low word then counts in ones.
+constexpr uint32_t kTwoToThe52High = 0x43300000;
+constexpr uint32_t kSignBit = 0x80000000;
+
+// The architecture counts bits from the top.
+constexpr int32_t kLowestBit = 31;
+
+}  // namespace
+
+// Operands a and b, in that order.
+std::pair<CGPPC::Register, CGPPC::Register> CGPPC::LoadPair(const IRInstruction& instruction) {
+    Register first = LoadOperand(instruction.a);
+    return {first, LoadOperand(instruction.b)};
+}
+
+void CGPPC::GenOperation(const IRInstruction& instruction, Bank bank, Binary operation) {
+    auto [left, right] = LoadPair(instruction);
+    Register result = AllocateRegister(bank);
+    (this->*operation)(result, left, right);
+    StoreOperand(result, instruction.c);
+}
+
+void CGPPC::GenSubI(const IRInstruction& instruction) {
+    auto [left, right] = LoadPair(instruction);
+    Register result = AllocateRegister(Bank::General);
+    Subf(result, right, left);
+    StoreOperand(result, instruction.c);
+}
+
+// As a - (a \ b) * b, which is a for a divisor of 0 whatever the quotient.
+void CGPPC::GenMod(const IRInstruction& instruction) {
+    auto [dividend, divisor] = LoadPair(instruction);
+    Register result = AllocateRegister(Bank::General);
+    Divw(result, dividend, divisor);
+    Mullw(result, result, divisor);
+    Subf(result, result, dividend);
+    StoreOperand(result, instruction.c);
+}
+
+void CGPPC::GenNegation(const IRInstruction& instruction, Bank bank, Unary negate) {
+    Register value = LoadOperand(instruction.a);
+    Register result = AllocateRegister(bank);
+    (this->*negate)(result, value);
+    StoreOperand(result, instruction.c);
+}
+
+void CGPPC::GenComparison(const IRInstruction& instruction, Binary compare, Condition condition) {
+    auto [left, right] = LoadPair(instruction);
+    Register result = AllocateRegister(Bank::General);
+    (this->*compare)(cr0, left, right);
+    ReadCondition(result, condition);
+    StoreOperand(result, instruction.c);
+}
+
+// Makes 0 or 1 of the last comparison, by rotating its bit to the bottom and masking off the rest.
+void CGPPC::ReadCondition(Register reg, Condition condition) {
+    routine_.conditionRegisterUsed = true;
+    Mfcr(reg);
+    Rlwinm(reg, reg, static_cast<int32_t>(condition.bit) + 1, kLowestBit, kLowestBit);
+    if (condition.holdsIf == BranchIf::Clear) Xori(reg, reg, 1);
+}
+
+// There is no instruction for this. With its sign bit flipped the Integer is the unsigned a + 2^31, so it can be made
+// the low word of a Double:
+//
+//     (2^52 + 2^31 + a) - (2^52 + 2^31)
+void CGPPC::GenItoD(const IRInstruction& instruction) {
+    Register value = LoadOperand(instruction.a);
+    Register result = AllocateRegister(Bank::Floating);
+
+    Xor(r0, r0, r0);
+    StoreScratchWord(kTwoToThe52High, kScratchHigh);
+    StoreScratchWord(kSignBit, kScratchLow);
+    Lfd(f0, r1, kScratchHigh);
+
+    Xoris(r0, value, kSignBit >> 16);
+    Stw(r0, r1, kScratchLow);
+    Lfd(result, r1, kScratchHigh);
+    Fsub(result, result, f0);
+    StoreOperand(result, instruction.c);
+}
+
+// Towards zero. Unlike on IA-32, what does not fit gives the nearest Integer.
+void CGPPC::GenDtoI(const IRInstruction& instruction) {
+    Register value = LoadOperand(instruction.a);
+    Register result = AllocateRegister(Bank::General);
+    Register converted = AllocateRegister(Bank::Floating);
+    Fctiwz(converted, value);
+    Stfd(converted, r1, kScratchHigh);
+    Lwz(result, r1, kScratchLow);
+    ClearRegister(routine_.floating.states[converted]);
+    StoreOperand(result, instruction.c);
+}
+
+}  // namespace qz
