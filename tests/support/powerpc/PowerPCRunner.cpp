@@ -1,0 +1,56 @@
+#include "support/powerpc/PowerPCRunner.h"
+
+#include <stdexcept>
+
+#include "codegen/minilinker.h"
+#include "engine/QzScriptIntrinsics.h"
+
+namespace qz::test {
+namespace {
+
+class ErrorList final : public CompileErrorSink {
+public:
+    void ReportCompileError(CompileError error, const SourceRange& range) override {
+        text +=
+            "; error " + std::to_string(static_cast<int>(error)) + " in line " + std::to_string(range.startLine + 1);
+    }
+
+    std::string text;
+};
+
+}  // namespace
+
+PowerPCRunner::PowerPCRunner() {
+    for (const char* name : {"RuntimeInit", "RuntimeExit", "ZOVAYieldToQZ"}) Provide(name, [] {});
+    ProvideStrings();
+    ProvideObjects();
+    ProvideArrays();
+    ProvideExceptions();
+}
+
+SmartRef<CompiledProgram> PowerPCRunner::Compile(const std::string& source) {
+    ErrorList errors;
+    CompileOptions compiler;
+    compiler.target = CompileTarget::PowerPC;
+    compiler.powerPCOptions = options;
+    compiler.errorSink = &errors;
+    compiler.declarations = DeclareScriptIntrinsics();
+    DeclareImports(imports_, *compiler.declarations);
+
+    SmartRef<CompiledProgram> program = compiler.CompileScript((source + '\n').c_str());
+    if (!program) throw std::runtime_error("the script does not compile" + errors.text);
+    return program;
+}
+
+PowerPCRunner::Outcome PowerPCRunner::Run(const SmartRef<CompiledProgram>& program) {
+    std::unique_ptr<LinkedProgram> linked = MiniLinker::Link(program, table_);
+    if (!linked)
+        throw std::runtime_error("the program does not link: it is too large, or needs a routine with no double");
+
+    outcome_ = {};
+    builtInClasses_.clear();
+    machine_.Run(*linked);
+    return outcome_;
+}
+
+}  // namespace qz::test
