@@ -1,0 +1,132 @@
+// What running the code cannot show: the shape of frames and landing blocks, and what the generator refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Words.h"
+
+namespace qz::test {
+namespace {
+
+using enum IROpcode;
+using enum TypeKind;
+
+constexpr uint32_t kJumpOverLandingBlock = 0x48000018;
+
+Words LastRoutine(const SmartRef<CompiledProgram>& program) { return WordsOf(program->codeObjects.Last()->Bytes()); }
+
+TEST(PPCGenerator, MakesTheLeastFrameForAnEmptyRoutine) {
+    IRBuilder ir;
+    EXPECT_EQ(LastRoutine(GeneratePowerPC(ir)), (Words{0x9421FFC0, 0x38210040, 0x4E800020}));
+}
+
+TEST(PPCGenerator, SavesWhatARoutineUsesAndTellsTheDebuggerWhereItsLocalsAre) {
+    IRBuilder ir;
+    auto [n, x] = ir.Routine("F", Integer, Double);
+    ir.Call("G", {n, x, ir.Int(-32769)});
+    ir.Emit(Rval, n);
+
+    auto symbols = MakeRef<DebuggerSymbols>();
+    CGPPC generator;
+    generator.SetDebuggerInfo(symbols);
+    const Words expected = {
+        0xBFC1FFF8,  // stmw r30, -8(r1)
+        0xDBE1FFF0,  // stfd f31, -16(r1)
+        0x7C0802A6,  // mflr r0
+        0x90010008,  // stw  r0, 8(r1)
+        0x9421FFA0,  // stwu r1, -96(r1)
+        0xD8210040,  // stfd f1, 64(r1)
+        0x9061003C,  // stw  r3, 60(r1)
+        0x83E1003C,  // lwz  r31, 60(r1)
+        0x7FE3FB78,  // mr   r3, r31
+        0xCBE10040,  // lfd  f31, 64(r1)
+        0xFC20F890,  // fmr  f1, f31
+        0x3FC0FFFF,  // lis  r30, -1
+        0x63DE7FFF,  // ori  r30, r30, 0x7FFF
+        0x7FC6F378,  // mr   r6, r30
+        0x48000001,  // bl   G
+        0x80410014,  // lwz  r2, 20(r1)
+        0x83E1003C,  // lwz  r31, 60(r1)
+        0x93E10038,  // stw  r31, 56(r1)
+        0x80610038,  // lwz  r3, 56(r1)
+        0x38210060,  // addi r1, r1, 96
+        0x80010008,  // lwz  r0, 8(r1)
+        0x7C0803A6,  // mtlr r0
+        0xBBC1FFF8,  // lmw  r30, -8(r1)
+        0xCBE1FFF0,  // lfd  f31, -16(r1)
+        0x4E800020,  // blr
+    };
+    EXPECT_EQ(LastRoutine(ir.Generate(generator)), expected);
+    EXPECT_EQ(*symbols->frameBases.Find("F"), 60);
+}
+
+TEST(PPCGenerator, GivesALandingBlockToEachCoveredCallThatMayRaise) {
+    IRBuilder ir;
+    ir.Call(IntrinsicId::LockString);
+    ir.Call(IntrinsicId::LookupInterfaceVtable);
+    ir.Call("F");
+    ir.Emit(Catch, ir.Local(Object));
+    ir.Call(IntrinsicId::CreateArray);
+    ir.Emit(Catch);
+    ir.Call("F");
+
+    const Words code = LastRoutine(GeneratePowerPC(ir));
+    std::vector<Words> blocks;
+    for (auto word = code.begin(); word != code.end(); ++word) {
+        if (*word == kJumpOverLandingBlock) blocks.emplace_back(word + 1, word + 6);
+    }
+
+    // The variable lies above the linkage area and the 104 bytes of arguments that creating an array asks for.
+    const std::vector<Words> expected = {{0x411, 128 << 16, 0, 0x80410014, 0x48000024},
+                                         {0x411, 128 << 16, 0, 0x80410014, 0x48000004},
+                                         {0x411, 0, 0, 0x80410014, 0x48000004}};
+    EXPECT_EQ(blocks, expected);
+}
+
+TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
+    const struct {
+        const char* what;
+        Reports reports;
+        void (*build)(IRBuilder&);
+    } rows[] = {
+        {"a frame of 32,768 bytes", FailedCheck("CGPPC", 2658),
+         [](IRBuilder& ir) {
+             ir.Store(ir.Int(1), ir.Local(Integer));
+             for (int bytes = 4; bytes < 32'708; bytes += 4) ir.Local(Integer);
+         }},
+        {"a field at 32,768", FailedCheck("CGPPC", 2658),
+         [](IRBuilder& ir) {
+             ir.Emit(SetMe, ir.Local(Object), ir.Int(32'768));
+             ir.Store(ir.Int(1), ir.Field(Integer));
+         }},
+        {"a routine of over 512 KiB", FailedCheck("PPCOpWriter", 662),
+         [](IRBuilder& ir) {
+             for (int i = 0; i < 128 * 1024; ++i) ir.Emit(NoOp);
+         }},
+        {"islands that crowd each other", FailedCheck("PPCOpWriter", 662),
+         [](IRBuilder& ir) {
+             Operand end = ir.NewLabel();
+             for (int i = 0; i < 3600; ++i) ir.Emit(IfEQi, IntegerZero, IntegerOne, end);
+             for (int i = 0; i < 1000; ++i) ir.Emit(NoOp);
+             ir.Emit(Label, end);
+         }},
+        {"a label that is never placed", FailedCheck("CGPPC", 542),
+         [](IRBuilder& ir) { ir.Emit(Jump, NilOperand, NilOperand, ir.NewLabel()); }},
+        {"a routine within a routine", FailedCheck("CGPPC", 2148), [](IRBuilder& ir) { ir.Emit(Label, ir.Text("F")); }},
+        {"a field without an object", FailedCheck("CGPPC", 762),
+         [](IRBuilder& ir) { ir.Store(ir.Int(1), ir.Field(Integer)); }},
+        {"a store into a constant", FailedCheck("CGPPC", 868), [](IRBuilder& ir) { ir.Store(ir.Int(1), ir.Int(2)); }},
+        {"an unknown intrinsic", FailedCheck("CGPPC", 2425),
+         [](IRBuilder& ir) { ir.Emit(Intrn, ir.Int(kIntrinsicCount)); }},
+        {"a Debug instruction", FailedCheck("CGPPC", 1431), [](IRBuilder& ir) { ir.Emit(Debug); }},
+    };
+    for (const auto& row : rows) {
+        IRBuilder ir;
+        row.build(ir);
+        EXPECT_FALSE(GeneratePowerPC(ir)) << row.what;
+        EXPECT_EQ(TakeReports(), row.reports) << row.what;
+    }
+}
+
+}  // namespace
+}  // namespace qz::test

@@ -1,0 +1,274 @@
+// Scripts that must print the same on PowerPC as the plug-in makes them print on IA-32.
+#include <gtest/gtest.h>
+
+#include "codegen/minilinker.h"
+#include "standin/host/Host.h"
+#include "standin/host/Script.h"
+#include "support/powerpc/PowerPCRunner.h"
+
+namespace qz::test {
+namespace {
+
+std::string Joined(const std::vector<std::string>& printed) {
+    std::string text;
+    for (const std::string& line : printed) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+// `expected` is all that is printed, with spaces between.
+void ExpectOnBothTargets(const std::string& source, const std::string& expected, int unhandled = 0) {
+    const PowerPCRunner::Outcome outcome = PowerPCRunner().Run(source);
+    EXPECT_EQ(Joined(outcome.printed), expected) << "on PowerPC";
+    EXPECT_EQ(outcome.unhandled, unhandled) << "on PowerPC";
+
+    standin::Host host;
+    host.Load(standin::kScriptPlugin);
+    standin::Script script(source);
+    script.Run();
+    EXPECT_EQ(Joined(script.Printed()), expected) << "on IA-32";
+    EXPECT_EQ(std::ssize(script.Unhandled()), unhandled) << "on IA-32";
+}
+
+TEST(PPCScripts, LoopsSelectCaseRecursionAndStrings) {
+    ExpectOnBothTargets(R"(
+        Function Fibonacci(n As Integer) As Integer
+            If n < 2 Then Return n
+            Return Fibonacci(n - 1) + Fibonacci(n - 2)
+        End Function
+        Function Name(n As Integer) As String
+            Select Case n
+            Case 1
+                Return "one"
+            Case 2
+                Return "two"
+            Else
+                Return "<" + Str(n) + ">"
+            End Select
+        End Function
+        Dim i As Integer
+        Dim s As String
+        For i = 3 DownTo 1
+            s = s + Name(i)
+        Next
+        Print s
+        While i < 100
+            i = i * 3 + 1
+        Wend
+        Print Str(i)
+        Print Str(Fibonacci(12))
+        If s = "<3>TWOONE" And "a" < "B" Then Print "alike")",
+                        "<3>twoone 121 144 alike");
+}
+
+TEST(PPCScripts, ArithmeticComparisonsAndConversions) {
+    ExpectOnBothTargets(R"(
+        Function Mark(b As Boolean) As String
+            If b Then Return "T"
+            Return "F"
+        End Function
+        Sub Integers(a As Integer, b As Integer)
+            Print Str(a - b) + "," + Str(a * -b) + "," + Str(a \ b) + "," + Str(a Mod b)
+            Print Mark(a = b) + Mark(a <> b) + Mark(a < b) + Mark(a <= b) + Mark(a > b) + Mark(a >= b)
+        End Sub
+        Sub Doubles(a As Double, b As Double)
+            Print Str(a - b) + "," + Str(a * -b) + "," + Str(a / b) + "," + Str(a + b)
+            Print Mark(a = b) + Mark(a <> b) + Mark(a < b) + Mark(a <= b) + Mark(a > b) + Mark(a >= b)
+        End Sub
+        Sub ThereAndBack(n As Integer, exact As Double, fraction As Double)
+            Dim d As Double
+            Dim back As Integer
+            d = n
+            back = d + fraction
+            Print Mark(d = exact) + Mark(back = n)
+        End Sub
+        Integers(-7, 2)
+        Integers(7, -2)
+        Integers(-3, -3)
+        Doubles(1.5, 0.5)
+        Doubles(-1, 4)
+        Doubles(2, 2)
+        ThereAndBack(2147483647, 2147483647.0, 0.9)
+        ThereAndBack(-2147483647 - 1, -2147483648.0, -0.9)
+        ThereAndBack(-1, -1.0, -0.9))",
+                        "-9,14,-3,-1 FTTTFF 9,14,-3,1 FTFFTT 0,-9,1,0 TFFTFT "
+                        "1,-0.75,3,2 FTFFTT -5,4,-0.25,3 FTTTFF 0,-4,1,4 TFFTFT TT TT TT");
+}
+
+TEST(PPCScripts, AWriteThroughByRefReachesAVariableInARegister) {
+    ExpectOnBothTargets(R"(
+        Dim g As Integer
+        Dim h As Double
+        Sub S(ByRef x As Integer, ByRef d As Double)
+            Dim y As Integer
+            Dim e As Double
+            g = 1
+            x = 2
+            y = g
+            h = 1
+            d = 3
+            e = h
+            Print Str(y) + Str(e)
+        End Sub
+        S(g, h))",
+                        "23");
+}
+
+// The nearest Single to 0.1 lies above it, and the one that truncating gives below.
+TEST(PPCScripts, ASingleIsRoundedWhereverItIsStored) {
+    ExpectOnBothTargets(R"(
+        Function Through(x As Single) As Single
+            Return x
+        End Function
+        Sub Test(tenth As Double)
+            Dim s, elements(0) As Single
+            Dim atOnce As Double
+            s = tenth
+            atOnce = s
+            Print Str((atOnce - tenth) * 1000000000.0)
+            Print Str((s - tenth) * 1000000000.0)
+            elements(0) = tenth
+            If elements(0) = atOnce And Through(tenth) = atOnce Then Print "same"
+        End Sub
+        Test(0.1))",
+                        "1.490116 1.490116 same");
+}
+
+TEST(PPCScripts, VirtualCallsFieldsAndElements) {
+    ExpectOnBothTargets(R"(
+        Interface Measured
+            Function Area() As Double
+        End Interface
+        Class Shape
+            Implements Measured
+            Dim visible As Boolean
+            Dim side As Double
+            Dim hits(2) As Integer
+            Function Area() As Double
+                Return 0
+            End Function
+            Sub Grow(ByRef n As Integer)
+                side = side + n
+                Twice(side)
+                visible = Not visible
+                n = n + 1
+            End Sub
+        End Class
+        Class Square
+            Inherits Shape
+            Function Area() As Double
+                If visible Then Return side * side
+            End Function
+        End Class
+        Sub Twice(ByRef d As Double)
+            d = d * 2
+        End Sub
+        Dim shapes(1) As Shape
+        Dim flags(1, 2) As Boolean
+        Dim s As Shape
+        Dim m As Measured
+        Dim n As Integer
+        shapes(1) = New Square
+        s = shapes(1)
+        n = 3
+        s.Grow(n)
+        s.hits(2) = n
+        m = s
+        flags(1, 2) = s.visible
+        Print Str(s.Area()) + "," + Str(m.Area()) + "," + Str(s.hits(2))
+        If flags(1, 2) And Not flags(0, 2) And s IsA Square Then Print "yes")",
+                        "36,36,4 yes");
+}
+
+// Without the stack check, the first call of Named and of Bare passes no glue.
+TEST(PPCScripts, ExceptionsCrossRoutines) {
+    ExpectOnBothTargets(R"(
+        Class Trouble
+            Inherits RuntimeException
+            Dim code As Integer
+        End Class
+        Dim trouble1 As Trouble
+        Dim few(1) As Integer
+        Sub Inner()
+            #pragma StackOverflowChecking False
+            Raise trouble1
+        End Sub
+        Sub Outer()
+            #pragma StackOverflowChecking False
+            Inner
+            Print "not reached"
+        End Sub
+        Sub Named()
+            #pragma StackOverflowChecking False
+            Outer
+        Exception wrong As OutOfBoundsException
+            Print "wrong clause"
+        Exception e As Trouble
+            Print "named " + Str(e.code)
+        End Sub
+        Sub Bare()
+            #pragma StackOverflowChecking False
+            Outer
+        Exception
+            Print "bare"
+        End Sub
+        trouble1 = New Trouble
+        trouble1.code = 7
+        Named
+        Bare
+        few(2) = 1
+        Print "not reached")",
+                        "named 7 bare", 1);
+}
+
+// Registers, general ones that Doubles make go unused, and the stack: to a script's routine, and on to the host's.
+TEST(PPCScripts, DeliversTenIntegersAndNineteenDoubles) {
+    const std::string kinds = "IDIIDDIIDDDIDDDDIDDDDIDDIDDID";
+    std::string parameters, names, arguments;
+    std::vector<double> expected, received;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const bool isDouble = kinds[i] == 'D';
+        const std::string comma = i ? ", " : "", number = std::to_string(i + 1);
+        parameters += comma + "p" + number + (isDouble ? " As Double" : " As Integer");
+        names += comma + "p" + number;
+        arguments += comma + number + (isDouble ? ".5" : "");
+        expected.push_back(i + (isDouble ? 1.5 : 1));
+    }
+
+    PowerPCRunner runner;
+    runner.Import(("Sub Receive(" + parameters + ")").c_str(), [&] {
+        PowerPCMachine& machine = runner.Machine();
+        for (char kind : kinds) {
+            received.push_back(kind == 'D' ? machine.NextArgument<double>() : machine.NextArgument<int32_t>());
+        }
+    });
+    runner.Run("Sub Pass(" + parameters + ")\nReceive(" + names + ")\nEnd Sub\nPass(" + arguments + ")");
+    EXPECT_EQ(received, expected);
+}
+
+TEST(PPCScripts, LongOffsetsAreTheCallersChoice) {
+    const std::string source =
+        "Class C\nSub Speak()\nPrint \"text\"\nEnd Sub\nEnd Class\nDim c1 As C\nc1 = New C\nc1.Speak";
+    PowerPCRunner runner;
+    size_t previousLength = 0;
+    for (PowerPCOptions options : {PowerPCOptions{false, false}, {true, false}, {true, true}}) {
+        runner.options = options;
+        SmartRef<CompiledProgram> program = runner.Compile(source);
+        size_t length = 0;
+        for (const SmartRef<CodeObject>& code : program->codeObjects) length += code->Length();
+        EXPECT_GT(length, std::exchange(previousLength, length));
+        EXPECT_EQ(Joined(runner.Run(program).printed), "text");
+    }
+}
+
+TEST(PPCScripts, ACallOfADeclaredRoutineDoesNotLink) {
+    PowerPCRunner runner;
+    SmartRef<CompiledProgram> program = runner.Compile(R"(
+        Sub S()
+            Declare Sub Ping Lib "x" (n As Integer)
+            Ping 1
+        End Sub)");
+    EXPECT_FALSE(MiniLinker::Link(program, runner.Table()));
+}
+
+}  // namespace
+}  // namespace qz::test
