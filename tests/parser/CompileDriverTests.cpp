@@ -169,5 +169,15 @@ TEST_F(CompileDriver, TakesRoutinesOverFromAPreviousProgram) {
     EXPECT_EQ(CallsOf(CodeOf(program, "Added"), "Kept"), 1);
 }
 
+TEST_F(CompileDriver, TakesOverTheRoutinesOfAClass) {
+    const char* source = "Class A\nDim s As String\nFunction F() As String\nReturn s\nEnd Function\nEnd Class\n";
+    options.previousProgram = Compile(source);
+    SmartRef<CompiledProgram> program = Compile(source);
+    ASSERT_TRUE(program);
+    for (const char* name : {"A.__Init", "A.__Exit", "A.__Lookup", "A.F%s%o<A>"}) {
+        EXPECT_EQ(&CodeOf(program, name), &CodeOf(options.previousProgram, name)) << name;
+    }
+}
+
 }  // namespace
 }  // namespace qz
