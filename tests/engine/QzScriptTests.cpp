@@ -1,0 +1,131 @@
+// The class as an application sees it: its registration, its properties, its events and State.
+#include "engine/EngineTest.h"
+
+namespace qz::standin {
+namespace {
+
+TEST(Registration, NeedsAHostOfVersionFourAndAHalf) {
+    auto registeredAt = [](double version) {
+        Host host({.version = version});
+        host.Load(kScriptPlugin);
+        return host.RegistrationLog();
+    };
+    EXPECT_EQ(registeredAt(4.49), Lines{"version 5"});
+    EXPECT_EQ(registeredAt(4.5), (Lines{"version 5", "class QzScript", "class QzScriptException",
+                                        "class QzScriptAlreadyRunningException"}));
+}
+
+TEST(Registration, ABuiltinThatTheHostLacksIsUndeclared) {
+    Host host;
+    host.Withhold("RuntimeHex");
+    host.Load(kScriptPlugin);
+
+    Script lacking("Print Hex(1)");
+    lacking.Run();
+    EXPECT_EQ(lacking.CompileErrors().at(0), (ScriptError{1, 11}));
+
+    Script other("Print Str(Abs(-1))");
+    other.Run();
+    EXPECT_EQ(other.Printed(), Lines{"1"});
+}
+
+using Properties = EngineTest;
+
+TEST_F(Properties, SourceIsKeptAsUTF8AndEndsAtANul) {
+    Script script;
+    script.Instance().Set("EncodingFont", "Geneva");
+    script.Instance().Set("Source", CountedString("Print \"\xE9\"", UnknownEncoding));
+    script.Instance().Set("Source", script.Instance().Get<CountedString>("Source"));
+    EXPECT_EQ(script.Instance().Get<std::string>("Source"), "Print \"é\"");
+    script.Run();
+
+    using namespace std::string_view_literals;
+    script.SetSource("Print \"before\"\n\0Print \"after\""sv);
+    EXPECT_EQ(script.State(), ScriptState::Idle);
+    script.Run();
+    EXPECT_EQ(script.Printed(), (Lines{"é", "before"}));
+}
+
+using Running = EitherWayTest;
+INSTANTIATE_TEST_SUITE_P(, Running, testing::Bool(), WayOfRunning);
+
+TEST_P(Running, NoSourceAndAnEmptyOneSimplyFinish) {
+    Script script;
+    RunToEnd(script);
+    EXPECT_EQ(script.State(), ScriptState::Finished);
+    script.SetSource("");
+    RunToEnd(script);
+    EXPECT_EQ(script.State(), ScriptState::Finished);
+}
+
+TEST_P(Running, EveryRunStartsFromZeroGlobals) {
+    Script script("Dim n As Integer\nDim s As String\nn = n + 1\ns = s + \"x\"\nPrint s + Str(n)");
+    script.Precompile();
+    EXPECT_EQ(script.State(), ScriptState::Idle);
+    RunToEnd(script);
+    RunToEnd(script);
+    EXPECT_EQ(script.Printed(), (Lines{"x1", "x1"}));
+    EXPECT_EQ(script.State(), ScriptState::Finished);
+}
+
+TEST_P(Running, InputAsksTheHandlerAndIsEmptyWithoutOne) {
+    Script script("Print \"[\" + Input(\"é?\") + \"]\"");
+    RunToEnd(script);
+    script.Instance().On("Input", [](CountedString prompt) {
+        EXPECT_EQ(prompt.View(), "é?");
+        EXPECT_EQ(prompt.Encoding(), UTF8Encoding);
+        return CountedString("\xFC", UnknownEncoding);
+    });
+    RunToEnd(script);
+    EXPECT_EQ(script.Printed(), (Lines{"[]", "[ü]"}));
+}
+
+TEST_P(Running, CompileErrorsAreRaisedInOrderAndNothingRuns) {
+    Script script("Print \"a\"\nMissing\nAbsent");
+    RunToEnd(script);
+    ASSERT_EQ(script.CompileErrors(), (Errors{{2, 11}, {3, 11}}));
+    EXPECT_EQ(script.CompileErrors()[0].message, "Error found while compiling");
+    EXPECT_EQ(script.Printed(), Lines());
+    EXPECT_EQ(script.State(), ScriptState::Failed);
+}
+
+TEST_P(Running, AProgramThatCannotBeLinkedIsAnError) {
+    for (const char* body : {"Declare Sub Beep Lib \"x\" ()\nBeep",
+                             "Declare Sub RuntimeUnlockObject Lib \"x\" (p As Integer)\nRuntimeUnlockObject 1"}) {
+        Script script(std::string("Sub S()\n") + body + "\nEnd Sub\nS");
+        RunToEnd(script);
+        EXPECT_EQ(script.CompileErrors(), (Errors{{1, 11}})) << body;
+        EXPECT_EQ(script.State(), ScriptState::Failed);
+    }
+}
+
+TEST_P(Running, AnUnhandledExceptionFailsTheRunEvenIfDestructorsFollow) {
+    Script script(R"(
+        Class Noisy
+          Sub ~Noisy()
+            Dim i As Integer
+            For i = 1 To 100000
+            Next
+            Print "destroyed"
+          End Sub
+        End Class
+        Dim n As Noisy
+        n = New Noisy
+        Raise New OutOfBoundsException)");
+    RunToEnd(script);
+    EXPECT_EQ(script.Unhandled(), Lines{"RuntimeException"});
+    EXPECT_EQ(script.Printed(), Lines{"destroyed"});
+    EXPECT_EQ(script.State(), ScriptState::Failed);
+}
+
+TEST_P(Running, ErrorsShowInStateWithoutAHandler) {
+    for (const char* source : {"Missing", "Raise New RuntimeException"}) {
+        Script script(source);
+        for (const char* event : {"CompilerError", "RuntimeError"}) script.Instance().On(event, nullptr);
+        RunToEnd(script);
+        EXPECT_EQ(script.State(), ScriptState::Failed) << source;
+    }
+}
+
+}  // namespace
+}  // namespace qz::standin

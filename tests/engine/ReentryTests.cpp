@@ -1,0 +1,102 @@
+// Handlers that turn on the script that called them, or run another.
+#include "engine/EngineTest.h"
+
+namespace qz::standin {
+namespace {
+
+constexpr char kTwoPrints[] = R"(
+    Class Box
+      Dim n As Integer
+    End Class
+    Dim b As Box
+    b = New Box
+    b.n = 2
+    Print "1"
+    Print Str(b.n))";
+
+using Reentry = EitherWayTest;
+INSTANTIATE_TEST_SUITE_P(, Reentry, testing::Bool(), WayOfRunning);
+
+TEST_P(Reentry, ARunningScriptRefusesToBeDisturbed) {
+    Script script(kTwoPrints);
+    Lines printed;
+    script.Instance().On("Print", [&](std::string text) {
+        printed.push_back(text);
+        if (text != "1") return;
+        script.Reset();
+        script.Run();
+        script.PartialRun(0);
+        script.SetSource("Print \"new\"");
+        script.SetContext(nullptr);
+        script.Precompile();
+        EXPECT_EQ(script.State(), ScriptState::Idle);
+        script.Instance().Set("State", static_cast<int>(ScriptState::Running));
+    });
+    RunToEnd(script);
+
+    EXPECT_EQ(host.TakeRaised(), Lines(4, kAlreadyRunning));
+    EXPECT_EQ(printed, (Lines{"1", "2"}));
+    EXPECT_EQ(script.State(), ScriptState::Finished);
+    EXPECT_EQ(script.Instance().Get<std::string>("Source"), kTwoPrints);
+}
+
+TEST_P(Reentry, AHandlerMayRunAnotherScriptEitherWay) {
+    Script outer(kTwoPrints);
+    Script inner(kTwoPrints);
+    Lines printed;
+    outer.Instance().On("Print", [&](std::string text) {
+        printed.push_back(text);
+        text == "1" ? inner.Run() : inner.RunInSlices(0);
+    });
+    RunToEnd(outer);
+    EXPECT_EQ(printed, (Lines{"1", "2"}));
+    EXPECT_EQ(inner.Printed(), (Lines{"1", "2", "1", "2"}));
+}
+
+TEST_P(Reentry, AnInnerScriptsExceptionStaysItsOwn) {
+    Script outer("Sub S()\nPrint \"1\"\nException\nPrint \"caught\"\nEnd Sub\nS");
+    Script inner(R"(
+        Class Sore
+          Sub ~Sore()
+            Raise New RuntimeException
+          End Sub
+        End Class
+        Dim s As Sore
+        s = New Sore)");
+    outer.Instance().On("Print", [&] { inner.Run(); });
+    RunToEnd(outer);
+    EXPECT_EQ(inner.Unhandled(), Lines{"RuntimeException"});
+    EXPECT_EQ(outer.State(), ScriptState::Finished);
+}
+
+TEST_P(Reentry, ACompilerErrorHandlerMayCompileAnotherScript) {
+    Script faulty("Missing\nAbsent");
+    Lines printed;
+    faulty.Instance().On("CompilerError", [&](int line, int, std::string) {
+        Script other("Print \"" + std::to_string(line) + "\"");
+        other.Run();
+        printed.push_back(other.Printed().at(0));
+    });
+    RunToEnd(faulty);
+    EXPECT_EQ(printed, (Lines{"0", "1"}));
+    EXPECT_EQ(faulty.State(), ScriptState::Failed);
+}
+
+// The method is called as the host's own code would call it, on a borrowed reference.
+TEST_P(Reentry, AHandlerMayDropTheLastReference) {
+    Object script = host.New("QzScript");
+    script.Set("Source", kTwoPrints);
+    Lines printed;
+    script.On("Print", [&](std::string text) {
+        printed.push_back(text);
+        script = nullptr;
+    });
+
+    const Method& method =
+        GetParam() ? script.GetClass().GetMethod("PartialRun", 2) : script.GetClass().GetMethod("Run", 1);
+    method.function.As<void(HostObject*, int32_t)>()(script.Pointer(), -1);
+    EXPECT_EQ(printed, (Lines{"1", "2"}));
+}
+
+}  // namespace
+}  // namespace qz::standin

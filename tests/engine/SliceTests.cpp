@@ -1,0 +1,217 @@
+// PartialRun: pausing, continuing and abandoning a run. How far a slice gets is up to the scheduler, so nothing here
+// depends on it.
+#include <thread>
+
+#include "engine/EngineTest.h"
+#include "engine/ThreadResources.h"
+
+namespace qz::standin {
+namespace {
+
+// Only the first comes by a point where it can park itself.
+constexpr const char* kEndlessScripts[] = {
+    "Do\nLoop",
+    "again:\nGoTo again",
+    "#pragma disableBackgroundTasks\nDo\nLoop",
+    "Dim s As String\nagain:\ns = \"a\" + Left(s, 300)\nGoTo again",
+};
+
+using Slices = EngineTest;
+
+// Strings are not counted, because those of an abandoned run leak.
+class Abandoning : public EngineTest {
+protected:
+    Abandoning() : EngineTest({.countStrings = false}) {}
+};
+
+void SliceUntilItPrints(Script& script) {
+    for (size_t before = script.Printed().size(); script.Printed().size() == before;) {
+        script.PartialRun(0);
+        ASSERT_NE(script.State(), ScriptState::Failed);
+    }
+}
+
+TEST_F(Slices, AScriptThatEndsWithItsSliceRunsOnce) {
+    constexpr int kRuns = 500;
+    Script script("Print \"once\"");
+    for (int run = 0; run < kRuns; ++run) script.RunInSlices(0);
+    EXPECT_EQ(script.Printed().size(), size_t{kRuns});
+}
+
+TEST_F(Slices, TheLongestEndsWithTheScriptAndRaisesEventsOnTheWorker) {
+    Script script("Print \"\"");
+    std::thread::id printer = std::this_thread::get_id();
+    script.Instance().On("Print", [&] { printer = std::this_thread::get_id(); });
+    script.PartialRun(-1);
+    EXPECT_EQ(script.State(), ScriptState::Finished);
+    EXPECT_NE(printer, std::this_thread::get_id());
+}
+
+TEST_F(Slices, NeverEndInsideAHostRoutine) {
+    std::atomic<bool> inside = false;
+    host.DefineClass("Ctx").AddMethod("Sub Linger(c As Ctx)", [&] {
+        inside = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        inside = false;
+    });
+    Script script("Do\nLinger\nLoop");
+    script.SetContext(host.New("Ctx"));
+    for (int slice = 0; slice < 10; ++slice) {
+        script.PartialRun(1000);
+        EXPECT_FALSE(inside);
+    }
+}
+
+// The host ends the loop, so it has been suspended, with its registers in use, many times by then.
+TEST_F(Slices, ASuspendedScriptContinuesExactlyWhereItWas) {
+    bool done = false;
+    host.DefineClass("Ctx").AddProperty(
+        "Done As Boolean", [&] { return done; }, nullptr);
+    Script script(R"(
+        Dim i, sum As Integer
+        Dim half As Double
+        #pragma disableBackgroundTasks
+        Do
+          sum = 0
+          half = 0
+          For i = 1 To 20000
+            sum = sum + i
+            half = half + i / 2
+          Next
+          If sum <> 200010000 Or half <> 100005000 Then Print "wrong"
+        Loop Until Done
+        Print "done")");
+    script.SetContext(host.New("Ctx"));
+    for (int slice = 0; slice < 100; ++slice) script.PartialRun(0);
+    done = true;
+    script.RunInSlices(0);
+    EXPECT_EQ(script.Printed(), Lines{"done"});
+}
+
+TEST_F(Slices, TwoScriptsInTurnPrintWhatEachPrintsAlone) {
+    const std::string kCommon = R"(
+        Class Trouble
+          Inherits RuntimeException
+          Dim v As Variant
+        End Class
+        Sub Throw(text As String)
+          Dim e As Trouble
+          e = New Trouble
+          e.v = text
+          Raise e
+        End Sub
+        Sub Attempt(text As String)
+          Throw text
+        Exception e As Trouble
+          Print e.v
+        End Sub
+        Dim i As Integer
+        )";
+    Script scripts[] = {Script(kCommon + "For i = 1 To 200\nAttempt Str(i)\nNext"),
+                        Script(kCommon + "For i = 1 To 900\nAttempt Hex(-i)\nNext")};
+    for (Script& script : scripts) script.PartialRun(0);
+    for (bool running = true; std::exchange(running, false);) {
+        for (Script& script : scripts) {
+            if (script.State() != ScriptState::Running) continue;
+            script.PartialRun(0);
+            running = true;
+        }
+    }
+
+    for (Script& script : scripts) {
+        Script alone(script.Instance().Get<std::string>("Source"));
+        alone.Run();
+        EXPECT_GE(alone.Printed().size(), 200u);
+        EXPECT_EQ(script.Printed(), alone.Printed());
+    }
+}
+
+TEST_F(Abandoning, AnEndlessScriptPausesAndYieldsToANewSourceOnlyAfterReset) {
+    for (const char* source : kEndlessScripts) {
+        SCOPED_TRACE(source);
+        Script script(source);
+        for (int slice : {0, 0, 2000}) script.PartialRun(slice);
+        script.SetSource("Print \"refused\"");
+        script.SetContext(nullptr);
+        EXPECT_EQ(host.TakeRaised(), Lines(2, kAlreadyRunning));
+        EXPECT_EQ(script.State(), ScriptState::Running);
+
+        script.Reset();
+        script.SetSource("Print \"new\"");
+        script.RunInSlices(0);
+        EXPECT_EQ(script.Printed(), Lines{"new"});
+    }
+}
+
+TEST_F(Abandoning, ResetKeepsAPausedRunAndRunStartsAfresh) {
+    bool done = false;
+    host.DefineClass("Ctx").AddProperty(
+        "Done As Boolean", [&] { return done; }, nullptr);
+    Script script(R"(
+        Class Noisy
+          Sub ~Noisy()
+            Print "destroyed"
+          End Sub
+        End Class
+        Dim n As Noisy
+        If n = Nil Then n = New Noisy Else Print "stale"
+        Print "started"
+        Do
+        Loop Until Done)");
+    script.SetContext(host.New("Ctx"));
+
+    SliceUntilItPrints(script);
+    script.Reset();
+    done = true;
+    script.RunInSlices(0);
+    EXPECT_EQ(script.Printed(), (Lines{"started", "destroyed"}));
+
+    done = false;
+    SliceUntilItPrints(script);
+    done = true;
+    script.Run();
+    EXPECT_EQ(script.Printed(), (Lines{"started", "destroyed", "started", "started", "destroyed"}));
+}
+
+// Both scripts draw on the plug-in's one string pool, and the host on its own.
+TEST_F(Abandoning, APausedScriptHoldsNothingThatOthersNeed) {
+    Script paused(R"(
+        Dim s As String
+        Do
+          s = Left("ab" + s, 400)
+          If ReplaceAll(s, "ab", "") <> "" Then Print s
+        Loop)");
+    Script other("Print Ucase(Input(\"\") + \"!\")");
+    std::string answer;
+    other.Instance().On("Input", [&] { return answer; });
+
+    for (size_t slice = 0; slice < 1000; ++slice) {
+        paused.PartialRun(0);
+        answer.assign(slice % 400, 'x');
+        other.Run();
+        ASSERT_EQ(other.Printed().back(), std::string(slice % 400, 'X') + "!");
+    }
+    EXPECT_EQ(paused.Printed(), Lines());
+}
+
+TEST_F(Abandoning, LeavesNoThreadBehind) {
+    auto abandon = [](int times) {
+        for (int round = 0; round < times / 2; ++round) {
+            Script script(kEndlessScripts[round % 2]);
+            script.PartialRun(0);
+            script.Reset();
+            script.SetSource(kEndlessScripts[0]);
+            script.PartialRun(0);
+        }
+    };
+
+    // The allocators may take a few more mappings as they go, but not one for every tenth run.
+    constexpr int kTimes = 1000;
+    abandon(4);
+    int before = test::CountThreadResources();
+    abandon(kTimes);
+    EXPECT_LT(test::CountThreadResources(), before + kTimes / 10);
+}
+
+}  // namespace
+}  // namespace qz::standin
