@@ -2,9 +2,12 @@
 // thread was and waits there.
 #include "platform/Threads.h"
 
+#include <asm/ldt.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -15,6 +18,18 @@ namespace qz::platform {
 namespace {
 
 constexpr int kSuspendSignal = SIGUSR2;
+
+// Returning from a signal handler reloads the segment through which a thread finds its own storage. qemu 7 has one
+// descriptor for that where the kernel has one for each thread, so the thread would come back with the storage of the
+// newest. On a real kernel this changes nothing.
+void ClaimThreadSegment(greg_t selector) {
+    constexpr int kSelectorFlagBits = 3;
+    user_desc descriptor = {};
+    descriptor.entry_number = static_cast<uint16_t>(selector) >> kSelectorFlagBits;
+    if (syscall(SYS_get_thread_area, &descriptor) != 0) return;
+    descriptor.base_addr = reinterpret_cast<uintptr_t>(__builtin_thread_pointer());
+    syscall(SYS_set_thread_area, &descriptor);
+}
 
 class PosixSemaphore final : public Semaphore {
 public:
@@ -100,15 +115,16 @@ private:
 
     static void StandStill(int, siginfo_t* signal, void* context) {
         auto& thread = *static_cast<PosixThread*>(signal->si_value.sival_ptr);
-        auto& nextInstruction = static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EIP];
+        greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
         int interruptedErrno = errno;
 
-        thread.stoppedAt_ = nextInstruction;
+        thread.stoppedAt_ = registers[REG_EIP];
         thread.obeyed_.Post();
         thread.mayGoOn_.Wait();
-        if (thread.diversion_) nextInstruction = reinterpret_cast<greg_t>(std::exchange(thread.diversion_, nullptr));
+        if (thread.diversion_) registers[REG_EIP] = reinterpret_cast<greg_t>(std::exchange(thread.diversion_, nullptr));
         thread.obeyed_.Post();
 
+        ClaimThreadSegment(registers[REG_GS]);
         errno = interruptedErrno;
     }
 
