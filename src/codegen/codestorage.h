@@ -92,6 +92,7 @@ public:
     SimpleVector<SmartRef<CodeObject>> codeObjects;  // the program body first
     stringmap<uint32_t> globalSizes;                 // of every global that the code refers to
     TargetKind targetKind = TargetKind::None;
+    bool omitsSafePoints = false;  // it may run on and on without noticing a request to pause
 };
 
 struct LineRecord {

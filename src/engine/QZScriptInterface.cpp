@@ -88,7 +88,7 @@ SliceOutcome QZScriptInterface::PartialRun(int32_t millisec) {
     BusyScope busy(*this);
     if (!EnsureProgram()) return {};
 
-    if (!worker_) worker_ = Worker::Start(*program_, *this);
+    if (!worker_) worker_ = Worker::Start(*program_, *this, pausing_);
     if (!worker_) {
         RuntimeError(runtime::RuntimeErrorCode::NoWorkerThread, 0);
         return {.failed = true};
@@ -129,6 +129,8 @@ std::unique_ptr<LinkedProgram> QZScriptInterface::CompileAndLink() {
 
     SmartRef<CompiledProgram> compiled = options.CompileScript(source_.CString());
     if (!compiled) return nullptr;
+    pausing_ = compiled->omitsSafePoints ? Pausing::ByForceIfNeeded : Pausing::OnRequest;
+
     std::unique_ptr<runtime::RuntimeSymbolTable> symbols = runtime::BuildRuntimeSymbolTable();
     if (!symbols) return nullptr;
 

@@ -71,6 +71,7 @@ private:
     Imports imports_;
     SimpleVector<QueuedError> errors_;
     std::unique_ptr<LinkedProgram> program_;
+    Pausing pausing_ = Pausing::OnRequest;  // of that program
     std::unique_ptr<Worker> worker_;
     bool busy_ = false;
 };

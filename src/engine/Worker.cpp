@@ -18,8 +18,8 @@ constexpr int kTriesInBurst = 64;
 
 }  // namespace
 
-std::unique_ptr<Worker> Worker::Start(LinkedProgram& program, runtime::ScriptEventSink& sink) {
-    std::unique_ptr<Worker> worker(new (std::nothrow) Worker(program, sink));
+std::unique_ptr<Worker> Worker::Start(LinkedProgram& program, runtime::ScriptEventSink& sink, Pausing pausing) {
+    std::unique_ptr<Worker> worker(new (std::nothrow) Worker(program, sink, pausing));
     if (!worker || !worker->turn_ || !worker->reply_) return nullptr;
     worker->thread_ = platform::Thread::Start(ScriptThreadProc, worker.get());
     return worker->thread_ ? std::move(worker) : nullptr;
@@ -64,18 +64,21 @@ bool Worker::AwaitEnd(uint32_t milliseconds) {
 Worker::Rest Worker::BringToRest() {
     run_.RequestPause();
     while (!reply_->WaitFor(kGracePeriod)) {
-        if (SuspendInOwnCode()) return Rest::Suspended;
+        if (pausing_ == Pausing::ByForceIfNeeded && SuspendInOwnCode()) return Rest::Suspended;
     }
     return ended_ ? Rest::Ended : Rest::Parked;
 }
 
-// A script that has taken up the request is on its way to parking.
+// A script that has taken up the request is on its way to parking, and one that has not moved since the last try needs
+// time.
 bool Worker::SuspendInOwnCode() {
+    std::optional<uintptr_t> previous;
     for (int tries = 0; tries < kTriesInBurst && !inEvent_ && run_.IsPauseRequested(); ++tries) {
         std::optional<uintptr_t> instruction = thread_->Suspend();
         if (!instruction) return false;
         if (run_.IsInLinkedCode(*instruction)) return true;
         thread_->Resume();
+        if (instruction == std::exchange(previous, instruction)) return false;
     }
     return false;
 }

@@ -2,9 +2,9 @@
 //
 // A thread that was frozen at an arbitrary instruction might hold the heap's lock, or be half-way through the string
 // pool or a handler of the host's. So when its time is up the script is asked to park itself, which it does in every
-// loop pass, routine entry, Print and Input. One that comes by none of these, such as a GoTo loop, is suspended, and is
-// left so only when it turns out to be in its own code. A worker is abandoned from those same two places, by sending
-// it back to its entry; it is never killed.
+// loop pass, GoTo, routine entry, Print and Input. One that has turned those checks off is suspended, and is left so
+// only when it turns out to be in its own code. A worker is abandoned from those same two places, by sending it back to
+// its entry; it is never killed.
 #pragma once
 
 #include <atomic>
@@ -16,10 +16,13 @@
 
 namespace qz {
 
+// A program with all its checks is sure to park, and is never interrupted.
+enum class Pausing { OnRequest, ByForceIfNeeded };
+
 class Worker final : private runtime::ScriptEventSink {
 public:
     // Nothing runs before the first slice. Null when the system has no thread to give.
-    static std::unique_ptr<Worker> Start(LinkedProgram& program, runtime::ScriptEventSink& sink);
+    static std::unique_ptr<Worker> Start(LinkedProgram& program, runtime::ScriptEventSink& sink, Pausing pausing);
 
     // Abandons a run that has not ended: it raises no more events, no destructor of its runs, and its objects leak.
     ~Worker() override;
@@ -34,7 +37,8 @@ private:
     // Where the thread is between slices.
     enum class Rest { Parked, Suspended, Ended };
 
-    Worker(LinkedProgram& program, runtime::ScriptEventSink& sink) : program_(program), sink_(sink), run_(*this) {}
+    Worker(LinkedProgram& program, runtime::ScriptEventSink& sink, Pausing pausing)
+        : program_(program), sink_(sink), pausing_(pausing), run_(*this) {}
 
     // On the owner's thread
     void Release();
@@ -53,6 +57,7 @@ private:
 
     LinkedProgram& program_;
     runtime::ScriptEventSink& sink_;
+    Pausing pausing_;
     runtime::RunRecord run_;
     Rest rest_ = Rest::Parked;
 

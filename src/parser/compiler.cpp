@@ -60,7 +60,9 @@ public:
     SmartRef<CompiledProgram> Run(const char* source) {
         if (!Parse(source)) return nullptr;
         if (options_.debuggerInfo) BuildDebuggerSymbols(context_, *options_.debuggerInfo);
-        return Generate();
+        SmartRef<CompiledProgram> program = Generate();
+        if (program) program->omitsSafePoints = context_.omittedSafePoint;
+        return program;
     }
 
 private:

@@ -35,7 +35,7 @@ public:
     // run ends, also after LeaveCurrentRun. `code` is the whole linked code: no handler is looked for outside it.
     void Execute(ProgramEntry entry, std::span<const uint8_t> code);
 
-    // Has the script call ScriptEventSink::Pause, once, at its next loop pass, routine entry, Print or Input. Any
+    // Has the script call ScriptEventSink::Pause, once, at its next loop pass, GoTo, routine entry, Print or Input. Any
     // thread may ask, even before the run has begun.
     void RequestPause() { stackTrigger_ = kPauseTrigger; }
 

@@ -1,5 +1,7 @@
 #include "translate/FlowControlStructures.h"
 
+#include <algorithm>
+
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
@@ -70,8 +72,37 @@ void EmitLoopBody(const Value& body, const Value& code) {
     if (CurrentCompilerContext().pragmas.backgroundTasks) code->EmitIntrinsic(IntrinsicId::Yield);
 }
 
+// The routines whose time grows with their arguments.
+constexpr IntrinsicId kSlowIntrinsics[] = {
+    IntrinsicId::AddString,          IntrinsicId::StringCompare,      IntrinsicId::CreateArray,
+    IntrinsicId::InsertArrayElement, IntrinsicId::RemoveArrayElement, IntrinsicId::SortIntegerArray,
+    IntrinsicId::SortFloatArray,     IntrinsicId::SortStringArray,
+};
+
+bool MayStayLongOutsideScript(const Value& code) {
+    for (const IRInstruction& instruction : *code->GetCode()) {
+        bool callsHost = instruction.opcode == IROpcode::CallPointer && instruction.a->isConstant;
+        bool callsRuntime = instruction.opcode == IROpcode::Intrn;
+        if (callsHost) return true;
+        if (callsRuntime && std::ranges::count(kSlowIntrinsics, IntrinsicId{instruction.a->value.AsInteger()}))
+            return true;
+    }
+    return false;
+}
+
+// A loop that never yields can be paused only while it is in the script's own code. One that is hardly ever there would
+// hold up the end of a time slice for as long as it runs, so it yields even with background tasks off.
+void KeepPausable(const Value& loop) {
+    if (MayStayLongOutsideScript(loop)) {
+        loop->EmitIntrinsic(IntrinsicId::Yield);
+    } else {
+        CurrentCompilerContext().omittedSafePoint = true;
+    }
+}
+
 // The tail is made apart, so that it carries the line that closes the loop and a debugger stops there.
 Value CloseLoop(const Loop& loop, const Value& tail, const Value& block) {
+    if (!CurrentCompilerContext().pragmas.backgroundTasks) KeepPausable(block);
     block->Append(AddDebuggerHook(tail));
     block->EmitLabel(loop.exit);
     return block;
@@ -145,7 +176,13 @@ Value TranslateLabel(const Value& name) {
     return code;
 }
 
-Value TranslateGoTo(const Value& name) { return NewJump(CurrentCompilerContext().LabelForName(name->GetText())); }
+// Any GoTo may close a loop, and what that loop calls is not known here.
+Value TranslateGoTo(const Value& name) {
+    Value code = NewCode();
+    code->EmitIntrinsic(IntrinsicId::Yield);
+    code->EmitJump(CurrentCompilerContext().LabelForName(name->GetText()));
+    return code;
+}
 
 Value TranslateExit() {
     const SimpleVector<Operand>& exits = CurrentCompilerContext().exitLabelStack;

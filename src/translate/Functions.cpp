@@ -237,7 +237,11 @@ Value EmitRoutineEntry(int32_t scopeNumber, std::span<const Value> parameters) {
     EmitLocalInitialization(*scope, parameters, code);
     for (const Value& parameter : parameters) EmitLock(parameter, code);
 
-    if (context.pragmas.stackOverflowChecking) code->EmitIntrinsic(IntrinsicId::CheckStack);
+    if (context.pragmas.stackOverflowChecking) {
+        code->EmitIntrinsic(IntrinsicId::CheckStack);
+    } else {
+        CurrentCompilerContext().omittedSafePoint = true;
+    }
     if (context.pragmas.autoWaitCursorDisabled) code->EmitIntrinsic(IntrinsicId::DisableAutoWaitCursor);
     return code;
 }

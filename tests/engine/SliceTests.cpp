@@ -8,12 +8,15 @@
 namespace qz::standin {
 namespace {
 
-// Only the first comes by a point where it can park itself.
+// The first parks itself, and the second has to be suspended. The last two are hardly ever in their own code.
 constexpr const char* kEndlessScripts[] = {
     "Do\nLoop",
-    "again:\nGoTo again",
     "#pragma disableBackgroundTasks\nDo\nLoop",
-    "Dim s As String\nagain:\ns = \"a\" + Left(s, 300)\nGoTo again",
+    "again:\nGoTo again",
+    "Sub F(n As Integer)\n#pragma StackOverflowChecking False\nIf n = 0 Then Return\nF n - 1\nF n - 1\nEnd Sub\nF 99",
+    "Dim a(0) As Integer\n#pragma disableBackgroundTasks\nDo\na(0) = a(0) + 1\nLoop",
+    "Dim s As String\ns = \"a\"\nagain:\ns = Left(s + s, 500000)\nGoTo again",
+    "Dim a(50000) As Integer\n#pragma disableBackgroundTasks\nDo\na.Sort\nLoop",
 };
 
 using Slices = EngineTest;
@@ -54,11 +57,15 @@ TEST_F(Slices, NeverEndInsideAHostRoutine) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         inside = false;
     });
-    Script script("Do\nLinger\nLoop");
-    script.SetContext(host.New("Ctx"));
-    for (int slice = 0; slice < 10; ++slice) {
-        script.PartialRun(1000);
-        EXPECT_FALSE(inside);
+    for (const char* source :
+         {"Do\nLinger\nLoop", "again:\nLinger\nGoTo again", "#pragma disableBackgroundTasks\nDo\nLinger\nLoop"}) {
+        Script script(source);
+        script.SetContext(host.New("Ctx"));
+        for (int slice = 0; slice < 5; ++slice) {
+            script.PartialRun(1000);
+            EXPECT_FALSE(inside) << source;
+        }
+        EXPECT_EQ(script.State(), ScriptState::Running);
     }
 }
 
@@ -205,12 +212,11 @@ TEST_F(Abandoning, LeavesNoThreadBehind) {
         }
     };
 
-    // The allocators may take a few more mappings as they go, but not one for every tenth run.
-    constexpr int kTimes = 1000;
+    // The first runs start the system's own threads, and fill its cache of stacks.
     abandon(4);
     int before = test::CountThreadResources();
-    abandon(kTimes);
-    EXPECT_LT(test::CountThreadResources(), before + kTimes / 10);
+    abandon(1000);
+    EXPECT_LE(test::CountThreadResources(), before);
 }
 
 }  // namespace

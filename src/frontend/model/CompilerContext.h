@@ -61,6 +61,7 @@ public:
     SimpleVector<Operand> exitLabelStack;  // where Exit goes in each open loop
     PragmaState pragmas;
     SimpleVector<PragmaState> pragmaStack;
+    bool omittedSafePoint = false;  // a pragma left a loop without its yield, or a routine without its stack check
     int32_t ifDepth = 0;
     int32_t nextLabel = 1;
 

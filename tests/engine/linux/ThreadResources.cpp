@@ -1,15 +1,24 @@
 #include "engine/ThreadResources.h"
 
-#include <algorithm>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <string>
 
 namespace qz::test {
 
-// A thread keeps its stack, which is a mapping of its own, until it has been joined.
+// A thread keeps its stack until it has been joined, and below each stack lies one page that nothing may touch.
 int CountThreadResources() {
     std::ifstream mappings("/proc/self/maps");
-    return std::count(std::istreambuf_iterator<char>(mappings), {}, '\n');
+    int guardPages = 0;
+    for (std::string line; std::getline(mappings, line);) {
+        unsigned start = 0;
+        unsigned end = 0;
+        std::sscanf(line.c_str(), "%x-%x", &start, &end);
+        guardPages += end - start == unsigned(getpagesize()) && line.find(" ---p ") != line.npos;
+    }
+    return guardPages;
 }
 
 }  // namespace qz::test
