@@ -33,16 +33,16 @@ void Finalise(ObjectHeader* object) {
 [[gnu::noinline]] void Destroy(ObjectHeader* object) {
     if (object->isFinalised || !object->classRecord->finaliser) return FreeBlock(object);
 
-    auto& [depth, waiting] = RunRecord::Current().ActiveFinalisers();
-    if (depth == kMaxFinaliserDepth) {
-        object->nextDead = std::exchange(waiting, object);
+    RunRecord::Finalisers& active = RunRecord::Current().ActiveFinalisers();
+    if (active.depth == kMaxFinaliserDepth) {
+        object->nextDead = std::exchange(active.waiting, object);
         return;
     }
 
-    bool isOutermost = depth++ == 0;
+    bool isOutermost = active.depth++ == 0;
     Finalise(object);
-    while (isOutermost && waiting) Finalise(std::exchange(waiting, waiting->nextDead));
-    --depth;
+    while (isOutermost && active.waiting) Finalise(std::exchange(active.waiting, active.waiting->nextDead));
+    --active.depth;
 }
 
 // A class's table includes the interfaces of its superclasses.

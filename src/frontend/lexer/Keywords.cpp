@@ -40,7 +40,7 @@ constexpr size_t NextBucket(size_t bucket) { return (bucket + 1) % kBucketCount;
 constexpr auto KeywordMap = [] {
     std::array<uint8_t, kBucketCount> buckets;
     buckets.fill(kEmpty);
-    for (uint8_t index = 0; index < std::size(KeywordTable); ++index) {
+    for (size_t index = 0; index < std::size(KeywordTable); ++index) {
         size_t bucket = BucketOf(KeywordTable[index]);
         while (buckets[bucket] != kEmpty) bucket = NextBucket(bucket);
         buckets[bucket] = index;
