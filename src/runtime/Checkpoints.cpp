@@ -35,6 +35,13 @@ void RuntimeCheckStack() {
     if (RunRecord::Current().IsStackLowOrPauseRequested(stackPointer)) PauseOrRaise(stackPointer);
 }
 
+bool RuntimeCheckFrame(uint32_t bytes) {
+    auto stackPointer = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (bytes < stackPointer && !RunRecord::Current().IsStackLow(stackPointer - bytes)) return true;
+    RaiseNewException(BuiltInClass::StackOverflowException);
+    return false;
+}
+
 void ZOVAYieldToQZ() {
     if (RunRecord::Current().IsPauseRequested() || platform::TickCount() != lastYieldTick) PauseOrPoll();
 }

@@ -1,6 +1,8 @@
 // The calls that the compiler plants along a script's way, which ask for nothing that the script wrote.
 #pragma once
 
+#include <cstdint>
+
 namespace qz::runtime {
 
 // The last call of the program body. It frees the class records.
@@ -8,6 +10,13 @@ void RuntimeExit();
 
 // At every routine entry. Raises StackOverflowException near the end of the stack.
 void RuntimeCheckStack();
+
+// Before a routine takes so much of the stack that it could pass the end before it comes to that check. Raises the same
+// exception, and answers false, when the bytes are not to be had.
+bool RuntimeCheckFrame(uint32_t bytes);
+
+// The code generator calls it by a name that no routine of a script can take.
+inline constexpr char kCheckFrameName[] = "%__check_frame";
 
 // At every pass of a loop. It is not the host's entry of the same name: it lets the sink poll.
 void ZOVAYieldToQZ();

@@ -105,6 +105,7 @@ std::unique_ptr<RuntimeSymbolTable> BuildRuntimeSymbolTable() {
         {"ZOVAYieldToQZ", ZOVAYieldToQZ},
         {"RuntimeCheckStack", RuntimeCheckStack},
         {"RuntimeStackCheck", RuntimeCheckStack},
+        {kCheckFrameName, RuntimeCheckFrame},
         {"RuntimeDebugEntry", RuntimeDebugEntry},
         {"DisableAutoWaitCursor", DisableAutoWaitCursor},
         {"EnableAutoWaitCursor", EnableAutoWaitCursor},

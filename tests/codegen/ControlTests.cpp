@@ -168,6 +168,21 @@ TEST_F(IA32Exceptions, ReachVariablesAtAnyDepthOfAHugeFrame) {
     EXPECT_EQ(program.Run(), (Shown{1, 1, 1}));
 }
 
+TEST_F(IA32Exceptions, StopARecursionWhoseFrameIsLargerThanTheStacksReserve) {
+    program.Call("Deep", {}, program.Local(kDouble));
+    program.Show(program.Int(-1));
+    program.Emit(Catch);
+    program.Show(program.Int(1));
+
+    program.Routine("Deep");
+    for (int i = 0; i < 40000; ++i) program.Local(kDouble);
+    program.Call("Deep", {}, program.Local(kDouble));
+    PassOn();
+    program.Emit(Rval, DoubleZero);
+
+    EXPECT_EQ(program.Run(), Shown{1});
+}
+
 TEST_F(IA32Exceptions, CrossABodyOfFiftyThousandInstructions) {
     constexpr int kRounds = 12500;
     Operand count = program.Global(kInteger), end = program.NewLabel(), caught = program.Local(TypeKind::Object);

@@ -8,7 +8,7 @@ set(exempt Input Print RuntimeStringCompare RuntimeBuildString RuntimeNewClass R
     RuntimeSwapArrays RuntimeUnhandledException VariantEqual)
 
 file(READ ${TABLE} table)
-string(REGEX MATCHALL "{\"[A-Za-z0-9]+\", [A-Za-z0-9]+" routines "${table}")
+string(REGEX MATCHALL "{\"?[A-Za-z0-9]+\"?, [A-Za-z0-9]+" routines "${table}")
 list(TRANSFORM routines REPLACE ".*, " "")
 list(REMOVE_ITEM routines ${exempt})
 

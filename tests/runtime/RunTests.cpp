@@ -208,8 +208,8 @@ TEST(SymbolTable, GivesEachRoutineOneNameButTheStackCheck) {
     auto table = BuildRuntimeSymbolTable();
     std::set<uintptr_t> addresses;
     for (const auto& [name, address] : *table) addresses.insert(address);
-    EXPECT_EQ(table->Count(), 78);
-    EXPECT_EQ(addresses.size(), 77u);
+    EXPECT_EQ(table->Count(), 79);
+    EXPECT_EQ(addresses.size(), 78u);
     EXPECT_EQ(table->Lookup("runtimestackcheck"), reinterpret_cast<uintptr_t>(RuntimeCheckStack));
     EXPECT_EQ(table->Lookup("StringToCString"), std::nullopt);
 }

@@ -73,6 +73,7 @@ private:
         std::vector<Operand> arguments;                                   // of the coming call
         std::vector<Operand> parameters;                                  // the last one first
         std::vector<LandingSite> landingSites;                            // those that no handler covers yet
+        int32_t mostArgumentBytes = 0;                                    // of any one call
         bool resultOnStack = false;
     };
 
@@ -163,6 +164,7 @@ private:
     void GenRval(const IRInstruction& instruction);
     void GenRetrn();
     void EmitPrologue();
+    void CheckRoomOnStack();
     void AllocateFrame();
     void CopyParametersHome();
     void EmitEpilogue();

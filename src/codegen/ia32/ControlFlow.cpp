@@ -7,6 +7,7 @@
 //     add  esp, <their bytes>
 //     <landing block>
 //     <store eax or st(0)>
+#include <algorithm>
 #include <ranges>
 
 #include "codegen/ia32/CGIA32.h"
@@ -110,6 +111,7 @@ int32_t CGIA32::PushArguments() {
         }
     }
     routine_.arguments.clear();
+    routine_.mostArgumentBytes = std::max(routine_.mostArgumentBytes, bytes);
     return bytes;
 }
 

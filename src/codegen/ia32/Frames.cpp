@@ -6,9 +6,11 @@
 //     [ebp]           the caller's ebp
 //     ...[ebp - 1]    the locals, and a copy of each parameter; not cleared
 //     below them      those of ebx, esi and edi that the routine writes
+#include <algorithm>
 #include <ranges>
 
 #include "codegen/ia32/CGIA32.h"
+#include "runtime/Checkpoints.h"
 
 namespace qz {
 namespace {
@@ -18,6 +20,10 @@ using Register = IA32OpWriter::Register;
 constexpr Register kCalleeSaved[] = {Register::ebx, Register::esi, Register::edi};
 constexpr int32_t kFirstArgumentDisplacement = 8;
 constexpr int32_t kPageSize = 4096;
+
+// The run-time's stack check leaves a reserve of four times this, which covers a routine that needs less.
+constexpr int32_t kLeastCheckedStackBytes = 32 * 1024;
+constexpr int32_t kPopAndRetLength = 2;
 
 }  // namespace
 
@@ -45,12 +51,12 @@ void CGIA32::GenRval(const IRInstruction& instruction) {
 void CGIA32::GenRetrn() {
     if (!IsRoutineOpen(2100)) return;
     SmartRef<CodeObject> body = currentCode_;
+    MoveFixupsTo(*body);
     currentCode_ = MakeRef<CodeObject>(ByteOrder::LittleEndian, body->name);
 
     EmitPrologue();
-    ShiftFixups(CodeOffset());
-    currentCode_->Append(*body);
     MoveFixupsTo(*currentCode_);
+    currentCode_->Append(*body);
     EmitEpilogue();
     EndFunction();
 }
@@ -58,11 +64,37 @@ void CGIA32::GenRetrn() {
 void CGIA32::EmitPrologue() {
     Push(ebp);
     MovLoad(Direct, ebp, esp);
+    CheckRoomOnStack();
     AllocateFrame();
     for (Register reg : kCalleeSaved) {
         if (StateOf(reg).inUse) Push(reg);
     }
     CopyParametersHome();
+}
+
+// The ordinary stack check comes after the frame has been made, which is too late for a very large one. No landing
+// block follows this call, so its exception is the caller's.
+//
+//            push <bytes>
+//            call RuntimeCheckFrame
+//            add  esp, 4
+//            and  eax, 1
+//            jne  fits
+//            pop  ebp
+//            ret
+//     fits:
+void CGIA32::CheckRoomOnStack() {
+    const int32_t bytes = FrameSize() + routine_.mostArgumentBytes;
+    if (bytes < kLeastCheckedStackBytes) return;
+
+    PushImm(bytes);
+    AddSymbolFixup(FixupKind::Call, runtime::kCheckFrameName, kOpcodeLength);
+    CallRel(0);
+    AddImm(Direct, esp, sizeof bytes);
+    AndImm8(Direct, eax, 1);
+    Jne(kPopAndRetLength);
+    Pop(ebp);
+    Ret();
 }
 
 // Windows grows a stack only when the page next to it is touched, so a large frame reads each of its pages in turn.
