@@ -71,6 +71,10 @@ void ParserDeclareStatement(const Value& name, const Value& library, const Value
 
     CountedString externalName = alias ? alias->GetConstantValue().text : name->GetText();
     CountedString libraryName = library->GetConstantValue().text;
+
+    // Only its library tells such a routine from ours. Without one, a call would bind to whatever has that symbol.
+    if (externalName.IsEmpty() || libraryName.IsEmpty()) return;
+
     MethodTable& table = CurrentMethodTable();
     for (MethodDeclaration* method : table.FindMethods(kDeclareGroupKey, MethodFilter::Plain).value_or(MethodList())) {
         if (!MatchDeclareMethod(*method, externalName, libraryName)) continue;
