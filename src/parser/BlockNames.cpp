@@ -2,7 +2,6 @@
 
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
-#include "frontend/model/NameMangler.h"
 
 namespace qz {
 namespace {
@@ -12,34 +11,26 @@ bool Refuse(CompileError error, const Value& name) {
     return false;
 }
 
-bool TakeFirst(stringmap<bool>& taken, const CountedString& name) {
-    bool isFirst = !taken.Contains(name);
-    taken.Insert(name, true);
-    return isFirst;
+template <typename Block>
+bool Claim(const Value& name, const Block* mined, CompileError whenTaken) {
+    if (!mined) return Refuse(CompileError::Syntax, name);
+    return mined->nameRange == name->Range() || Refuse(whenTaken, name);
 }
 
 }  // namespace
 
-bool BlockNames::ClaimClass(const Value& name, bool isInterface) {
-    const DeclarationTable& table = CurrentCompilerContext().CurrentDeclarations();
+bool ClaimClassName(const Value& name) {
     CountedString text = name->GetText();
 
     // The translation and the run-time know these two by name.
-    bool isReserved = text.EqualsIgnoringCase(kVariantClassName) || text.EqualsIgnoringCase(kRuntimeExceptionClassName);
-    if (isReserved || !TakeFirst(classes_, JoinQualifiedName(table.GetName(), text))) {
+    if (text.EqualsIgnoringCase(kVariantClassName) || text.EqualsIgnoringCase(kRuntimeExceptionClassName)) {
         return Refuse(CompileError::NameOfClass, name);
     }
-
-    const ClassDeclaration* declaration = table.FindClass(text);
-    if (!declaration) return Refuse(CompileError::Syntax, name);
-
-    // The miner keeps the last block of a name, so one of the other kind is still to come.
-    return declaration->isInterface == isInterface || Refuse(CompileError::NameOfClass, name);
+    return Claim(name, CurrentCompilerContext().CurrentDeclarations().FindClass(text), CompileError::NameOfClass);
 }
 
-bool BlockNames::ClaimModule(const Value& name) {
-    if (!TakeFirst(modules_, name->GetText())) return Refuse(CompileError::NameOfModule, name);
-    return CurrentCompilerContext().declarations->FindModule(name->GetText()) || Refuse(CompileError::Syntax, name);
+bool ClaimModuleName(const Value& name) {
+    return Claim(name, CurrentCompilerContext().declarations->FindModule(name->GetText()), CompileError::NameOfModule);
 }
 
 }  // namespace qz

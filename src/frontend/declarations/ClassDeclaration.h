@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/declarations/Declarations.h"
+#include "frontend/model/SourceRange.h"
 
 namespace qz {
 
@@ -84,6 +85,9 @@ public:
 
     // Null when the class names none, and also when the one that it names was not found.
     ClassDeclaration* superclass = nullptr;
+
+    // Where its block names it, and unset for a built-in class.
+    SourceRange nameRange;
 
     bool isInterface = false;
     bool hasNoInstances = false;

@@ -26,8 +26,9 @@ public:
     void AddModule(const DeclarationRef<DeclarationTable>& module);
     DeclarationTable* FindModule(const CountedString& name) const;
 
-    // Null for the root table.
+    // The enclosing table, and where the Module block names this one. The root table has neither.
     DeclarationTable* parent = nullptr;
+    SourceRange nameRange;
 
 private:
     template <typename List>
