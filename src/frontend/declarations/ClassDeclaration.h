@@ -13,6 +13,9 @@ namespace qz {
 // The group key of the routine that gives a class's run-time record.
 inline constexpr char kLookupGroupKey[] = "__Lookup";
 
+// Qualified with the class's name, the global in which that routine keeps the record.
+inline constexpr char kClassRecordName[] = "__ctbl";
+
 // Records a method written with Handles Event: the event's name, and the method's code symbol.
 class EventHandlerBinding : public RefCounted {
 public:
