@@ -2,6 +2,7 @@
 
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
+#include "frontend/model/NameMangler.h"
 
 namespace qz {
 namespace {
@@ -11,26 +12,34 @@ bool Refuse(CompileError error, const Value& name) {
     return false;
 }
 
-template <typename Block>
-bool Claim(const Value& name, const Block* mined, CompileError whenTaken) {
-    if (!mined) return Refuse(CompileError::Syntax, name);
-    return mined->nameRange == name->Range() || Refuse(whenTaken, name);
+bool TakeFirst(stringmap<bool>& taken, const CountedString& name) {
+    bool isFirst = !taken.Contains(name);
+    taken.Insert(name, true);
+    return isFirst;
 }
 
 }  // namespace
 
-bool ClaimClassName(const Value& name) {
+bool BlockNames::ClaimClass(const Value& name, bool isInterface) {
+    const DeclarationTable& table = CurrentCompilerContext().CurrentDeclarations();
     CountedString text = name->GetText();
 
     // The translation and the run-time know these two by name.
-    if (text.EqualsIgnoringCase(kVariantClassName) || text.EqualsIgnoringCase(kRuntimeExceptionClassName)) {
+    bool isReserved = text.EqualsIgnoringCase(kVariantClassName) || text.EqualsIgnoringCase(kRuntimeExceptionClassName);
+    if (isReserved || !TakeFirst(classes_, JoinQualifiedName(table.GetName(), text))) {
         return Refuse(CompileError::NameOfClass, name);
     }
-    return Claim(name, CurrentCompilerContext().CurrentDeclarations().FindClass(text), CompileError::NameOfClass);
+
+    const ClassDeclaration* declaration = table.FindClass(text);
+    if (!declaration) return Refuse(CompileError::Syntax, name);
+
+    // The miner keeps the last block of a name, so one of the other kind is still to come.
+    return declaration->isInterface == isInterface || Refuse(CompileError::NameOfClass, name);
 }
 
-bool ClaimModuleName(const Value& name) {
-    return Claim(name, CurrentCompilerContext().declarations->FindModule(name->GetText()), CompileError::NameOfModule);
+bool BlockNames::ClaimModule(const Value& name) {
+    if (!TakeFirst(modules_, name->GetText())) return Refuse(CompileError::NameOfModule, name);
+    return CurrentCompilerContext().declarations->FindModule(name->GetText()) || Refuse(CompileError::Syntax, name);
 }
 
 }  // namespace qz

@@ -1,13 +1,22 @@
-// A Class, Interface or Module block is translated against what the miner filed under its name. For a second block of
-// that name, or one that the miner missed, that would be somebody else's layout, so the parse cannot go on.
 #pragma once
 
+#include "core/stringmap.h"
 #include "frontend/model/SemBase.h"
 
 namespace qz {
 
-// Whether the block that `name` heads is the one that the miner filed. If it is not, that has been reported.
-bool ClaimClassName(const Value& name);
-bool ClaimModuleName(const Value& name);
+// The names of the Class, Interface and Module blocks that one parse has met.
+//
+// A block is translated against what the miner filed under its name. For a second block of that name, or one that the
+// miner missed, that would be somebody else's layout, so the parse cannot go on: a claim that fails has been reported.
+class BlockNames {
+public:
+    bool ClaimClass(const Value& name, bool isInterface);
+    bool ClaimModule(const Value& name);
+
+private:
+    stringmap<bool> classes_;  // qualified with their module
+    stringmap<bool> modules_;
+};
 
 }  // namespace qz

@@ -62,15 +62,6 @@ bool ParserPollProgress() {
     return context.errorSink->ShouldStopCompiling(LexerCurrentLine(), LexerLineCount());
 }
 
-bool MayOpenBlock(int rule, RuleValues v) {
-    switch (rule) {
-    case Rule("class_start"):
-    case Rule("interface_start"): return ClaimClassName(v[2]);
-    case Rule("module_start"): return ClaimModuleName(v[2]);
-    default: return true;
-    }
-}
-
 Value RunAction(int rule, RuleValues v) {
     for (auto reduce : {ReduceExpression, ReduceStatement, ReduceDeclaration}) {
         if (std::optional<Value> value = reduce(rule, v)) return std::move(*value);
@@ -129,6 +120,15 @@ private:
         return true;
     }
 
+    bool MayOpenBlock(int rule, RuleValues v) {
+        switch (rule) {
+        case Rule("class_start"): return blockNames_.ClaimClass(v[2], false);
+        case Rule("interface_start"): return blockNames_.ClaimClass(v[2], true);
+        case Rule("module_start"): return blockNames_.ClaimModule(v[2]);
+        default: return true;
+        }
+    }
+
     void Push(int state, Value value) {
         states_.push_back(state);
         values_.push_back(std::move(value));
@@ -137,6 +137,7 @@ private:
     std::vector<int16_t> states_;
     std::vector<Value> values_;
     int lookahead_ = kNoLookahead;
+    BlockNames blockNames_;
 };
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace {
 
 constexpr char kUnit[] = "Classes";
 
+// The global in which a lookup routine keeps the record that it has built.
+constexpr char kRecordName[] = "__ctbl";
+
 ClassDeclaration* FindClassNamed(const Value& name) {
     return CurrentCompilerContext().CurrentDeclarations().FindClass(name->GetText());
 }
@@ -38,7 +41,7 @@ bool InheritsFromItself(const ClassDeclaration& declaration) {
 
 // It stands in the class's scope for the sake of its qualified name, but lives in the data block.
 Value DeclareRecordGlobal(SymbolTable& classScope) {
-    SymbolEntry* record = classScope.AddSymbol(kClassRecordName, TypeKind::Address, 0, Release::WithScope);
+    SymbolEntry* record = classScope.AddSymbol(kRecordName, TypeKind::Address, 0, Release::WithScope);
     record->scopeKind = ScopeKind::Global;
     return NewSymbolValue(record);
 }
@@ -93,7 +96,7 @@ Value EndInterface(const Value& name) {
     Value code = NewCode();
     if (const ClassDeclaration* declaration = FindClassNamed(name); Verify(declaration, kUnit, 852)) {
         SymbolTable& globals = *CurrentCompilerContext().scopes->First();
-        SymbolEntry* record = globals.Declare(JoinQualifiedName(name->GetText(), kClassRecordName), TypeKind::Address);
+        SymbolEntry* record = globals.Declare(JoinQualifiedName(name->GetText(), kRecordName), TypeKind::Address);
         code->Append(GenerateClassLookup(*declaration, NewSymbolValue(record)));
     }
     PopScope();

@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "frontend/declarations/Declarations.h"
-#include "frontend/model/SourceRange.h"
 
 namespace qz {
 
 // The group key of the routine that gives a class's run-time record.
 inline constexpr char kLookupGroupKey[] = "__Lookup";
-
-// Qualified with the class's name, the global in which that routine keeps the record.
-inline constexpr char kClassRecordName[] = "__ctbl";
 
 // Records a method written with Handles Event: the event's name, and the method's code symbol.
 class EventHandlerBinding : public RefCounted {
@@ -88,9 +84,6 @@ public:
 
     // Null when the class names none, and also when the one that it names was not found.
     ClassDeclaration* superclass = nullptr;
-
-    // Where its block names it, and unset for a built-in class.
-    SourceRange nameRange;
 
     bool isInterface = false;
     bool hasNoInstances = false;

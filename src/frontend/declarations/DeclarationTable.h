@@ -26,9 +26,8 @@ public:
     void AddModule(const DeclarationRef<DeclarationTable>& module);
     DeclarationTable* FindModule(const CountedString& name) const;
 
-    // The enclosing table, and where the Module block names this one. The root table has neither.
+    // Null for the root table.
     DeclarationTable* parent = nullptr;
-    SourceRange nameRange;
 
 private:
     template <typename List>

@@ -7,7 +7,6 @@
 #include "frontend/miner/Readers.h"
 #include "frontend/model/Intrinsics.h"
 #include "frontend/model/NameMangler.h"
-#include "frontend/model/SemBase.h"
 
 namespace qz {
 namespace {
@@ -43,7 +42,6 @@ void AddField(ClassDeclaration& owner, PropertyDeclaration* field, Visibility vi
 DeclarationRef<ClassDeclaration> ReadClassHeader() {
     DeclarationRef<ClassDeclaration> declaration = NewClassDeclaration();
     declaration->SetName(MinerReadIdentifier());
-    declaration->nameRange = yylval->Range();
     declaration->SetType(TypeKind::Object);
     return declaration;
 }
@@ -69,9 +67,6 @@ private:
     template <typename ReadMember>
     void ReadMembers(TokenCode block, ReadMember readMember);
 
-    void FileClass(DeclarationTable& table, const DeclarationRef<ClassDeclaration>& declaration);
-    void FileModule(const DeclarationRef<DeclarationTable>& module);
-
     void ReadTopLevelRoutine(TokenCode keyword);
     DeclarationRef<MethodDeclaration> ReadRoutine(TokenCode keyword, ClassDeclaration* owner,
                                                   const CountedString& moduleName);
@@ -84,7 +79,6 @@ private:
 
     DeclarationTable& root_;
     stringmap<bool> foreignSymbols_;  // of the routines that are not the script's own
-    stringmap<bool> classNames_;      // of the script's classes so far, qualified with their module
     BlockStructure structure_ = BlockStructure::Sound;
 };
 
@@ -104,9 +98,9 @@ BlockStructure Miner::ReadTopLevel() {
         case TokenCode::Sub:
         case TokenCode::Function: ReadTopLevelRoutine(token); break;
         case TokenCode::Const: root_.AddConstant(MinerReadConst()); break;
-        case TokenCode::Class: FileClass(root_, ReadClass({})); break;
-        case TokenCode::Interface: FileClass(root_, ReadInterface()); break;
-        case TokenCode::Module: FileModule(ReadModule()); break;
+        case TokenCode::Class: root_.AddClass(ReadClass({})); break;
+        case TokenCode::Interface: root_.AddClass(ReadInterface()); break;
+        case TokenCode::Module: root_.AddModule(ReadModule()); break;
         default:
             // By tokens, since a statement's escaped string may span lines.
             while (!EndsLine(token)) token = LexerNextToken();
@@ -139,19 +133,6 @@ void Miner::ReadMembers(TokenCode block, ReadMember readMember) {
         default: readMember(token, visibility);
         }
     }
-}
-
-// Of several blocks with one name the first counts. The parser refuses the others, but never sees one that #if hides,
-// and that must not lend its layout to the block that is compiled.
-void Miner::FileClass(DeclarationTable& table, const DeclarationRef<ClassDeclaration>& declaration) {
-    CountedString qualifiedName = JoinQualifiedName(table.GetName(), declaration->GetName());
-    if (classNames_.Contains(qualifiedName)) return;
-    classNames_.Insert(qualifiedName, true);
-    table.AddClass(declaration);
-}
-
-void Miner::FileModule(const DeclarationRef<DeclarationTable>& module) {
-    if (!root_.FindModule(module->GetName())) root_.AddModule(module);
 }
 
 // With nothing to mangle into its name, a Sub Print() would have the symbol of the built-in routine, and its calls.
@@ -236,7 +217,6 @@ DeclarationRef<ClassDeclaration> Miner::ReadInterface() {
 DeclarationRef<DeclarationTable> Miner::ReadModule() {
     DeclarationRef<DeclarationTable> module = NewDeclarationTable();
     module->SetName(MinerReadIdentifier());
-    module->nameRange = yylval->Range();
     module->parent = &root_;
     ReadMembers(TokenCode::Module, [&](TokenCode first, std::optional<Visibility> visibility) {
         ReadModuleMember(*module, first, visibility.value_or(Visibility::Public));
@@ -254,7 +234,7 @@ void Miner::ReadModuleMember(DeclarationTable& module, TokenCode first, Visibili
     case TokenCode::Function: module.AddMethod(withVisibility(ReadRoutine(first, nullptr, module.GetName()))); break;
     case TokenCode::Declare: module.AddMethod(withVisibility(MinerReadDeclare())); break;
     case TokenCode::Const: module.AddConstant(withVisibility(MinerReadConst())); break;
-    case TokenCode::Class: FileClass(module, withVisibility(ReadClass(module.GetName()))); break;
+    case TokenCode::Class: module.AddClass(withVisibility(ReadClass(module.GetName()))); break;
     case TokenCode::Dim:
     case TokenCode::Identifier:
         // A module's variables are symbols of its scope, which the parser declares.
