@@ -98,11 +98,12 @@ CGPPC::Frame CGPPC::LayOutFrame() const {
     return frame;
 }
 
-// Every displacement lies within the frame, whose size is known to fit.
 void CGPPC::CompleteFrameSites(const Frame& frame) {
     for (uint32_t site : routine_.frameSites) {
         const auto provisional = static_cast<int16_t>(ReadWord(site));
-        PatchHalf(site + sizeof provisional, provisional + frame.locals - kLinkageSize);
+        const int32_t displacement = provisional + frame.locals - kLinkageSize;
+        if (!Verify(displacement > 0, kUnit, 2658) || !FitsDisplacement(displacement)) return;
+        PatchHalf(site + sizeof provisional, displacement);
     }
 }
 
