@@ -1,3 +1,4 @@
+// What the linker lays out for PowerPC, and what it refuses. That its output runs is shown under linux/.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -29,6 +29,7 @@ constexpr uint32_t kFloatingArguments = 13;
 constexpr int kFirstSavedGeneral = 13;
 constexpr int kFirstSavedFloating = 14;
 constexpr int kRegisterCount = 32;
+constexpr uint32_t kSavedConditionFields = 0x00FFF000;  // cr2 to cr4
 
 // As an address it crashes, and as a number it is noticed.
 constexpr uint32_t kRubbish = 0xDEAD0000;
@@ -44,12 +45,15 @@ constexpr uint32_t kHandlerMarker = 0x411;
 uint32_t RoundUp(uint32_t value, uint32_t unit) { return (value + unit - 1) / unit * unit; }
 
 void CheckPreserved(const Emulator::Registers& before, const Emulator::Registers& after) {
-    auto check = [](bool same, const char* bank, int number) {
-        if (!same) throw std::runtime_error("the PowerPC code has changed " + (bank + std::to_string(number)));
+    auto check = [](bool same, const std::string& name) {
+        if (!same) throw std::runtime_error("the PowerPC code has changed " + name);
     };
-    for (int i : {1, 2}) check(after.r[i] == before.r[i], "r", i);
-    for (int i = kFirstSavedGeneral; i < kRegisterCount; ++i) check(after.r[i] == before.r[i], "r", i);
-    for (int i = kFirstSavedFloating; i < kRegisterCount; ++i) check(after.f[i] == before.f[i], "f", i);
+    check(after.r[1] == before.r[1], "r1");
+    check(after.r[2] == before.r[2], "r2");
+    check(((after.condition ^ before.condition) & kSavedConditionFields) == 0, "the condition register");
+    for (int i = kFirstSavedGeneral; i < kRegisterCount; ++i) check(after.r[i] == before.r[i], 'r' + std::to_string(i));
+    for (int i = kFirstSavedFloating; i < kRegisterCount; ++i)
+        check(after.f[i] == before.f[i], 'f' + std::to_string(i));
 }
 
 }  // namespace
@@ -105,6 +109,7 @@ void PowerPCMachine::Enter(Address entry, Address dataBlock, uint32_t argument) 
     const Emulator::Registers outer = Cpu();
     for (int i = kFirstSavedGeneral; i < kRegisterCount; ++i) Cpu().r[i] = kRubbish + i;
     for (int i = kFirstSavedFloating; i < kRegisterCount; ++i) Cpu().f[i] = kRubbish + i + 0.1;
+    Cpu().condition = kRubbish;
     OverwriteVolatileRegisters();
     Cpu().r[1] = outer.r[1] - kLeastFrame;
     Cpu().r[2] = dataBlock;
@@ -142,7 +147,7 @@ void PowerPCMachine::OverwriteVolatileRegisters() {
         if (i != 1) Cpu().r[i] = kRubbish + i;
     }
     for (int i = 0; i < kFirstSavedFloating; ++i) Cpu().f[i] = kRubbish + i + 0.1;
-    Cpu().condition = ~Cpu().condition;
+    Cpu().condition = Cpu().condition ^ ~kSavedConditionFields;
     emulator_->At<double>(Cpu().r[1] - kScratchBelowStack) = kRubbish + 0.1;
 }
 
