@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace qz::test {
 namespace {
@@ -17,6 +18,10 @@ namespace {
 constexpr int kPatienceInMilliseconds = 60'000;
 
 static_assert(sizeof(Emulator::Registers) == 396);
+
+// Each emulator's memory is mapped over that of the one before. Under qemu-i386 new mappings get ever new addresses,
+// and the address sanitizer leaves too few for that.
+uint8_t* sparePlace = nullptr;
 
 void Require(bool holds, const char* failure) {
     if (!holds) throw std::runtime_error(failure);
@@ -43,12 +48,10 @@ Emulator::Emulator() {
 void Emulator::Start() {
     const File memory = {memfd_create("powerpc", MFD_CLOEXEC)};
     Require(ftruncate(memory.descriptor, kMemorySize) == 0, "cannot make the PowerPC memory");
-
-    // Left to itself qemu-i386 hands out ever new addresses, and soon some that the address sanitizer cannot watch.
-    static void* lastPlace = nullptr;
-    void* mapped = mmap(lastPlace, kMemorySize, PROT_READ | PROT_WRITE, MAP_SHARED, memory.descriptor, 0);
+    uint8_t* place = std::exchange(sparePlace, nullptr);
+    const int flags = MAP_SHARED | (place ? MAP_FIXED : 0);
+    void* mapped = mmap(place, kMemorySize, PROT_READ | PROT_WRITE, flags, memory.descriptor, 0);
     Require(mapped != MAP_FAILED, "cannot map the PowerPC memory");
-    lastPlace = mapped;
     memory_ = static_cast<uint8_t*>(mapped);
 
     int ends[2];
@@ -74,7 +77,7 @@ void Emulator::ShutDown() {
         waitpid(process_, nullptr, 0);
     }
     if (socket_ >= 0) close(socket_);
-    if (memory_) munmap(memory_, kMemorySize);
+    if (uint8_t* surplus = std::exchange(sparePlace, memory_)) munmap(surplus, kMemorySize);
 }
 
 void Emulator::RunFrom(Address address) {
