@@ -93,6 +93,7 @@ bool MayStayLongOutsideScript(const Value& code) {
 // A loop that never yields can be paused only while it is in the script's own code. One that is hardly ever there would
 // hold up the end of a time slice for as long as it runs, so it yields even with background tasks off.
 void KeepPausable(const Value& loop) {
+    if (CurrentCompilerContext().pragmas.backgroundTasks) return;
     if (MayStayLongOutsideScript(loop)) {
         loop->EmitIntrinsic(IntrinsicId::Yield);
     } else {
@@ -102,7 +103,7 @@ void KeepPausable(const Value& loop) {
 
 // The tail is made apart, so that it carries the line that closes the loop and a debugger stops there.
 Value CloseLoop(const Loop& loop, const Value& tail, const Value& block) {
-    if (!CurrentCompilerContext().pragmas.backgroundTasks) KeepPausable(block);
+    KeepPausable(block);
     block->Append(AddDebuggerHook(tail));
     block->EmitLabel(loop.exit);
     return block;
@@ -283,6 +284,7 @@ Value TranslateWhileLoop(const Value& condition, const Value& block, const Value
     block->EmitLabel(loop.top);
     EmitJumpUnless(condition, loop.exit, block);
     EmitLoopBody(body, block);
+    KeepPausable(block);
     block->EmitJump(loop.top);
     block->EmitLabel(loop.exit);
     return block;

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kEndlessScripts[] = {
     "Do\nLoop",
     "#pragma disableBackgroundTasks\nDo\nLoop",
+    "#pragma disableBackgroundTasks\nWhile True\nWend",
     "again:\nGoTo again",
     "Sub F(n As Integer)\n#pragma StackOverflowChecking False\nIf n = 0 Then Return\nF n - 1\nF n - 1\nEnd Sub\nF 99",
     "Dim a(0) As Integer\n#pragma disableBackgroundTasks\nDo\na(0) = a(0) + 1\nLoop",
