@@ -48,6 +48,13 @@ bool IsSelf(const Value& value) {
     return entry && entry->name.EqualsIgnoringCase(kSelfName);
 }
 
+// A method reaches its fields through Self, and keeps its object alive by it. So a routine may assign only to a copy.
+Value EmitCopyOfSelf(const Value& self, const Value& code) {
+    Value copy = DeclareTemporary(self->GetType(), kSelfName);
+    EmitStore(copy, self, code);
+    return copy;
+}
+
 // Elements and "object.field" are not accepted, so the address outlives the call whatever the routine does.
 Value PassByReference(const DataType& parameterType, const Value& argument, const Value& code) {
     if (!argument->IsSymbol()) {
@@ -59,8 +66,9 @@ Value PassByReference(const DataType& parameterType, const Value& argument, cons
         ReportErrorAtCurrentLine(CompileError::TypeMismatch);
         return argument;
     }
+    Value variable = IsSelf(argument) ? EmitCopyOfSelf(argument, code) : argument;
     Value address = DeclareTemporary(parameterType, Concatenate("&", argument->GetText()));
-    code->Emit(IROpcode::Ref, argument, NilOperand, address);
+    code->Emit(IROpcode::Ref, variable, NilOperand, address);
     return address;
 }
 
