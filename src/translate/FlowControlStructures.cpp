@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/declarations/ClassDeclaration.h"
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
@@ -109,9 +110,17 @@ Value CloseLoop(const Loop& loop, const Value& tail, const Value& block) {
     return block;
 }
 
+// A field that is declared further down has no symbol yet, but hides a global all the same.
+Value LookupUnhiddenSymbol(const Value& name) {
+    auto [symbol, scope] = LookupSymbolWithScope(name);
+    const ClassDeclaration* currentClass = CurrentCompilerContext().currentClass;
+    bool isGlobal = symbol && scope->Kind() == ScopeKind::Global;
+    return isGlobal && currentClass && currentClass->FindProperty(name->GetText()) ? nullptr : symbol;
+}
+
 // Null after an error. A wrong name after Next is reported at `nextRange`, and is no reason to give up.
 Value FindLoopVariable(const Value& name, const Value& nextName, const SourceRange& nextRange) {
-    Value variable = LookupSymbol(name);
+    Value variable = LookupUnhiddenSymbol(name);
     if (!variable) {
         ReportError(CompileError::UndeclaredName, name->Range());
     } else if (nextName && OperandOf(LookupSymbol(nextName)).operand != variable->GetOperand()) {
