@@ -19,37 +19,48 @@ bool IsExceptionClass(const DataType& type) {
     return false;
 }
 
-// Catch caught, done
-// old = variable
-// variable = caught
-// Unlock old
+// Hands the reference that `source` holds over to `variable`.
 //
+//     old = variable
+//     variable = source
+//     source = Nil
+//     Unlock old
+void EmitMove(const Value& source, const Value& variable, const Value& code) {
+    Value old = EmitSetAside(variable, code);
+    code->EmitCopy(source, variable);
+    code->EmitCopy(IntegerZero, source);
+    code->EmitIntrinsic(IntrinsicId::UnlockObject, {old});
+}
+
 // A raise overwrites what it finds. It cannot be given the variable itself, which holds an earlier exception when the
 // clause has retried with GoTo.
 void EmitCatchInto(const Value& variable, Operand done, const Value& code) {
     Value caught = DeclareTemporary(TypeKind::Object, "caught", variable->Range(), Release::Never);
     code->Emit(IROpcode::Catch, caught, NilOperand, done);
-    Value old = EmitSetAside(variable, code);
-    code->EmitCopy(caught, variable);
-    code->EmitIntrinsic(IntrinsicId::UnlockObject, {old});
+    EmitMove(caught, variable, code);
 }
 
-//           IfNEi <variable IsA type>, False, accepted
-//           Reraise variable
-// accepted:
-void EmitClassFilter(const Value& variable, const Value& type, const Value& code) {
+// Later clauses and Finally see the variable too, so it never holds an exception of another class.
+//
+//           Catch offered, done
+//           IfNEi <offered IsA type>, False, accepted
+//           Reraise offered
+// accepted: variable = offered
+void EmitCatchOfClass(const Value& variable, const Value& type, Operand done, const Value& code) {
+    Value offered = DeclareTemporary(variable->GetType(), "offered", variable->Range());
+    EmitCatchInto(offered, done, code);
+
     Operand accepted = NewLabel();
-    Value test = TranslateIsA(variable, type);
-    code->Append(test);
+    Value test = HoistCode(TranslateIsA(offered, type), code);
     code->Emit(IROpcode::IfNEi, test, BooleanFalse, accepted);
-    code->EmitIntrinsic(IntrinsicId::ReraiseException, {variable});
+    code->EmitIntrinsic(IntrinsicId::ReraiseException, {offered});
     code->EmitLabel(accepted);
+    EmitMove(offered, variable, code);
 }
 
 }  // namespace
 
 //       Catch, done          which the normal path jumps to
-//       <filter>             when the clause names a class
 //       <body>
 // done:
 Value TranslateExceptionHandler(const Value& body, const Value& name, const Value& type) {
@@ -57,11 +68,13 @@ Value TranslateExceptionHandler(const Value& body, const Value& name, const Valu
 
     Value code = NewCode();
     Operand done = NewLabel();
-    if (Value variable = name ? LookupSymbol(name) : nullptr) {
-        EmitCatchInto(variable, done, code);
-        if (type) EmitClassFilter(variable, type, code);
-    } else {
+    Value variable = name ? LookupSymbol(name) : nullptr;
+    if (!variable) {
         code->Emit(IROpcode::Catch, NilOperand, NilOperand, done);
+    } else if (type) {
+        EmitCatchOfClass(variable, type, done, code);
+    } else {
+        EmitCatchInto(variable, done, code);
     }
     if (body) code->Append(body);
     code->EmitLabel(done);
