@@ -22,6 +22,7 @@ Value RequireValue(const Value& value, CompileError error = CompileError::TypeMi
 ClassDeclaration* ClassOf(const DataType& type);
 
 constexpr bool ReleaseMayRunScript(TypeKind kind) { return kind == TypeKind::Object || kind == TypeKind::Array; }
+constexpr bool IsCounted(TypeKind kind) { return kind == TypeKind::String || ReleaseMayRunScript(kind); }
 
 // Adds or gives back one reference to what the value holds, and leaves the value as it is. Nothing is emitted for a
 // kind that is not counted.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "frontend/model/CompilerContext.h"
+#include "frontend/model/LabelUtilities.h"
+#include "frontend/model/SymbolUtilities.h"
 #include "translate/Emitters.h"
 
 namespace qz {
@@ -21,7 +23,10 @@ std::vector<Value> OwnVariables(const SymbolTable& scope) {
     return variables;
 }
 
-bool HoldsObjects(const Value& variable) { return variable->GetType().BaseKind() == TypeKind::Object; }
+bool HoldsObjects(const Value& variable) {
+    DataType type = variable->GetType();
+    return !type.IsReference() && type.BaseKind() == TypeKind::Object;
+}
 
 }  // namespace
 
@@ -38,6 +43,44 @@ Value EmitScopeRelease(const SmartRef<SymbolTable>& scope) {
 
     auto release = scope->Kind() == ScopeKind::Routine ? EmitUnlock : EmitClear;
     for (const Value& variable : variables) release(variable, code);
+    return code;
+}
+
+// A destructor that raises sends the caller to its handler, past the place where it would take over the result. So the
+// exception stops here on its way, and the release then goes on with what is left.
+//
+// again: <clear the variables that hold objects>
+//        Catch late, done
+//        Reraise late           for the caller, where the first one stands
+//        Unlock late
+//        <clear result>
+//        Jump again
+// done:  <unlock the other variables>
+Value EmitFunctionRelease(const SmartRef<SymbolTable>& scope, const Value& result) {
+    std::vector<Value> variables = OwnVariables(*scope);
+    if (!IsCounted(result->GetType().Kind()) || std::ranges::none_of(variables, HoldsObjects)) {
+        return EmitScopeRelease(scope);
+    }
+
+    Value code = NewCode();
+    Operand again = NewLabel();
+    Operand done = NewLabel();
+    code->EmitLabel(again);
+    for (const Value& variable : variables) {
+        if (HoldsObjects(variable)) EmitClear(variable, code);
+    }
+
+    Value late = DeclareTemporary(TypeKind::Object, "late_exception");
+    code->Emit(IROpcode::Catch, late, NilOperand, done);
+    code->EmitIntrinsic(IntrinsicId::ReraiseException, {late});
+    EmitUnlock(late, code);
+    EmitClear(result, code);
+    code->EmitJump(again);
+
+    code->EmitLabel(done);
+    for (const Value& variable : variables) {
+        if (!HoldsObjects(variable)) EmitUnlock(variable, code);
+    }
     return code;
 }
 

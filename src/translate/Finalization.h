@@ -10,4 +10,7 @@ namespace qz {
 // declares temporaries in the current scope, which must be that of the code being made.
 Value EmitScopeRelease(const SmartRef<SymbolTable>& scope);
 
+// The same for a Function, whose result waits meanwhile. It goes behind the routine's default handler.
+Value EmitFunctionRelease(const SmartRef<SymbolTable>& scope, const Value& result);
+
 }  // namespace qz

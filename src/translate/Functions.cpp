@@ -134,10 +134,11 @@ void EmitRoutineBody(int32_t scopeNumber, const Value& parameters, const Value& 
     RetargetReturnJumps(*code->GetCode(), returnLabel);
     ReportUnplacedLabels(*code->GetCode());
 
-    Value release = EmitScopeRelease(context.currentScope);
+    const Value& result = context.routineResult;
+    Value release = result ? EmitFunctionRelease(context.currentScope, result) : EmitScopeRelease(context.currentScope);
     if (context.pragmas.autoWaitCursorDisabled) release->EmitIntrinsic(IntrinsicId::EnableAutoWaitCursor);
     code->Append(EmitDefaultExceptionHandler(release));
-    if (context.routineResult) code->Emit(IROpcode::Rval, context.routineResult);
+    if (result) code->Emit(IROpcode::Rval, result);
 }
 
 bool IsLocalLabel(const IRInstruction& instruction) {
