@@ -64,9 +64,8 @@ MethodDeclaration* FindRoutine(const CountedString& symbol) {
     return renamed ? renamed : table.FindMethodByName(symbol);
 }
 
-// Equals alone would take references to any two classes for one type.
 bool HaveSameType(const ParameterDeclaration* a, const ParameterDeclaration* b) {
-    return a->GetType().Equals(b->GetType()) && a->GetType().ClassName().EqualsIgnoringCase(b->GetType().ClassName());
+    return a->GetType().EqualsExactly(b->GetType());
 }
 
 // The caller removes the arguments, so a handler may leave out the last ones. The first is the object on both sides.

@@ -9,7 +9,7 @@ constexpr char kUnit[] = "DeclarationTable";
 constexpr uint32_t kInitialGroupBuckets = 16;
 
 bool ParametersMatch(const ParameterDeclaration& a, const ParameterDeclaration& b) {
-    return a.GetType().Equals(b.GetType()) && a.isAssigns == b.isAssigns && a.isExtends == b.isExtends;
+    return a.GetType().EqualsExactly(b.GetType()) && a.isAssigns == b.isAssigns && a.isExtends == b.isExtends;
 }
 
 }  // namespace

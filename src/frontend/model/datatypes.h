@@ -80,6 +80,11 @@ public:
     bool Equals(const DataType& other) const;
     bool Differs(const DataType& other) const { return !Equals(other); }
 
+    // The same, but it tells references to two classes apart.
+    bool EqualsExactly(const DataType& other) const {
+        return Equals(other) && ClassName().EqualsIgnoringCase(other.ClassName());
+    }
+
 private:
     TypeKind kind_ = TypeKind::None;
     TypeKind elementKind_ = TypeKind::None;          // of an array, or what a reference refers to
