@@ -6,26 +6,10 @@
 namespace qz {
 namespace {
 
-struct DeclareType {
-    const char* name;
-    TypeKind kind;
-    bool mayBeReturned;
-};
-
-constexpr DeclareType kDeclareTypes[] = {
-    {"PString", TypeKind::PString, false},     {"CString", TypeKind::CString, false},
-    {"OSType", TypeKind::OSType, false},       {"Ptr", TypeKind::Ptr, true},
-    {"WindowPtr", TypeKind::WindowPtr, false}, {"Short", TypeKind::Short, true},
-};
-
-Value ResolveDeclareType(const Value& name, bool isResult) {
-    for (const DeclareType& type : kDeclareTypes) {
-        if (!name->GetText().EqualsIgnoringCase(type.name) || (isResult && !type.mayBeReturned)) continue;
-        name->SetType(type.kind);
-        return name;
-    }
-    ReportError(CompileError::UndeclaredName, name->Range());
-    name->SetType(TypeKind::Integer);
+Value ResolveDeclareType(const Value& name, DeclarePosition position) {
+    std::optional<TypeKind> kind = FindDeclareType(name->GetText(), position);
+    if (!kind) ReportError(CompileError::UndeclaredName, name->Range());
+    name->SetType(kind.value_or(TypeKind::Integer));
     return name;
 }
 
@@ -96,8 +80,8 @@ Value ParserDeclareArgument(const Value& name) {
     return nullptr;
 }
 
-Value DeclareParameterType(const Value& name) { return ResolveDeclareType(name, false); }
+Value DeclareParameterType(const Value& name) { return ResolveDeclareType(name, DeclarePosition::Parameter); }
 
-Value DeclareReturnType(const Value& name) { return ResolveDeclareType(name, true); }
+Value DeclareReturnType(const Value& name) { return ResolveDeclareType(name, DeclarePosition::Result); }
 
 }  // namespace qz

@@ -116,25 +116,12 @@ CountedString AppendParameters(CountedString name, Parameters parameters) {
     return name;
 }
 
-struct DeclareType {
-    const char* name;
-    TypeKind kind;
-    bool canBeResult;
-};
-
-constexpr DeclareType kDeclareTypes[] = {
-    {"PString", TypeKind::PString, false},     {"CString", TypeKind::CString, false},
-    {"WindowPtr", TypeKind::WindowPtr, false}, {"Ptr", TypeKind::Ptr, true},
-    {"OSType", TypeKind::OSType, false},       {"Short", TypeKind::Short, true},
-};
-
-// These types have no keywords, so they were read as the names of classes.
-const DeclareType* FindDeclareType(const DataType& type) {
-    if (type.Kind() != TypeKind::Object) return nullptr;
-    for (const DeclareType& candidate : kDeclareTypes) {
-        if (type.ClassName().EqualsIgnoringCase(candidate.name)) return &candidate;
+// The types that only a Declare knows were read as the names of classes.
+void ResolveDeclareType(TypedDeclaration& declaration, DeclarePosition position) {
+    if (declaration.GetType().Kind() != TypeKind::Object) return;
+    if (std::optional<TypeKind> kind = FindDeclareType(declaration.GetType().ClassName(), position)) {
+        declaration.SetType(*kind);
     }
-    return nullptr;
 }
 
 // From after the "(" to its partner or the end of the line. The parser flattens nested lists, so every comma counts.
@@ -223,14 +210,11 @@ DeclarationRef<MethodDeclaration> MinerReadDeclare() {
         if (isFunction) token = LexerNextToken();
     }
     for (ParameterDeclaration* parameter : method->Parameters()) {
-        if (const DeclareType* type = FindDeclareType(parameter->GetType())) parameter->SetType(type->kind);
+        ResolveDeclareType(*parameter, DeclarePosition::Parameter);
     }
 
-    if (isFunction && token == TokenCode::As) {
-        method->SetType(MinerReadType());
-        const DeclareType* type = FindDeclareType(method->GetType());
-        if (type && type->canBeResult) method->SetType(type->kind);
-    }
+    if (isFunction && token == TokenCode::As) method->SetType(MinerReadType());
+    ResolveDeclareType(*method, DeclarePosition::Result);
     return method;
 }
 

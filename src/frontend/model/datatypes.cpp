@@ -3,8 +3,31 @@
 #include "core/Assertion.h"
 
 namespace qz {
+namespace {
 
 constexpr char kUnit[] = "datatypes";
+
+struct DeclareType {
+    const char* name;
+    TypeKind kind;
+    bool canBeResult;
+};
+
+constexpr DeclareType kDeclareTypes[] = {
+    {"CString", TypeKind::CString, false},     {"PString", TypeKind::PString, false},
+    {"WindowPtr", TypeKind::WindowPtr, false}, {"Ptr", TypeKind::Ptr, true},
+    {"OSType", TypeKind::OSType, false},       {"Short", TypeKind::Short, true},
+};
+
+}  // namespace
+
+std::optional<TypeKind> FindDeclareType(const CountedString& name, DeclarePosition position) {
+    for (const DeclareType& type : kDeclareTypes) {
+        bool fits = type.canBeResult || position == DeclarePosition::Parameter;
+        if (fits && name.EqualsIgnoringCase(type.name)) return type.kind;
+    }
+    return std::nullopt;
+}
 
 DataType DataType::ArrayOf(int dimensions) const {
     Verify(dimensions != 0 || IsNone(), kUnit, 101);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/string.h"
 
@@ -33,6 +34,10 @@ enum class TypeKind : uint8_t {
 };
 
 constexpr bool IsFloating(TypeKind kind) { return kind == TypeKind::Single || kind == TypeKind::Double; }
+
+// The types of Declare statements have names, but no keywords. Only some can be a result.
+enum class DeclarePosition { Parameter, Result };
+std::optional<TypeKind> FindDeclareType(const CountedString& name, DeclarePosition position);
 
 // A Variant is no kind of its own, but an Object of this class.
 constexpr char kVariantClassName[] = "Variant";
