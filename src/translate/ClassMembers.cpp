@@ -76,7 +76,7 @@ Value EmitNilObjectCheck(const Value& object) {
 // PeekO object, pointer          when the object is reached through a reference
 // AddI pointer, offset, address
 Value EmitFieldRead(const Value& object, const PropertyDeclaration& field) {
-    if (!Verify(object.Get(), kUnit, 1074) || !Verify(!field.isAccessor, kUnit, 1076)) return NewCode();
+    if (!Verify(object.Get(), kUnit, 1074)) return NewCode();
 
     Value address = DeclareTemporary(field.GetType().ReferenceTo(), Concatenate("&", field.GetName()));
     Value code = NewCode(address);

@@ -86,7 +86,6 @@ public:
     ClassDeclaration* superclass = nullptr;
 
     bool isInterface = false;
-    bool hasNoInstances = false;
 
     // Once linked, each of these includes the superclasses' share.
     int32_t instanceSize = 0;  // bytes of fields, without the object's header

@@ -83,13 +83,6 @@ public:
     // Both count along the superclass chain, inherited fields first. The offset leaves out the object's header.
     int32_t fieldOffset = 0;
     int32_t propertyIndex = kNotListed;
-
-    // An accessor property has no storage. It is reached through these routines, with fieldOffset as their argument.
-    bool isAccessor = false;
-    CountedString getterName;
-    CountedString getterLibrary;
-    CountedString setterName;
-    CountedString setterLibrary;
 };
 
 class MethodDeclaration;
