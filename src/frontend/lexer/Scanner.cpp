@@ -27,7 +27,7 @@ uint32_t DigitValue(uint8_t byte) {
     return IsLetter(byte) ? FoldASCII(byte) - 'A' + 10 : kNotADigit;
 }
 
-uint32_t HexValue(std::string_view digits) {
+uint32_t LexerHexValue(std::string_view digits) {
     uint32_t value = 0;
     for (uint8_t byte : digits) {
         if (uint32_t digit = DigitValue(byte); digit != kNotADigit) value = (value << kHexDigitBits) + digit;
@@ -49,14 +49,14 @@ char EscapedByte(char letter) {
 }
 
 // "\x" takes the next two bytes, whatever they are. A backslash at the very end stands for itself.
-std::string DecodeEscapes(std::string_view raw) {
+std::string LexerDecodeEscape(std::string_view raw) {
     std::string text;
     for (size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] != '\\' || i + 1 == raw.size()) {
             text += raw[i];
         } else if (raw[++i] == 'x') {
             std::string_view digits = raw.substr(i + 1, 2);
-            text += static_cast<char>(HexValue(digits));
+            text += static_cast<char>(LexerHexValue(digits));
             i += digits.size();
         } else {
             text += EscapedByte(raw[i]);
@@ -281,7 +281,7 @@ Token Scanner::ScanEscapedString() {
     for (bool escaped = false; Peek() != '\0' && (escaped || Peek() != '"'); ++next_) {
         escaped = !escaped && Peek() == '\\';
     }
-    std::string text = DecodeEscapes({start, next_});
+    std::string text = LexerDecodeEscape({start, next_});
     Accept('"');
     return {TokenCode::StringLiteral, NewStringConstant({text, UTF8Encoding}, TokenRange())};
 }

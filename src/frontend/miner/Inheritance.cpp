@@ -18,7 +18,7 @@ void NumberEvents(ClassDeclaration& declaration, int32_t firstSlot) {
     for (MethodDeclaration* event : declaration.Events()) event->slot = declaration.eventCount++;
 }
 
-void NumberRootClass(ClassDeclaration& root) {
+void MinerNumberRootClass(ClassDeclaration& root) {
     root.virtualMethodCount = 0;
     root.plainMethodCount = 0;
     for (MethodDeclaration* method : root.Methods()) GiveNextSlot(root, *method);
@@ -45,7 +45,7 @@ void InheritProperties(ClassDeclaration& subclass, const ClassDeclaration& super
     for (PropertyDeclaration* property : NonPrivate(superclass.Properties())) subclass.AddProperty(property);
 }
 
-MethodDeclaration* FindMatchingMethod(const ClassDeclaration& subclass, const MethodDeclaration& inherited) {
+MethodDeclaration* MinerFindMatchingMethod(const ClassDeclaration& subclass, const MethodDeclaration& inherited) {
     MethodList overloads = subclass.FindMethods(inherited.GetGroupKey(), MethodFilter::All).value_or(MethodList());
     auto match = std::ranges::find_if(overloads, [&](const MethodDeclaration* method) {
         return MethodSignaturesMatch(*method, inherited, FirstParameter::Skip);
@@ -54,12 +54,12 @@ MethodDeclaration* FindMatchingMethod(const ClassDeclaration& subclass, const Me
 }
 
 // A private method of the subclass takes no slot of its own, but does override a virtual one that it matches.
-void InheritMethods(ClassDeclaration& subclass, const ClassDeclaration& superclass) {
+void MinerInheritMethods(ClassDeclaration& subclass, const ClassDeclaration& superclass) {
     MethodList own = NonPrivate(subclass.Methods());
     std::unordered_set<const MethodDeclaration*> overriding;
 
     for (MethodDeclaration* inherited : NonPrivate(superclass.Methods())) {
-        MethodDeclaration* match = FindMatchingMethod(subclass, *inherited);
+        MethodDeclaration* match = MinerFindMatchingMethod(subclass, *inherited);
         if (!match) {
             subclass.AddMethod(inherited);
         } else if (inherited->kind == MethodKind::Virtual) {
@@ -76,11 +76,11 @@ void InheritMethods(ClassDeclaration& subclass, const ClassDeclaration& supercla
     }
 }
 
-void Inherit(ClassDeclaration& subclass, const ClassDeclaration& superclass) {
+void MinerLinkSuperclass(ClassDeclaration& subclass, const ClassDeclaration& superclass) {
     InheritProperties(subclass, superclass);
     NumberEvents(subclass, superclass.eventCount);
     subclass.PrependInterfaceNames(superclass.InterfaceNames());
-    InheritMethods(subclass, superclass);
+    MinerInheritMethods(subclass, superclass);
 }
 
 // Climbs until a class that has been seen to, and then completes those on the way from the top down.
@@ -91,13 +91,15 @@ void LinkChain(ClassDeclaration* current, const DeclarationTable& table, ClassSe
     for (; current && !current->superclass && seen.insert(current).second; current = current->superclass) {
         CountedString superclassName = current->GetType().ClassName();
         if (superclassName.IsEmpty()) {
-            NumberRootClass(*current);
+            MinerNumberRootClass(*current);
         } else if (ClassDeclaration* superclass = table.FindClass(superclassName)) {
             current->superclass = superclass;
             incomplete.push_back(current);
         }
     }
-    for (ClassDeclaration* subclass : incomplete | std::views::reverse) Inherit(*subclass, *subclass->superclass);
+    for (ClassDeclaration* subclass : incomplete | std::views::reverse) {
+        MinerLinkSuperclass(*subclass, *subclass->superclass);
+    }
 }
 
 // An enclosing table is done first, so each class has its superclass looked for in its own scope and in no other.

@@ -46,7 +46,7 @@ DeclarationRef<ClassDeclaration> ReadClassHeader() {
     return declaration;
 }
 
-DeclarationRef<MethodDeclaration> MakeLookupMethod(const CountedString& qualifiedClassName) {
+DeclarationRef<MethodDeclaration> MinerMakeLookupMethod(const CountedString& qualifiedClassName) {
     DeclarationRef<MethodDeclaration> lookup = NewMethodDeclaration();
     lookup->SetName(JoinQualifiedName(qualifiedClassName, kLookupGroupKey));
     lookup->SetGroupKey(kLookupGroupKey);
@@ -167,7 +167,7 @@ DeclarationRef<ClassDeclaration> Miner::ReadClass(const CountedString& moduleNam
     CountedString qualifiedName = JoinQualifiedName(moduleName, declaration->GetName());
     declaration->SetInitializerName(JoinQualifiedName(qualifiedName, "__Init"));
     declaration->SetFinalizerName(JoinQualifiedName(qualifiedName, "__Exit"));
-    declaration->AddMethod(MakeLookupMethod(qualifiedName));
+    declaration->AddMethod(MinerMakeLookupMethod(qualifiedName));
     return declaration;
 }
 
@@ -210,7 +210,7 @@ DeclarationRef<ClassDeclaration> Miner::ReadInterface() {
         method->kind = MethodKind::Virtual;
         declaration->AddMethod(method);
     });
-    declaration->AddMethod(MakeLookupMethod(declaration->GetName()));
+    declaration->AddMethod(MinerMakeLookupMethod(declaration->GetName()));
     return declaration;
 }
 
@@ -246,7 +246,7 @@ void Miner::ReadModuleMember(DeclarationTable& module, TokenCode first, Visibili
 
 // Makes the public members of the modules known outside them. Between modules the later one wins a name, but a class
 // that stands at the top level keeps its own.
-void HoistModuleMembers(DeclarationTable& table) {
+void MinerHoistModuleMembers(DeclarationTable& table) {
     auto isPublic = [](const MemberDeclaration* member) { return member->visibility == Visibility::Public; };
     std::vector<ClassDeclaration*> classes;
 
@@ -284,7 +284,7 @@ BlockStructure MineDeclarations(const char* text, DeclarationTable& table) {
     LexerStart(text);
     BlockStructure structure = Miner(table).ReadTopLevel();
     MinerResolveSuperclasses(table);
-    HoistModuleMembers(table);
+    MinerHoistModuleMembers(table);
     return structure;
 }
 

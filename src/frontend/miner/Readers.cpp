@@ -31,7 +31,7 @@ std::optional<ConstantValue> ReadNumericDefault(TokenCode token, TypeKind kind) 
 }
 
 // Only a literal of the parameter's own sort counts. With anything else the parameter stays required.
-std::optional<ConstantValue> ReadDefaultValue(TypeKind kind) {
+std::optional<ConstantValue> MinerReadDefaultValue(TypeKind kind) {
     TokenCode token = LexerNextToken();
     if (kind == TypeKind::Integer || IsFloating(kind)) return ReadNumericDefault(token, kind);
     if (kind == TypeKind::Object && token == TokenCode::Nil) return NilConstantValue;
@@ -73,7 +73,7 @@ TokenCode ReadParameter(MethodDeclaration& method) {
             break;
         case TokenCode::Equals:
             if (!isPresent) break;
-            if (std::optional<ConstantValue> value = ReadDefaultValue(parameter->GetType().Kind())) {
+            if (std::optional<ConstantValue> value = MinerReadDefaultValue(parameter->GetType().Kind())) {
                 parameter->SetDefaultValue(*value);
                 parameter->defaultKind = ParameterDefaultKind::Optional;
             }
@@ -90,7 +90,7 @@ TokenCode ReadParameter(MethodDeclaration& method) {
 }
 
 // From after the "(" to the ")" or the end of the line.
-void ReadParameterList(MethodDeclaration& method) {
+void MinerReadParameterList(MethodDeclaration& method) {
     while (ReadParameter(method) == TokenCode::Comma) {
     }
 }
@@ -99,7 +99,7 @@ void ReadParameterList(MethodDeclaration& method) {
 TokenCode ReadSignature(MethodDeclaration& method) {
     TokenCode token = LexerNextToken();
     if (token == TokenCode::LeftParenthesis) {
-        ReadParameterList(method);
+        MinerReadParameterList(method);
         token = LexerNextToken();
     }
     if (token != TokenCode::As) return token;
@@ -206,7 +206,7 @@ DeclarationRef<MethodDeclaration> MinerReadDeclare() {
     }
 
     if (token == TokenCode::LeftParenthesis) {
-        ReadParameterList(*method);
+        MinerReadParameterList(*method);
         if (isFunction) token = LexerNextToken();
     }
     for (ParameterDeclaration* parameter : method->Parameters()) {
