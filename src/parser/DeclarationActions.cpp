@@ -19,6 +19,8 @@ namespace {
 
 using grammar::Rule;
 
+constexpr int32_t kBoundOfEmptyArray = -1;
+
 // Gives the scope's number.
 Value OpenScope(ScopeKind kind) { return NewIntegerConstant(PushScope(kind)); }
 
@@ -48,7 +50,7 @@ std::optional<Value> ReduceRoutine(int rule, RuleValues v) {
     case Rule("function_header_end"): DeclareRoutineHeader(v[2], v[5], v[8], v[9]); return nullptr;
     case Rule("subroutine_definition"): return DefineRoutine(v[3], v[5], v[10]);
     case Rule("function_definition"): return DefineRoutine(v[3], v[5], v[12]);
-    case Rule("handles_clause_opt: Handles Event"): return NewIntegerConstant(1);
+    case Rule("handles_clause_opt: Handles Event"): return NewBaseValue();  // only its presence counts
     case Rule("routine_statements: routine_statements routine_statement"): return AppendValues(v[1], v[2]);
     case Rule("routine_body"): return AppendValues(AppendValues(v[1], v[2]), v[3]);
 
@@ -99,15 +101,14 @@ std::optional<Value> ReduceVariable(int rule, RuleValues v) {
     case Rule("dim_name_list: dim_name_list ',' dim_name"): return AppendToList(v[1], v[3]);
     case Rule("dim_name"): return AppendToList(v[1], v[2]);
     case Rule("dim_bounds_clause_opt: '(' dim_bounds_opt ')'"): return v[2];
-    case Rule("dim_bounds_opt:"): return NewIntegerConstant(-1);
+    case Rule("dim_bounds_opt:"): return NewIntegerConstant(kBoundOfEmptyArray);
     case Rule("dim_bounds_opt: expression_list"): return ParserDimBounds(v[1]);
 
     case Rule("declaration_statement: Const ..."): ParserConstStatement(v[2], v[4]); return nullptr;
     case Rule("constant_literal: '-' INTEGER_LITERAL"):
     case Rule("constant_literal: '-' FLOAT_LITERAL"): return TranslateNegate(v[2]);
     case Rule("constant_literal: IDENTIFIER"): return LookupSymbol(v[1]);
-    case Rule("constant_literal: Nil"):
-    case Rule("expression: Nil"): return NewConstant(NilConstantValue, TypeKind::Object);
+    case Rule("constant_literal: Nil"): return NewConstant(NilConstantValue, TypeKind::Object);
     default: return std::nullopt;
     }
 }

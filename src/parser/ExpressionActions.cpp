@@ -1,4 +1,4 @@
-// The actions of expressions. A literal is the constant that the lexer made, and needs none.
+// The actions of expressions. Any literal but Nil is the constant that the lexer made, and needs none.
 #include "frontend/model/ParserError.h"
 #include "parser/Actions.h"
 #include "parser/Grammar.h"
@@ -27,6 +27,7 @@ std::optional<Value> ReduceExpression(int rule, RuleValues v) {
     auto binary = [&](OperatorCode code) { return TranslateBinaryOperator(v[1], code, v[3]); };
 
     switch (rule) {
+    case Rule("expression: Nil"): return NewConstant(NilConstantValue, TypeKind::Object);
     case Rule("expression: expression And expression"): return TranslateAnd(v[1], v[3]);
     case Rule("expression: expression Or expression"): return TranslateOr(v[1], v[3]);
     case Rule("expression: expression '>' expression"): return binary(Greater);

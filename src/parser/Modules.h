@@ -1,11 +1,11 @@
+// Inside a Module block its variables go into a scope of its own, and the search for a declaration starts in its
+// table. Modules do not nest.
 #pragma once
 
 #include "frontend/model/SemBase.h"
 
 namespace qz {
 
-// Inside a Module block its variables go into a scope of its own, and the search for a declaration starts in its
-// table. Modules do not nest.
 void ParserModuleStart(const Value& name);
 void ParserModuleEnd();
 

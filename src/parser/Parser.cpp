@@ -22,6 +22,9 @@ constexpr int kNoLookahead = -1;
 constexpr int kEndOfInput = 0;
 constexpr int kInvalidToken = 2;
 
+constexpr int kStartState = 0;
+constexpr int kErrorAction = 0;
+
 constexpr int SymbolOf(TokenCode token) {
     int code = static_cast<int>(token);
     if (code <= 0) return kEndOfInput;
@@ -72,11 +75,11 @@ Value RunAction(int rule, RuleValues v) {
 class Parser {
 public:
     ParseResult Run() {
-        Push(0, nullptr);
+        Push(kStartState, nullptr);
         while (states_.size() < kMaxStackDepth) {
             int action = NextAction();
             if (action == kFinalState) return ParseResult::Accepted;
-            if (action == 0) return Fail(CompileError::Syntax, ParseResult::Abandoned);
+            if (action == kErrorAction) return Fail(CompileError::Syntax, ParseResult::Abandoned);
             if (action > 0) {
                 Shift(action);
             } else if (!Reduce(-action)) {
@@ -92,8 +95,8 @@ private:
         return result;
     }
 
-    // A state to shift to, a rule to reduce by, negated, or 0 for a syntax error. A state that can only reduce reads no
-    // token, which lets its action move the lexer.
+    // A state to shift to, the negated number of a rule to reduce by, or kErrorAction. A state that can only reduce
+    // reads no token, which lets its action move the lexer.
     int NextAction() {
         int state = states_.back();
         if (kActionBase[state] == kNoActions) return -kDefaultRule[state];

@@ -1,3 +1,4 @@
+// The parser: grammar.y says what it accepts, and Actions.h what it makes of it.
 #pragma once
 
 namespace qz {

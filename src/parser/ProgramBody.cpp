@@ -10,7 +10,12 @@ namespace qz {
 namespace {
 
 // Spare words among the globals. No instruction refers to them.
-constexpr int kFillerCount = 27;
+void DeclareFillers() {
+    constexpr int kFillerCount = 27;
+    for (int i = 0; i < kFillerCount; ++i) {
+        DeclareTemporary(TypeKind::Integer, Concatenate("__filler", IntegerToString(i)));
+    }
+}
 
 void AppendToProgramBody(const Value& code) {
     if (code && code->GetCode()) CurrentCompilerContext().programBody.Splice(*code->GetCode());
@@ -76,8 +81,7 @@ void ParserProgramBody(const Value& declarations, const Value& statements) {
     }
     AppendToProgramBody(CloseStatements(statements));
 
-    for (int i = 0; i < kFillerCount; ++i)
-        DeclareTemporary(TypeKind::Integer, Concatenate("__filler", IntegerToString(i)));
+    DeclareFillers();
     AppendToProgramBody(LastResortHandler(exception));
     AppendToProgramBody(EmitScopeRelease(CurrentCompilerContext().currentScope));
 

@@ -6,7 +6,6 @@ namespace qz {
 namespace {
 
 constexpr char kUnit[] = "DeclarationTable";
-constexpr uint32_t kInitialGroupBuckets = 16;
 
 bool ParametersMatch(const ParameterDeclaration& a, const ParameterDeclaration& b) {
     return a.GetType().EqualsExactly(b.GetType()) && a.isAssigns == b.isAssigns && a.isExtends == b.isExtends;
@@ -14,7 +13,7 @@ bool ParametersMatch(const ParameterDeclaration& a, const ParameterDeclaration& 
 
 }  // namespace
 
-MethodTable::MethodTable() : groups_(kInitialGroupBuckets) {}
+MethodTable::MethodTable() : groups_(kSmallMap) {}
 MethodTable::~MethodTable() = default;
 
 void MethodTable::AddMethod(const DeclarationRef<MethodDeclaration>& method) {

@@ -6,6 +6,9 @@
 
 namespace qz {
 
+// Most lists of declarations are short, and a map grows with the others.
+constexpr BucketExponent kSmallMap{4};
+
 // Which declaration a repeated name stands for. The others stay in the list.
 enum class RepeatedName { FirstWins, LastWins };
 
@@ -38,11 +41,8 @@ private:
         int count;  // of all that have the name
     };
 
-    // Most lists are short, and the map grows with the others.
-    static constexpr uint32_t kInitialBuckets = 16;
-
     DeclarationList<T> list_;
-    stringmap<Entry> index_{kInitialBuckets};
+    stringmap<Entry> index_{kSmallMap};
 };
 
 }  // namespace qz

@@ -236,8 +236,8 @@ Token Scanner::ScanRadixLiteral() {
     }
 
     for (auto [letter, bits] : {std::pair('H', kHexDigitBits), {'O', kOctalDigitBits}, {'B', kBinaryDigitBits}}) {
-        if (AcceptLetter(letter))
-            return {TokenCode::IntegerLiteral, NewIntegerConstant(ReadRadixDigits(bits), LineRange())};
+        if (!AcceptLetter(letter)) continue;
+        return {TokenCode::IntegerLiteral, NewIntegerConstant(ReadRadixDigits(bits), LineRange())};
     }
     return {TokenCode::Ampersand};
 }

@@ -103,8 +103,7 @@ enum class IROpcode : uint8_t {
     SetMe,        // symbols of class scopes are fields of object a, whose fields begin at offset b
     Retrn,
     Rval,   // a is the routine's result
-    Catch,  // exceptions of the calls since the last Catch land here, in a if given; the normal path jumps to c if
-            // given
+    Catch,  // exceptions of the calls since the last Catch land here, in a; the normal path jumps to c. Both optional
     Stop,
 };
 

@@ -1,8 +1,8 @@
+// The switches of #pragma. Those in force at the end of a construct govern all of it.
 #pragma once
 
 namespace qz {
 
-// The switches of #pragma. Those in force at the end of a construct govern all of it.
 struct PragmaState {
     bool boundsChecking = true;  // recorded only: subscripts are always checked
     bool backgroundTasks = true;

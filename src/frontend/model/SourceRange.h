@@ -1,3 +1,4 @@
+// A piece of the script's text, as an error is reported for it. Lines and byte columns count from 0.
 #pragma once
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 
 namespace qz {
 
-// A piece of the script's text. Lines and byte columns count from 0.
 struct SourceRange {
     static constexpr int32_t kUnset = -1;
 

@@ -1,4 +1,4 @@
-// The index is open addressing with linear probing. It is kept at most half full, so a probe always ends.
+// The index is open addressing with linear probing. It doubles once it is more than half full, so a probe always ends.
 #include "frontend/model/SymbolTable.h"
 
 #include "core/CaseFolding.h"
@@ -35,7 +35,8 @@ SymbolEntry* SymbolTable::AddSymbol(const CountedString& name, const DataType& t
 
     frameSize_ = std::max(frameSize_, offset + StorageSize(type));
     if (!Verify(!buckets_.empty(), kUnit, 163)) return entry;
-    symbols_.size() > buckets_.size() / 2 ? Rehash(buckets_.size() * 2) : Insert(entry);
+    Insert(entry);
+    if (symbols_.size() > buckets_.size() / 2) Rehash(buckets_.size() * 2);
     return entry;
 }
 
