@@ -1,0 +1,121 @@
+// What the translation relies on in the compiler's model, and no script can show by itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/model/CompilerContext.h"
+#include "frontend/model/LabelUtilities.h"
+#include "frontend/model/SymbolUtilities.h"
+
+namespace qz::test {
+namespace {
+
+using Numbers = std::vector<int>;
+
+class Model : public testing::Test {
+protected:
+    Model() { SetCurrentCompilerContext(&context); }
+
+    CompilerContext context;
+};
+
+Value Jumps(const Numbers& labels) {
+    Value code = NewCode();
+    for (int label : labels) code->EmitJump(IntegerOperand(label));
+    return code;
+}
+
+Numbers Targets(const Value& code) {
+    Numbers targets;
+    for (const IRInstruction& instruction : *code->GetCode()) targets.push_back(instruction.c->value.AsInteger());
+    return targets;
+}
+
+TEST_F(Model, ListsJoinFlatAndCloneWithoutSharingLinks) {
+    Value left = AppendToList(NewIdentifier("a"), NewStringConstant("b"));
+    Value list = AppendToList(left, AppendToList(NewDoubleConstant(2.5), NewCode()));
+    Value clone = list->Clone();
+    list->Append(NewIntegerConstant(-1));
+
+    EXPECT_EQ(list->GetText().View(), R"([a,"b",2.5,<code>,-1])");
+    EXPECT_EQ(clone->GetText().View(), R"([a,"b",2.5,<code>])");
+    EXPECT_FALSE(list->First()->Clone()->Next());
+}
+
+TEST_F(Model, JoiningCodeMovesInstructionsAndCloningCopiesThem) {
+    Value first = Jumps({1, 2});
+    Value second = Jumps({3});
+    Value clone = first->Clone();
+    EXPECT_EQ(AppendToCode(first, second), first);
+    second->EmitJump(IntegerOperand(4));
+
+    EXPECT_EQ(Targets(first), (Numbers{1, 2, 3}));
+    EXPECT_EQ(Targets(second), Numbers{4});
+    EXPECT_EQ(Targets(clone), (Numbers{1, 2}));
+    EXPECT_EQ(Members(AppendToList(first, second)).size(), 2u);
+}
+
+TEST_F(Model, RetargetsOnlyTheJumpsToOnePlaceholder) {
+    Value code = Jumps({5});
+    code->EmitJump(EndOfConstructLabel);
+    code->EmitJump(ReturnLabel);
+    code->Emit(IROpcode::IfEQi, IntegerZero, IntegerZero, EndOfConstructLabel);
+    RetargetEndOfConstructJumps(*code->GetCode(), IntegerOperand(7));
+    EXPECT_EQ(Targets(code), (Numbers{5, 7, -2, -1}));
+}
+
+TEST_F(Model, InternsConstantsAndNumbersAllLabelsFromOneCounter) {
+    EXPECT_EQ(NewIntegerConstant(-1)->GetOperand(), IntegerOperand(-1));
+    EXPECT_EQ(NewStringConstant("a")->GetOperand(), StringOperand("a"));
+    EXPECT_NE(StringOperand("a"), StringOperand("A"));
+    EXPECT_EQ(context.ConstantOperand(ConstantValue::OfInteger(5), TypeKind::Boolean), BooleanTrue);
+
+    EXPECT_EQ(context.LabelForName("again")->value.AsInteger(), 1);
+    EXPECT_EQ(NewLabel()->value.AsInteger(), 2);
+    EXPECT_EQ(context.LabelForName("AGAIN")->value.AsInteger(), 1);
+}
+
+TEST_F(Model, SymbolsStayPutAndFindableAsTheirScopeGrows) {
+    PushScope(ScopeKind::Global, "Geometry");
+    SymbolTable& module = *context.currentScope;
+    SymbolEntry* first = module.Declare("y", TypeKind::Double);
+    EXPECT_EQ(module.Declare("Y", TypeKind::Integer)->offset, 8);
+    for (int i = 0; i < 1000; ++i) module.Declare(Concatenate("v", IntegerToString(i)), TypeKind::Integer);
+
+    PushScope(ScopeKind::Routine);
+    SymbolTable& routine = *context.currentScope;
+    EXPECT_EQ(routine.Declare("local", TypeKind::Integer)->qualifiedName.View(), "local");
+    EXPECT_EQ(routine.Lookup("Y").entry, first);
+    EXPECT_EQ(first->qualifiedName.View(), "Geometry.y");
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(routine.Lookup(Concatenate("V", IntegerToString(i))).scope, &module) << i;
+    EXPECT_FALSE(routine.Lookup("v1000").entry);
+}
+
+TEST(SourceRange, UnionTakesTheEarlierStartAndTheLaterEnd) {
+    const SourceRange cases[][3] = {
+        {{3, 5, 3, 9}, {3, 2, 4, 1}, {3, 2, 4, 1}},
+        {{2, 4, 2, 8}, {5, 1, 6, 3}, {2, 4, 6, 3}},
+        {{3, 5, 3, 9}, {3, -1, 3, -1}, {3, -1, 3, 9}},
+    };
+    for (const auto& [a, b, both] : cases) EXPECT_EQ(SourceRange::Union(a, b), both);
+}
+
+TEST(DataType, ComparesArraysInFullAndReferencesByKindAlone) {
+    const DataType integer = TypeKind::Integer;
+    const DataType box("Box");
+    const DataType bag("Bag");
+    EXPECT_TRUE(box.Equals(DataType("BOX")));
+    EXPECT_FALSE(box.Equals(TypeKind::Object));
+    EXPECT_FALSE(integer.ArrayOf(1).Equals(integer.ArrayOf(2)));
+    EXPECT_FALSE(box.ArrayOf(1).Equals(bag.ArrayOf(1)));
+    EXPECT_TRUE(box.ReferenceTo().Equals(bag.ReferenceTo()));
+    EXPECT_FALSE(box.ReferenceTo().Equals(integer.ReferenceTo()));
+
+    DataType reference = box.ArrayOf(3).ReferenceTo();
+    EXPECT_TRUE(reference.ClassName().IsEmpty());
+    EXPECT_TRUE(reference.TargetType().Equals(box.ArrayOf(3)));
+}
+
+}  // namespace
+}  // namespace qz::test
