@@ -21,5 +21,6 @@ std::string LoadedModulePath(const char* fileName);
 
 // Empty when the system does not tell it, or when it is too long.
 std::string ExecutablePath();
+std::string SystemDirectory();
 
 }  // namespace qz::platform

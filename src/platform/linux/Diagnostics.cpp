@@ -11,6 +11,7 @@ namespace {
 void PrintMessageBox(const char* caption, const char* text) { std::fprintf(stderr, "%s: %s\n", caption, text); }
 
 constinit standin::MessageBoxHandler messageBoxHandler = PrintMessageBox;
+constinit standin::DebugTextHandler debugTextHandler = nullptr;
 
 bool IsBeingTraced() {
     std::FILE* status = std::fopen("/proc/self/status", "r");
@@ -27,6 +28,12 @@ bool IsBeingTraced() {
 void standin::SetMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler = handler; }
 
 void ShowMessageBox(const char* caption, const char* text) { messageBoxHandler(caption, text); }
+
+void standin::SetDebugTextHandler(DebugTextHandler handler) { debugTextHandler = handler; }
+
+void WriteDebugText(const char* text) {
+    if (debugTextHandler) debugTextHandler(text);
+}
 
 void BreakIntoDebugger() {
     if (IsBeingTraced()) std::raise(SIGTRAP);

@@ -8,7 +8,19 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/linux/StandIn.h"
+
 namespace qz::platform {
+namespace {
+
+std::string& SystemDirectorySetting() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void standin::SetSystemDirectory(std::string path) { SystemDirectorySetting() = std::move(path); }
 
 // The plug-ins all define the same names, so none may see another's.
 Module OpenModule(const char* path) {
@@ -41,5 +53,7 @@ std::string ExecutablePath() {
     std::error_code ignored;
     return std::filesystem::read_symlink("/proc/self/exe", ignored);
 }
+
+std::string SystemDirectory() { return SystemDirectorySetting(); }
 
 }  // namespace qz::platform

@@ -29,4 +29,10 @@ std::string LoadedModulePath(const char* fileName) {
 
 std::string ExecutablePath() { return PathOf(nullptr); }
 
+std::string SystemDirectory() {
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    return {path, length < MAX_PATH ? length : 0};
+}
+
 }  // namespace qz::platform
