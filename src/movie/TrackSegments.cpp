@@ -1,0 +1,49 @@
+#include "movie/TrackSegments.h"
+
+namespace qz::movie {
+namespace {
+
+void EditMedia(TrackWithMedia track, MediaEdits& edits, bool begin, auto operation) {
+    bool wasActive = edits.active;
+    edits.Switch(track.media, begin);
+    if (Failed(operation())) return;
+    edits.Switch(track.media, wasActive);
+    track.owner.ReportEdit();
+}
+
+qt::OSErr Insert(TrackWithMedia track, const SegmentCopy& copy, EmptyTrackScale scale) {
+    qt::Movie sourceMovie = copy.source.owner.movie;
+    if (copy.showProgress) ShowProgress(sourceMovie);
+
+    qt::TimeValue end = qt::GetTrackDuration(track.track);
+    qt::TimeValue at = copy.destination ? ToTimeValue(*copy.destination, track.owner.movie) : end;
+    if (end == 0 && scale == EmptyTrackScale::Source) {
+        qt::SetMediaTimeScale(track.media, qt::GetMediaTimeScale(copy.source.media));
+    }
+    if (end == 0 && copy.destination) {
+        if (qt::OSErr status = qt::InsertEmptyTrackSegment(track.track, 0, at); Failed(status)) return status;
+    }
+    return qt::InsertTrackSegment(copy.source.track, track.track, ToTimeValue(copy.start, sourceMovie),
+                                  ToTimeValue(copy.duration, sourceMovie), at);
+}
+
+}  // namespace
+
+void MediaEdits::Switch(qt::Media media, bool begin) {
+    (begin ? qt::BeginMediaEdits : qt::EndMediaEdits)(media);
+    active = begin;
+    startDuration = qt::GetMediaDuration(media);
+}
+
+void CopySegment(TrackWithMedia track, MediaEdits& edits, const SegmentCopy& copy, EmptyTrackScale scale) {
+    EditMedia(track, edits, copy.copyMedia, [&] { return Insert(track, copy, scale); });
+}
+
+void InsertEmptySegment(TrackWithMedia track, MediaEdits& edits, double start, double duration) {
+    qt::Movie movie = track.owner.movie;
+    EditMedia(track, edits, true, [&] {
+        return qt::InsertEmptyTrackSegment(track.track, ToTimeValue(start, movie), ToTimeValue(duration, movie));
+    });
+}
+
+}  // namespace qz::movie
