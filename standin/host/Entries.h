@@ -10,6 +10,7 @@ void ProvideStringEntries(Host& host);
 void ProvideObjectEntries(Host& host);
 void ProvideClassEntries(Host& host);
 void ProvidePictures(Host& host);
+void ProvideMovies(Host& host);
 void ProvideMathematicsBuiltins(Host& host);
 void ProvideNumberTextBuiltins(Host& host);
 void ProvideTextBuiltins(Host& host);

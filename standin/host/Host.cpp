@@ -53,6 +53,7 @@ Host::Host(HostOptions options) : options_(options) {
     ProvideClassEntries(*this);
     ProvideThreadEntries(*this);
     ProvidePictures(*this);
+    ProvideMovies(*this);
     ProvideMathematicsBuiltins(*this);
     ProvideNumberTextBuiltins(*this);
     ProvideTextBuiltins(*this);

@@ -1,0 +1,48 @@
+// Graphics worlds, QuickDraw pictures and bitmaps. All three keep a whole word for each pixel, and a 16-bit world
+// rounds what is drawn into it.
+#pragma once
+
+#include "standin/quicktime/Library.h"
+
+namespace qz::movie::qt {
+
+using standin::Colour;
+using standin::Image;
+
+struct ImageResource : Resource {
+    Image image;
+};
+
+struct PictureRecord : ImageResource {};
+struct BitmapRecord : ImageResource {};
+
+struct WorldRecord : ImageResource {
+    int16_t depth = 0;
+    PixMapHandle pixMap = nullptr;
+};
+
+struct PixMapRecord : Resource {
+    // The pixels may be touched only while they are locked.
+    Image& Pixels() const;
+
+    GWorldPtr world = nullptr;
+    bool locked = false;
+};
+
+Rect BoundsOf(const Image& image);
+
+// Takes the nearest pixel, and clips to the destination.
+void DrawScaled(const Image& source, const Rect& from, Image& destination, const Rect& to, int16_t depth = 24);
+
+// A colour as it is stored at this depth, and back. Every depth but 16 keeps it as it is.
+uint32_t Pack(Colour colour, int16_t depth);
+Colour Unpack(uint32_t packed, int16_t depth);
+
+PicHandle NewPicture(const Image& image);
+void* NewImage(host::HostPictureKind kind, const Image& image);
+void DisposeImage(void* image);
+
+// Adds locked pixels, and a world that was made current and never put back.
+void CountGraphicsLocks(std::map<std::string, int>& counts);
+
+}  // namespace qz::movie::qt

@@ -1,0 +1,124 @@
+// A track's media: its samples, and the sound settings that its handler keeps.
+
+#include <algorithm>
+
+#include "standin/quicktime/Handles.h"
+#include "standin/quicktime/Movies.h"
+
+namespace qz::movie::qt {
+namespace {
+
+struct Handler : InstanceRecord {
+    Media media = nullptr;
+};
+
+MediaContents& SoundOf(MediaHandler handler) {
+    Media media = Use<Handler>(handler).media;
+    Require(media->type == kSoundMedia, Error::NotFound);
+    return *media;
+}
+
+}  // namespace
+
+TimeValue MediaContents::Duration() const {
+    TimeValue duration = 0;
+    for (const Sample& sample : samples) duration += sample.duration;
+    return duration;
+}
+
+// An edit without a duration shows the sample at its start.
+std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit) const {
+    std::vector<SampleTime> shown;
+    TimeValue time = 0;
+    for (size_t index = 0; index < samples.size() && !edit.IsEmpty(); time += samples[index++].duration) {
+        if (time + samples[index].duration <= edit.mediaStart + Edit::kSlack) continue;
+        if (!shown.empty() && time >= edit.MediaEnd() - Edit::kSlack) break;
+        shown.push_back({index, time});
+    }
+    return shown;
+}
+
+size_t MediaContents::SyncSampleFor(size_t index) const {
+    while (index > 0 && !samples[index].isSync) --index;
+    return index;
+}
+
+Media AddMedia(Track track, const MediaContents& contents) {
+    Media media = track->media = Make<MediaRecord>("media");
+    static_cast<MediaContents&>(*media) = contents;
+    Handler* handler = Make<Handler>("media handler");
+    handler->media = media;
+    media->handler = handler;
+    return media;
+}
+
+Media NewTrackMedia(Track track, OSType type, TimeScale scale, Nil, OSType) {
+    Require(!track->media && scale > 0, Error::BadValue);
+    return AddMedia(track, {.type = type, .scale = scale, .samples = {}});
+}
+
+void GetMediaHandlerDescription(Media media, OSType* type, Nil, Nil) { *type = media->type; }
+MediaHandler GetMediaHandler(Media media) { return media->handler; }
+TimeValue GetMediaDuration(Media media) { return media->Duration(); }
+TimeScale GetMediaTimeScale(Media media) { return media->scale; }
+
+void SetMediaTimeScale(Media media, TimeScale scale) {
+    Require(scale > 0, Error::BadValue);
+    media->scale = scale;
+}
+
+OSErr BeginMediaEdits(Media media) {
+    media->editsBegun = true;
+    return OSErr::None;
+}
+
+OSErr EndMediaEdits(Media media) {
+    Require(media->editsBegun, Error::WrongState);
+    media->editsBegun = false;
+    return OSErr::None;
+}
+
+// However many samples the data holds, they stay together as one.
+OSErr AddMediaSample(Media media, Handle data, int32_t offset, int32_t size, TimeValue duration, Handle description,
+                     int32_t count, int16_t flags, Nil) {
+    Require(media->editsBegun, Error::WrongState);
+    Require(duration > 0 && count > 0, Error::BadValue);
+    Expect(offset >= 0 && size >= 0 && size <= GetHandleSize(data) - offset, "more data than the handle holds");
+    media->samples.push_back({Bytes(BytesOf(data).substr(offset, size)), Bytes(BytesOf(description)), duration * count,
+                              !(flags & kSampleNotSync)});
+    return OSErr::None;
+}
+
+// Descriptions are numbered in the order in which the samples first use them.
+void GetMediaSampleDescription(Media media, int32_t index, Handle result) {
+    std::vector<Bytes> descriptions;
+    for (const Sample& sample : media->samples) {
+        if (!std::ranges::count(descriptions, sample.description)) descriptions.push_back(sample.description);
+    }
+    Require(index >= 1 && index <= std::ssize(descriptions), Error::NotFound);
+    Fill(result, descriptions[index - 1]);
+}
+
+OSErr MediaGetSoundBalance(MediaHandler handler, int16_t* balance) {
+    *balance = SoundOf(handler).balance;
+    return OSErr::None;
+}
+
+OSErr MediaSetSoundBalance(MediaHandler handler, int16_t balance) {
+    SoundOf(handler).balance = balance;
+    return OSErr::None;
+}
+
+OSErr MediaGetSoundBassAndTreble(MediaHandler handler, int16_t* bass, int16_t* treble) {
+    *bass = SoundOf(handler).bass;
+    *treble = SoundOf(handler).treble;
+    return OSErr::None;
+}
+
+OSErr MediaSetSoundBassAndTreble(MediaHandler handler, int16_t bass, int16_t treble) {
+    SoundOf(handler).bass = bass;
+    SoundOf(handler).treble = treble;
+    return OSErr::None;
+}
+
+}  // namespace qz::movie::qt

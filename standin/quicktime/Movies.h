@@ -1,0 +1,122 @@
+// Movies, their tracks and their media.
+//
+// Each live record has a plain value as a base, which holds all that is saved. A MovieImage is a whole movie made of
+// such values: it is what a file, the scrap and an edit state keep.
+#pragma once
+
+#include "standin/quicktime/EditList.h"
+
+namespace qz::movie::qt {
+
+struct Sample {
+    Bytes data;
+    Bytes description;
+    TimeValue duration = 0;
+    bool isSync = true;
+    bool isReference = false;  // QuickTime would have left the data in another file
+};
+
+// A sample, and when it starts.
+struct SampleTime {
+    size_t index;
+    TimeValue time;
+};
+
+struct MediaContents {
+    TimeValue Duration() const;
+
+    // The samples that an edit shows, with their media times.
+    std::vector<SampleTime> SamplesIn(const Edit& edit) const;
+
+    // The last sync sample at or before this one.
+    size_t SyncSampleFor(size_t index) const;
+
+    OSType type = 0;
+    TimeScale scale = 0;
+    std::vector<Sample> samples;
+    int16_t balance = 0;
+    int16_t bass = 0;
+    int16_t treble = 0;
+};
+
+struct TrackContents {
+    int32_t id = 0;
+    Fixed width = 0;
+    Fixed height = 0;
+    int16_t volume = 0;
+    bool enabled = true;
+    Bytes localization;
+    EditList list;
+};
+
+struct UserDataItem {
+    OSType type = 0;
+    Bytes bytes;
+    int16_t region = 0;  // of a text; its translations follow it and count as the same item
+    bool isTranslation = false;
+};
+
+struct MovieContents {
+    TimeScale scale = 600;
+    TimeValue time = 0;
+    TimeValue selectionStart = 0;
+    TimeValue selectionDuration = 0;
+    std::optional<Rect> box;  // the natural bounds until it is set
+    std::vector<UserDataItem> items;
+};
+
+struct TrackImage {
+    TrackContents track;
+    std::optional<MediaContents> media;
+};
+
+struct MovieImage {
+    MovieContents movie;
+    std::vector<TrackImage> tracks;
+};
+
+struct MediaRecord : Resource, MediaContents {
+    bool editsBegun = false;
+    MediaHandler handler = nullptr;
+};
+
+struct TrackRecord : Resource, TrackContents {
+    Movie movie = nullptr;
+    Media media = nullptr;
+};
+
+struct UserDataRecord : Resource {
+    Movie movie = nullptr;
+};
+
+struct TimeBaseRecord : Resource {};
+
+struct MovieRecord : Resource, MovieContents {
+    std::vector<Track> tracks;
+    int32_t lastTrackId = 0;
+    Fixed rate = 0;
+    bool showsProgress = false;
+    UserData userData = nullptr;
+    TimeBase timeBase = nullptr;
+};
+
+struct EditStateRecord : Resource {
+    Movie movie = nullptr;
+    MovieImage image;
+};
+
+MovieImage ImageOf(Movie movie);
+Movie NewMovie(const MovieImage& image = {});
+Track AddTrack(Movie movie, const TrackImage& image);
+Media AddMedia(Track track, const MediaContents& contents);
+
+// Brings back the tracks and the selection. Tracks that the image lacks are disposed of.
+void RestoreEdits(Movie movie, const MovieImage& image);
+
+// The edits of a segment, in the destination's time and media, to which the samples that they show are added.
+EditList ImportSegment(Track source, Track destination, TimeValue start, TimeValue duration);
+
+// A time in the movie's scale.
+TimeValue TimeIn(Movie movie, const TimeRecord& record);
+
+}  // namespace qz::movie::qt

@@ -1,0 +1,174 @@
+// Tracks: their settings, their segments, and the search for samples.
+
+#include <algorithm>
+#include <cmath>
+
+#include "standin/quicktime/Handles.h"
+#include "standin/quicktime/Movies.h"
+
+namespace qz::movie::qt {
+namespace {
+
+constexpr TimeValue kNoTime = -1;
+
+void RequireTime(Track track, TimeValue time) { Require(time >= 0 && time <= track->list.Duration(), Error::BadValue); }
+
+// The samples that the edits show, with the movie times at which they appear.
+std::vector<SampleTime> SamplesShown(Track track, const EditList& list) {
+    std::vector<SampleTime> shown;
+    TimeValue editStart = 0;
+    for (const Edit& edit : list.edits) {
+        for (SampleTime sample : track->media ? track->media->SamplesIn(edit) : std::vector<SampleTime>()) {
+            double offset = std::ceil((sample.time - edit.mediaStart) / edit.rate - Edit::kSlack);
+            shown.push_back({sample.index, editStart + std::max(0, TimeValue(offset))});
+        }
+        editStart += edit.duration;
+    }
+    return shown;
+}
+
+// Adds the edit's samples to the other media, from the sync sample that they need, and points the edit at them.
+void MoveToMedia(Edit& edit, const MediaContents& from, Media to) {
+    std::vector<SampleTime> shown = from.SamplesIn(edit);
+    if (shown.empty()) return;
+    double offset = edit.mediaStart - shown.front().time;
+    for (size_t index = from.SyncSampleFor(shown.front().index); index <= shown.back().index; ++index) {
+        if (index == shown.front().index) edit.mediaStart = to->Duration() + offset;
+        to->samples.emplace_back(from.samples[index]).isReference = !to->editsBegun;
+    }
+}
+
+}  // namespace
+
+Track AddTrack(Movie movie, const TrackImage& image) {
+    Track track = movie->tracks.emplace_back(Make<TrackRecord>("track"));
+    static_cast<TrackContents&>(*track) = image.track;
+    track->movie = movie;
+    movie->lastTrackId = std::max(movie->lastTrackId, track->id);
+    if (image.media) AddMedia(track, *image.media);
+    return track;
+}
+
+Track NewMovieTrack(Movie movie, Fixed width, Fixed height, int16_t volume) {
+    Require(width >= 0 && height >= 0, Error::BadValue);
+    TrackImage image;
+    image.track.id = movie->lastTrackId + 1;
+    image.track.width = width;
+    image.track.height = height;
+    image.track.volume = volume;
+    return AddTrack(movie, image);
+}
+
+void DisposeMovieTrack(Track track) {
+    std::erase(track->movie->tracks, track);
+    if (track->media) {
+        Dispose(track->media->handler);
+        Dispose(track->media);
+    }
+    Dispose(track);
+}
+
+int32_t GetMovieTrackCount(Movie movie) { return movie->tracks.size(); }
+
+Track GetMovieIndTrack(Movie movie, int32_t index) {
+    Require(index >= 1 && index <= GetMovieTrackCount(movie), Error::NotFound);
+    return movie->tracks[index - 1];
+}
+
+Movie GetTrackMovie(Track track) { return track->movie; }
+Media GetTrackMedia(Track track) { return track->media; }
+int32_t GetTrackID(Track track) { return track->id; }
+TimeValue GetTrackDuration(Track track) { return track->list.Duration(); }
+bool GetTrackEnabled(Track track) { return track->enabled; }
+void SetTrackEnabled(Track track, bool enabled) { track->enabled = enabled; }
+int16_t GetTrackVolume(Track track) { return track->volume; }
+void SetTrackVolume(Track track, int16_t volume) { track->volume = volume; }
+
+void GetTrackDimensions(Track track, Fixed* width, Fixed* height) {
+    *width = track->width;
+    *height = track->height;
+}
+
+// The offset is the empty time that the track starts with.
+TimeValue GetTrackOffset(Track track) {
+    const std::vector<Edit>& edits = track->list.edits;
+    return EditList{{edits.begin(), std::ranges::find_if_not(edits, &Edit::IsEmpty)}}.Duration();
+}
+
+void SetTrackOffset(Track track, TimeValue offset) {
+    Require(offset >= 0, Error::BadValue);
+    track->list.Erase(0, GetTrackOffset(track));
+    track->list.Insert(0, EditList::Empty(offset));
+}
+
+OSErr GetTrackSoundLocalizationSettings(Track track, Handle* result) {
+    *result = track->localization.empty() ? nullptr : NewHandleWith(track->localization);
+    return OSErr::None;
+}
+
+OSErr SetTrackSoundLocalizationSettings(Track track, Handle settings) {
+    track->localization = BytesOf(settings);
+    return OSErr::None;
+}
+
+int32_t GetTrackDataSize(Track track, TimeValue start, TimeValue duration) {
+    int32_t size = 0;
+    for (SampleTime sample : SamplesShown(track, track->list.Slice(start, duration))) {
+        size += track->media->samples[sample.index].data.size();
+    }
+    return size;
+}
+
+void GetTrackNextInterestingTime(Track track, int16_t flags, TimeValue from, Fixed rate, TimeValue* found, Nil) {
+    Require(rate > 0 && from >= 0, Error::BadValue);
+    std::vector<SampleTime> shown = SamplesShown(track, track->list);
+    auto next = std::ranges::find_if(shown, [&](SampleTime sample) {
+        if ((flags & kNextSyncSample) && !track->media->samples[sample.index].isSync) return false;
+        return sample.time > from || (sample.time == from && (flags & kEdgeAllowed));
+    });
+    *found = next == shown.end() ? kNoTime : next->time;
+}
+
+EditList ImportSegment(Track source, Track destination, TimeValue start, TimeValue duration) {
+    EditList segment = source->list.Slice(start, duration);
+    if (source != destination) {
+        for (Edit& edit : segment.edits) MoveToMedia(edit, *source->media, destination->media);
+    }
+    return segment.Rescaled(double(destination->movie->scale) / source->movie->scale);
+}
+
+OSErr InsertTrackSegment(Track source, Track track, TimeValue start, TimeValue duration, TimeValue at) {
+    Require(source->media && track->media && source->media->type == track->media->type, Error::BadValue);
+    RequireTime(source, start);
+    RequireTime(track, at);
+    Require(duration > 0, Error::BadValue);
+    track->list.Insert(at, ImportSegment(source, track, start, duration));
+    return OSErr::None;
+}
+
+OSErr InsertEmptyTrackSegment(Track track, TimeValue at, TimeValue duration) {
+    RequireTime(track, at);
+    Require(duration >= 0, Error::BadValue);
+    track->list.Insert(at, EditList::Empty(duration));
+    return OSErr::None;
+}
+
+OSErr DeleteTrackSegment(Track track, TimeValue start, TimeValue duration) {
+    RequireTime(track, start);
+    Require(duration >= 0, Error::BadValue);
+    track->list.Erase(start, duration);
+    return OSErr::None;
+}
+
+OSErr InsertMediaIntoTrack(Track track, TimeValue at, TimeValue mediaStart, TimeValue mediaDuration, Fixed rate) {
+    if (at == kEndOfTrack) at = track->list.Duration();
+    RequireTime(track, at);
+    Require(track->media && mediaStart >= 0 && mediaDuration > 0 && rate > 0, Error::BadValue);
+    Require(mediaDuration <= track->media->Duration() - mediaStart, Error::BadValue);
+
+    double factor = double(track->movie->scale) / track->media->scale * kFixedOne / rate;
+    track->list.Insert(at, EditList{{{mediaDuration, double(mediaStart)}}}.Rescaled(factor));
+    return OSErr::None;
+}
+
+}  // namespace qz::movie::qt

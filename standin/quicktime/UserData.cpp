@@ -1,0 +1,75 @@
+// A movie's user data: items that are numbered within their type.
+
+#include <algorithm>
+
+#include "standin/quicktime/Handles.h"
+#include "standin/quicktime/Movies.h"
+
+namespace qz::movie::qt {
+namespace {
+
+using Items = std::vector<UserDataItem>;
+
+// An item with its translations.
+std::ranges::subrange<Items::iterator> ItemAt(UserData data, OSType type, int32_t index) {
+    Items& items = data->movie->items;
+    for (auto item = items.begin(); item != items.end(); ++item) {
+        if (item->type == type && !item->isTranslation && --index == 0) {
+            return {item, std::ranges::find(item + 1, items.end(), false, &UserDataItem::isTranslation)};
+        }
+    }
+    throw Error::NotFound;
+}
+
+}  // namespace
+
+UserData GetMovieUserData(Movie movie) { return movie->userData; }
+
+int16_t CountUserDataType(UserData data, OSType type) {
+    return std::ranges::count_if(data->movie->items,
+                                 [type](const UserDataItem& item) { return item.type == type && !item.isTranslation; });
+}
+
+OSErr GetUserData(UserData data, Handle result, OSType type, int32_t index) {
+    Fill(result, ItemAt(data, type, index).front().bytes);
+    return OSErr::None;
+}
+
+OSErr AddUserData(UserData data, Handle bytes, OSType type) {
+    data->movie->items.push_back({type, Bytes(BytesOf(bytes))});
+    return OSErr::None;
+}
+
+OSErr RemoveUserData(UserData data, OSType type, int32_t index) {
+    auto item = ItemAt(data, type, index);
+    data->movie->items.erase(item.begin(), item.end());
+    return OSErr::None;
+}
+
+OSErr GetUserDataText(UserData data, Handle result, OSType type, int32_t index, int16_t region) {
+    auto item = ItemAt(data, type, index);
+    auto text = std::ranges::find(item, region, &UserDataItem::region);
+    Require(text != item.end(), Error::NotFound);
+    Fill(result, text->bytes);
+    return OSErr::None;
+}
+
+// The index after the last makes a new item.
+OSErr AddUserDataText(UserData data, Handle text, OSType type, int32_t index, int16_t region) {
+    UserDataItem added{type, Bytes(BytesOf(text)), region};
+    if (index == CountUserDataType(data, type) + 1) {
+        data->movie->items.push_back(added);
+        return OSErr::None;
+    }
+
+    auto item = ItemAt(data, type, index);
+    if (auto old = std::ranges::find(item, region, &UserDataItem::region); old != item.end()) {
+        old->bytes = added.bytes;
+    } else {
+        added.isTranslation = true;
+        data->movie->items.insert(item.end(), added);
+    }
+    return OSErr::None;
+}
+
+}  // namespace qz::movie::qt
