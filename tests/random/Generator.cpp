@@ -45,6 +45,9 @@ struct Mixture {
     int elementPercent;
     int memberPercent;
     int branchPercent;
+    int blockLength;
+    Type favouriteType;
+    int favouritePercent;
 };
 
 // What is known of the body that is being written.
@@ -80,9 +83,7 @@ Variable Declare(std::vector<Variable>& variables, Home home, Type type, bool by
 // Every draw has a statement of its own or stands in braces, where the order of evaluation is fixed.
 class Generator {
 public:
-    Generator(uint32_t seed, Processor processor)
-        : random_(seed), mixture_{Between(1, 4),     Between(2, 4),     OneOf({0, 5, 20}),
-                                  OneOf({0, 3, 15}), OneOf({0, 5, 25}), OneOf({0, 10, 25})} {
+    Generator(uint32_t seed, Processor processor) : random_(seed), mixture_(MakeMixture()) {
         program_.processor = processor;
     }
 
@@ -105,6 +106,22 @@ private:
     std::ranges::range_value_t<Choices> Pick(const Choices& choices) {
         return std::data(choices)[random_() % std::size(choices)];
     }
+
+    Mixture MakeMixture() {
+        return {
+            .variablesPerType = Between(1, 4),
+            .expressionDepth = Between(2, 4),
+            .callPercent = OneOf({0, 5, 20}),
+            .elementPercent = OneOf({0, 3, 15}),
+            .memberPercent = OneOf({0, 5, 25}),
+            .branchPercent = OneOf({0, 10, 25}),
+            .blockLength = OneOf({10, 10, 30}),
+            .favouriteType = Pick(kTypesByWeight),
+            .favouritePercent = OneOf({0, 85}),
+        };
+    }
+
+    Type PickType() { return Percent(mixture_.favouritePercent) ? mixture_.favouriteType : Pick(kTypesByWeight); }
 
     void DeclareSome(std::vector<Variable>& variables, Home home) {
         for (Type type : kTypes) {
@@ -129,16 +146,16 @@ private:
         Routine routine;
         routine.isMethod = Percent(50);
         routine.checksForNil = Percent(50);
-        if (Percent(80)) routine.result = Pick(kTypesByWeight);
-        routine.parameterCount = Between(0, Percent(10) ? kManyParameters : kFewParameters);
+        if (Percent(80)) routine.result = PickType();
+        routine.parameterCount = Between(0, Percent(15) ? kManyParameters : kFewParameters);
         while (routine.locals.size() < routine.parameterCount) {
-            const Type type = Pick(kTypesByWeight);
+            const Type type = PickType();
             Declare(routine.locals, Home::Local, type, Percent(routine.parameterCount > kFewParameters ? 10 : 60));
         }
         DeclareSome(routine.locals, Home::Local);
 
         BeginBody(&routine);
-        AddStatements(routine.body, Between(2, 12));
+        AddStatements(routine.body, Between(2, mixture_.blockLength));
         for (const Variable& local : routine.locals) routine.body.push_back(ShowOf(local.type, local));
         if (routine.result && Percent(90)) routine.body.push_back(MakeReturn());
         costs_.push_back(context_.cost + routine.locals.size());
@@ -149,7 +166,7 @@ private:
         BeginBody(nullptr);
         Block& body = program_.body;
         for (const Variable& global : context_.variables) body.push_back(Assignment{global, MakeLiteral(global.type)});
-        AddStatements(body, Between(2, 10));
+        AddStatements(body, Between(2, mixture_.blockLength));
         for (size_t routine = 0; routine < program_.routines.size(); ++routine) {
             body.push_back(MakeCall(routine, 1));
             AddStatements(body, Between(0, 2));
@@ -183,7 +200,7 @@ private:
     }
 
     Statement MakeSimpleStatement() {
-        const Type type = Pick(kTypesByWeight);
+        const Type type = PickType();
         if (Percent(3)) return Choice{Pick(std::array{Receiver::First, Receiver::Second})};
         if (Percent(10)) return ShowOf(type, MakeExpression(type));
         if (Percent(8)) {
@@ -195,7 +212,7 @@ private:
     // A global or a field is set, and so is in a register; then what may be the same place is set by another name.
     // Left to chance, this turns up in too few programs.
     void AddStoreThroughAlias(Block& block) {
-        const Type type = Pick(kTypesByWeight);
+        const Type type = PickType();
         const Variable variable = PickOfType(InMethod() && Percent(50) ? program_.fields : program_.globals, type);
         Expression alias =
             variable.home == Home::Field ? Expression(Member{PickObject(), variable}) : MakePlace(type, 0);
@@ -216,7 +233,7 @@ private:
         } else if (Percent(70)) {
             block.push_back(If{MakeClauses(Type::Boolean), MakeBranch()});
         } else {
-            const Type type = Pick(kTypesByWeight);
+            const Type type = PickType();
             block.push_back(Select{MakeExpression(type, 1), MakeClauses(type), MakeBranch()});
         }
         --context_.nesting;
