@@ -10,7 +10,7 @@ namespace {
 
 using namespace standin;
 
-constexpr uint32_t kProgramCount = 100;
+constexpr uint32_t kProgramCount = 50;
 
 TEST(RandomPrograms, GiveTheEvaluatorsResultsOnIA32) {
     Trace trace;

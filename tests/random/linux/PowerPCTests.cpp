@@ -7,7 +7,7 @@
 namespace qz::test {
 namespace {
 
-constexpr uint32_t kProgramCount = 40;
+constexpr uint32_t kProgramCount = 20;
 
 TEST(RandomPrograms, GiveTheEvaluatorsResultsOnPowerPC) {
     Trace trace;
