@@ -5,7 +5,7 @@
 #include "core/CaseFolding.h"
 #include "frontend/lexer/Lexer.h"
 #include "frontend/model/CompilerContext.h"
-#include "translate/Emitters.h"
+#include "translate/Refusals.h"
 
 namespace qz {
 namespace {

@@ -3,11 +3,11 @@
 #include "parser/Actions.h"
 #include "parser/Grammar.h"
 #include "parser/Variables.h"
-#include "translate/Emitters.h"
 #include "translate/MemberAccess.h"
 #include "translate/Names.h"
 #include "translate/Objects.h"
 #include "translate/Operators.h"
+#include "translate/Refusals.h"
 
 namespace qz {
 namespace {

@@ -5,12 +5,12 @@
 #include "translate/Arrays.h"
 #include "translate/Assignments.h"
 #include "translate/DebuggerHook.h"
-#include "translate/Emitters.h"
 #include "translate/Exceptions.h"
 #include "translate/FlowControlStructures.h"
 #include "translate/Functions.h"
 #include "translate/MemberAccess.h"
 #include "translate/Names.h"
+#include "translate/Refusals.h"
 
 namespace qz {
 namespace {

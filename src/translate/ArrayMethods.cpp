@@ -5,28 +5,17 @@
 #include "frontend/model/SymbolUtilities.h"
 #include "translate/Arrays.h"
 #include "translate/Assignments.h"
-#include "translate/Emitters.h"
+#include "translate/Refusals.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
 namespace {
 
-DataType ElementType(const Value& array) { return array->GetType().ValueType().TargetType(); }
+constexpr char kUnit[] = "Arrays";
 
 // An array of several dimensions is a type mismatch here.
 Value ReadList(const Value& array, const Value& code) { return Convert(array, ElementType(array).ArrayOf(1), code); }
-
-// Reports the error at that value, and gives empty code.
-Value Refuse(CompileError error, const Value& at) {
-    ReportError(error, at->Range());
-    return NewCode();
-}
-
-Value EmitUbound(const Value& array, const Value& code) {
-    Value bound = DeclareTemporary(TypeKind::Integer, Concatenate("Ubound(", array->GetText(), ")"));
-    code->EmitIntrinsic(IntrinsicId::Ubound, {array}, bound);
-    return bound;
-}
 
 void EmitInsert(const Value& array, const Value& index, const Value& value, const Value& code) {
     Value element = DeclareElementReference(array);
@@ -36,8 +25,8 @@ void EmitInsert(const Value& array, const Value& index, const Value& value, cons
 
 // The value runs before the bound is read, so that a.Append a.Pop puts the element back.
 Value TranslateArrayAppend(const Value& expression, const Value& arguments) {
-    if (!arguments) return Refuse(CompileError::TooFewArguments, expression);
-    if (arguments->IsList()) return Refuse(CompileError::TooManyArguments, arguments);
+    if (!arguments) return Refuse(CompileError::TooFewArguments, expression->Range());
+    if (arguments->IsList()) return Refuse(CompileError::TooManyArguments, arguments->Range());
 
     Value code = NewCode();
     Value array = ReadList(expression, code);
@@ -50,12 +39,13 @@ Value TranslateArrayAppend(const Value& expression, const Value& arguments) {
 
 Value TranslateArrayInsert(const Value& expression, const Value& argumentList) {
     std::vector<Value> arguments = Members(argumentList);
-    if (arguments.size() < 2) return Refuse(CompileError::TooFewArguments, argumentList ? argumentList : expression);
+    if (arguments.size() < 2)
+        return Refuse(CompileError::TooFewArguments, (argumentList ? argumentList : expression)->Range());
 
     Value code = NewCode();
     Value array = ReadList(expression, code);
     Value index = Convert(arguments[0], TypeKind::Integer, code);
-    if (arguments.size() > 2) return Refuse(CompileError::TooManyArguments, arguments[1]);
+    if (arguments.size() > 2) return Refuse(CompileError::TooManyArguments, arguments[1]->Range());
 
     Value value = Convert(arguments[1], ElementType(array), code);
     EmitInsert(array, index, value, code);
@@ -63,8 +53,8 @@ Value TranslateArrayInsert(const Value& expression, const Value& argumentList) {
 }
 
 Value TranslateArrayRemove(const Value& expression, const Value& arguments) {
-    if (!arguments) return Refuse(CompileError::TooFewArguments, expression);
-    if (arguments->IsList()) return Refuse(CompileError::TooManyArguments, arguments);
+    if (!arguments) return Refuse(CompileError::TooFewArguments, expression->Range());
+    if (arguments->IsList()) return Refuse(CompileError::TooManyArguments, arguments->Range());
 
     Value code = NewCode();
     Value array = ReadList(expression, code);
@@ -109,12 +99,12 @@ IntrinsicId SortRoutine(TypeKind element) {
 }
 
 Value TranslateArraySort(const Value& expression, const Value& arguments) {
-    if (arguments) return Refuse(CompileError::TooManyArguments, expression);
+    if (arguments) return Refuse(CompileError::TooManyArguments, expression->Range());
 
     Value code = NewCode();
     Value array = ReadList(expression, code);
     IntrinsicId routine = SortRoutine(ElementType(array).Kind());
-    if (routine == IntrinsicId::None) return Refuse(CompileError::UnsortableArray, expression);
+    if (routine == IntrinsicId::None) return Refuse(CompileError::UnsortableArray, expression->Range());
 
     code->EmitIntrinsic(routine, {array});
     return code;
@@ -142,7 +132,7 @@ bool IsArrayMethodName(const CountedString& name) { return FindArrayMethod(name)
 
 Value TranslateArrayMethod(const Value& array, const Value& name, const Value& arguments) {
     const ArrayMethod* method = FindArrayMethod(name->GetText());
-    return method ? method->translate(array, arguments) : Refuse(CompileError::UndeclaredName, name);
+    return Verify(method, kUnit) ? method->translate(array, arguments) : NewCode();
 }
 
 }  // namespace qz

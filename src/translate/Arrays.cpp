@@ -9,7 +9,7 @@
 #include "frontend/model/SymbolUtilities.h"
 #include "runtime/Layouts.h"
 #include "translate/Assignments.h"
-#include "translate/Emitters.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -102,7 +102,7 @@ Value DeclareCounter(size_t depth) {
 void EmitCopyLoops(const Value& from, const Value& to, std::span<const Value> limits, std::vector<Value>& counters,
                    const Value& code) {
     if (limits.empty()) {
-        DataType reference = from->GetType().TargetType().ReferenceTo();
+        DataType reference = ElementType(from).ReferenceTo();
         Value source = DeclareTemporary(reference, "src");
         Value destination = DeclareTemporary(reference, "dest");
         EmitFindElement(from, counters, source, code);
@@ -136,7 +136,7 @@ Value TranslateDimWithBounds(const Value& name, std::span<const Value> bounds, c
     Value code = NewCode();
     name->SetType(type->GetType().ArrayOf(std::ssize(bounds)));
     auto [variable, scope] = LookupSymbolWithScope(DeclareLocal(name));
-    if (!Verify(static_cast<bool>(variable), kUnit)) return code;
+    if (!Verify(variable.Get(), kUnit)) return code;
 
     for (const Value& bound : bounds) {
         if (bound->GetType().Kind() != TypeKind::Integer) ReportError(CompileError::BoundNotInteger, bound->Range());
@@ -185,9 +185,16 @@ Value TranslateReDim(const Value& expression, const Value& boundList) {
     return code;
 }
 
+DataType ElementType(const Value& array) { return array->GetType().ValueType().TargetType(); }
+
+Value EmitUbound(const Value& array, const Value& code) {
+    Value bound = DeclareTemporary(TypeKind::Integer, Concatenate("Ubound(", array->GetText(), ")"));
+    code->EmitIntrinsic(IntrinsicId::Ubound, {array}, bound);
+    return bound;
+}
+
 Value DeclareElementReference(const Value& array, const SourceRange& range) {
-    DataType element = array->GetType().ValueType().TargetType();
-    return DeclareTemporary(element.ReferenceTo(), Concatenate(array->GetText(), "()"), range);
+    return DeclareTemporary(ElementType(array).ReferenceTo(), Concatenate(array->GetText(), "()"), range);
 }
 
 //     <array>                        a field's is read into a temporary, which keeps it alive
@@ -209,7 +216,7 @@ void EmitArrayElementStore(const Value& expression, const Value& subscripts, con
     if (!CheckIsArray(expression)) return;
 
     Value array = ReadValue(expression, code);
-    Value converted = Convert(value, array->GetType().TargetType(), code);
+    Value converted = Convert(value, ElementType(array), code);
     Value element = DeclareElementReference(array);
     EmitFindElement(array, EmitSubscripts(array, subscripts, code), element, code);
     EmitStore(element, converted, code);

@@ -25,6 +25,12 @@ Value TranslateArrayElement(const Value& array, const Value& subscripts);
 // array(subscripts) = value. The value runs before the subscripts.
 void EmitArrayElementStore(const Value& array, const Value& subscripts, const Value& value, const Value& code);
 
+// `array` is an array or a reference to one.
+DataType ElementType(const Value& array);
+
+// The upper bound of a hoisted array's first dimension, in a fresh temporary.
+Value EmitUbound(const Value& array, const Value& code);
+
 // Declares a temporary for the address of one of the array's elements.
 Value DeclareElementReference(const Value& array, const SourceRange& range = CurrentLineRange());
 

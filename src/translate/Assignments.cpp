@@ -7,9 +7,11 @@
 #include "frontend/model/SymbolUtilities.h"
 #include "translate/Arrays.h"
 #include "translate/ClassMembers.h"
-#include "translate/Emitters.h"
+#include "translate/ClassQueries.h"
 #include "translate/FunctionCalls.h"
 #include "translate/Names.h"
+#include "translate/Refusals.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -110,9 +112,7 @@ public:
     // The last resort: a routine of the module or the program, or else the best reason why nothing could be assigned.
     Value EmitGlobalOrFail(MethodFilter form, const Value& receiver) {
         const MethodDeclaration* setter = Resolve(CurrentCompilerContext().CurrentDeclarations(), form, receiver);
-        if (setter) return Emit(*setter);
-        ReportError(error_, name_->Range());
-        return NewCode();
+        return setter ? Emit(*setter) : Refuse(error_, name_->Range());
     }
 
 private:
@@ -171,10 +171,10 @@ Value TranslateMemberAssignment(const Value& expression, const Value& name, cons
     if (!value) return RequireValue(value);
 
     SetterCall call(name, arguments, value);
-    DataType type = expression ? expression->GetType() : DataType();
-    Value checked = type.ValueKind() == TypeKind::Object ? EmitNilObjectCheck(expression) : expression;
+    bool isObject = expression && IsObjectValue(expression);
+    Value checked = isObject ? EmitNilObjectCheck(expression) : expression;
 
-    if (const ClassDeclaration* objectClass = ClassOf(type)) {
+    if (const ClassDeclaration* objectClass = isObject ? ClassOf(expression->GetType()) : nullptr) {
         if (auto* setter = call.Resolve(*objectClass, MethodFilter::Assigns, checked)) {
             CheckAccess(*objectClass, *setter, name);
             return call.Emit(*setter);

@@ -6,8 +6,10 @@
 #include "frontend/model/NameMangler.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "runtime/Layouts.h"
-#include "translate/Emitters.h"
+#include "translate/ClassQueries.h"
 #include "translate/FunctionCalls.h"
+#include "translate/Refusals.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -27,11 +29,9 @@ const MethodDeclaration* FindLookupIn(const MethodTable& table, const CountedStr
 
 bool FindClassMember(const ClassDeclaration& through, Visibility visibility) {
     if (visibility == Visibility::Public) return true;
-    for (const ClassDeclaration* insider : SuperclassChain(CurrentCompilerContext().currentClass)) {
-        if (insider->GetName().EqualsIgnoringCase(through.GetName())) return true;
-        if (visibility == Visibility::Private) break;
-    }
-    return false;
+    const ClassDeclaration* current = CurrentCompilerContext().currentClass;
+    if (visibility == Visibility::Protected) return IsOrInherits(current, through.GetName());
+    return current && current->GetName().EqualsIgnoringCase(through.GetName());
 }
 
 // Variant has no members, so its routine is filed beside it under a qualified key.
@@ -47,10 +47,8 @@ Value EmitClassLookupCall(const ClassDeclaration& declaration) {
 }
 
 Value EmitClassLookupCall(const CountedString& className) {
-    const ClassDeclaration* declaration = CurrentCompilerContext().CurrentDeclarations().FindClass(className);
-    if (declaration) return EmitClassLookupCall(*declaration);
-    ReportErrorAtCurrentLine(CompileError::UndeclaredName);
-    return NewCode();
+    const ClassDeclaration* declaration = FindVisibleClass(className);
+    return declaration ? EmitClassLookupCall(*declaration) : Refuse(CompileError::UndeclaredName);
 }
 
 //          <object>
@@ -84,7 +82,7 @@ Value EmitFieldRead(const Value& object, const PropertyDeclaration& field) {
 
     Value pointer = object;
     if (object->GetType().IsReference()) {
-        pointer = DeclareTemporary(TypeKind::Reference, Concatenate("Peek(", object->GetText(), ")"));
+        pointer = DeclareAddress(Concatenate("Peek(", object->GetText(), ")"));
         EmitPeek(object, pointer, code);
     }
     code->Emit(IROpcode::AddI, pointer, IntegerOperand(runtime::kObjectFieldsOffset + field.fieldOffset), address);

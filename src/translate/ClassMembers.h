@@ -9,6 +9,9 @@ namespace qz {
 // The parameter through which a method receives its object.
 inline constexpr char kSelfName[] = "self";
 
+// The name of a parameter that is written as Me.
+inline constexpr char kMeName[] = "me";
+
 // Whether the code being translated may use a member of this visibility through this class. Reports nothing.
 bool FindClassMember(const ClassDeclaration& through, Visibility visibility);
 

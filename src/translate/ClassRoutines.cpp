@@ -20,6 +20,7 @@
 #include "translate/Finalization.h"
 #include "translate/FunctionCalls.h"
 #include "translate/Functions.h"
+#include "translate/Storage.h"
 
 namespace qz {
 namespace {
@@ -31,8 +32,6 @@ using runtime::InterfaceTableEntry;
 using runtime::VtableEntry;
 
 constexpr char kUnit[] = "Classes";
-
-Value DeclarePointer(const CountedString& name) { return DeclareTemporary(TypeKind::Reference, name); }
 
 // Emits the accesses to one run-time structure, which lies at an offset from a pointer.
 class Structure {
@@ -47,9 +46,7 @@ public:
 
     // The structure that a member points to.
     Structure Follow(size_t member, const CountedString& name) const {
-        Value target = DeclarePointer(name);
-        code_->Emit(IROpcode::PeekI, pointer_, OffsetOf(member), target);
-        return Structure(code_, target);
+        return Structure(code_, EmitLoadAddress(pointer_, start_ + member, name, code_));
     }
 
     void SetWord(size_t member, OperandOf value) const {
@@ -123,9 +120,8 @@ void EmitDestructorCall(const ClassDeclaration& declaration, const Value& self, 
     const MethodDeclaration* destructor = ResolveOverload(candidates, {self}, NameUseMode::Statement);
     if (!destructor) return ReportErrorAtCurrentLine(CompileError::UncallableDestructor);
 
-    Value vtable = DeclarePointer("vtable");
+    Value vtable = EmitLoadAddress(self, offsetof(runtime::ObjectHeader, vtable), "vtable", code);
     Operand done = NewLabel();
-    code->Emit(IROpcode::PeekI, self, IntegerOperand(offsetof(runtime::ObjectHeader, vtable)), vtable);
     code->Emit(IROpcode::IfEQi, vtable, IntegerZero, done);
     code->Append(EmitCall(*destructor, {self}));
     code->EmitLabel(done);
@@ -199,7 +195,7 @@ void FillFieldTable(const ClassDeclaration& declaration, const Structure& record
 
 void FillInterfaceTable(const ClassDeclaration& declaration, const Value& record, const Value& code) {
     if (declaration.InterfaceNames().empty()) return;
-    Value entry = DeclarePointer("itblEntryPtr");
+    Value entry = DeclareAddress("itblEntryPtr");
     code->Emit(IROpcode::AddI, record, IntegerOperand(runtime::kInterfaceTableOffset), entry);
     for (const CountedString& name : declaration.InterfaceNames()) {
         EmitCallByName(InterfaceRoutineName(declaration, name), entry, code);
@@ -228,7 +224,7 @@ void FillRecord(const ClassDeclaration& declaration, int32_t fieldBytes, const V
     record.SetWord(offsetof(ClassRecord, isInterface), IntegerOperand(declaration.isInterface));
     if (declaration.isInterface) return;
 
-    Value scratch = DeclarePointer("funcptr");
+    Value scratch = DeclareAddress("funcptr");
     record.SetWord(offsetof(ClassRecord, instanceSize), IntegerOperand(runtime::kObjectFieldsOffset + fieldBytes));
     record.SetRoutine(offsetof(ClassRecord, initialiser), declaration.GetInitializerName(), scratch);
     record.SetRoutine(offsetof(ClassRecord, finaliser), declaration.GetFinalizerName(), scratch);
@@ -251,7 +247,7 @@ Structure EmitInterfaceEntry(const ClassDeclaration& implemented, const Value& p
 
     Operand count = IntegerOperand(implemented.virtualMethodCount);
     entry.SetWord(offsetof(InterfaceTableEntry, vtableCount), count);
-    Value vtable = DeclarePointer("vtable");
+    Value vtable = DeclareAddress("vtable");
     code->EmitIntrinsic(IntrinsicId::NewVtable, {count}, vtable);
     entry.SetWord(offsetof(InterfaceTableEntry, vtable), vtable);
     return Structure(code, vtable);
@@ -290,10 +286,10 @@ Value GenerateFinalizer(const ClassDeclaration& declaration) {
 Value GenerateInterfaceVtable(const ClassDeclaration& declaration, const ClassDeclaration& implemented,
                               const SourceRange& range) {
     return GenerateRoutine(InterfaceRoutineName(declaration, implemented.GetName()), [&](int32_t scopeNumber) {
-        Value entry = DeclarePointer(JoinWithColon(declaration.GetName(), implemented.GetName()));
+        Value entry = DeclareAddress(JoinWithColon(declaration.GetName(), implemented.GetName()));
         Value body = NewCode();
         Structure vtable = EmitInterfaceEntry(implemented, entry, body);
-        Value scratch = DeclarePointer("funcptr");
+        Value scratch = DeclareAddress("funcptr");
         for (const MethodDeclaration* wanted : implemented.Methods()) {
             if (wanted->kind != MethodKind::Virtual) continue;
             if (const MethodDeclaration* method = FindImplementingMethod(*wanted, declaration)) {

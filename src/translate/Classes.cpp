@@ -8,6 +8,7 @@
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/NameMangler.h"
 #include "frontend/model/SymbolUtilities.h"
+#include "translate/ClassQueries.h"
 #include "translate/ClassRoutines.h"
 #include "translate/Functions.h"
 
@@ -19,24 +20,13 @@ constexpr char kUnit[] = "Classes";
 // The global in which a lookup routine keeps the record that it has built.
 constexpr char kRecordName[] = "__ctbl";
 
-ClassDeclaration* FindClassNamed(const Value& name) {
-    return CurrentCompilerContext().CurrentDeclarations().FindClass(name->GetText());
-}
-
 // The class's own fields go behind all the inherited ones, those that it cannot see included.
 void EnterInheritedFields(const ClassDeclaration& superclass, SymbolTable& scope) {
     for (const PropertyDeclaration* field : superclass.Properties()) {
-        if (!field->IsPrivate())
-            scope.AddSymbol(field->GetName(), field->GetType(), field->fieldOffset, Release::Never);
+        if (field->IsPrivate()) continue;
+        scope.AddSymbol(field->GetName(), field->GetType(), field->fieldOffset, Release::Never);
     }
     scope.SetFrameSize(superclass.instanceSize);
-}
-
-bool InheritsFromItself(const ClassDeclaration& declaration) {
-    for (const ClassDeclaration* ancestor : SuperclassChain(declaration.superclass)) {
-        if (ancestor->GetName().EqualsIgnoringCase(declaration.GetName())) return true;
-    }
-    return false;
 }
 
 // It stands in the class's scope for the sake of its qualified name, but lives in the data block.
@@ -62,18 +52,20 @@ void AppendInheritedInterfaces(const ClassDeclaration& declaration, const Value&
 Value BeginClass(const Value& name) {
     CompilerContext& context = CurrentCompilerContext();
     Value scopeNumber = NewIntegerConstant(PushScope(ScopeKind::Class, name->GetText()));
-    const ClassDeclaration* declaration = context.currentClass = FindClassNamed(name);
+    const ClassDeclaration* declaration = context.currentClass = FindVisibleClass(name->GetText());
     if (!Verify(declaration, kUnit) || !declaration->superclass) return scopeNumber;
 
     EnterInheritedFields(*declaration->superclass, *context.currentScope);
-    if (InheritsFromItself(*declaration)) ReportError(CompileError::CircularInheritance, name->Range());
+    if (IsOrInherits(declaration->superclass, declaration->GetName())) {
+        ReportError(CompileError::CircularInheritance, name->Range());
+    }
     return scopeNumber;
 }
 
 Value EndClass(const Value& name, const Value& members) {
     CompilerContext& context = CurrentCompilerContext();
     Value code = NewCode();
-    if (const ClassDeclaration* declaration = FindClassNamed(name); Verify(declaration, kUnit)) {
+    if (const ClassDeclaration* declaration = FindVisibleClass(name->GetText()); Verify(declaration, kUnit)) {
         std::vector<Value> fields;
         std::vector<Value> routines;
         for (const Value& member : Members(members)) {
@@ -94,7 +86,7 @@ Value EndClass(const Value& name, const Value& members) {
 
 Value EndInterface(const Value& name) {
     Value code = NewCode();
-    if (const ClassDeclaration* declaration = FindClassNamed(name); Verify(declaration, kUnit, 852)) {
+    if (const ClassDeclaration* declaration = FindVisibleClass(name->GetText()); Verify(declaration, kUnit, 852)) {
         SymbolTable& globals = *CurrentCompilerContext().scopes->First();
         SymbolEntry* record = globals.Declare(JoinQualifiedName(name->GetText(), kRecordName), TypeKind::Address);
         code->Append(GenerateClassLookup(*declaration, NewSymbolValue(record)));
@@ -111,7 +103,7 @@ void TranslateInherits(const Value& name) {
     }
 
     // A module's class can be named outside the module, but not inherited there: the miner has left the link empty.
-    const ClassDeclaration* named = FindClassNamed(name);
+    const ClassDeclaration* named = FindVisibleClass(name->GetText());
     if (named && named->isInterface) {
         ReportErrorAtCurrentLine(CompileError::InheritsInterface);
     } else if (!named || !declaration->superclass) {
@@ -123,7 +115,7 @@ Value TranslateImplements(const Value& name) {
     const ClassDeclaration* declaration = CurrentCompilerContext().currentClass;
     if (!Verify(declaration, kUnit)) return nullptr;
 
-    const ClassDeclaration* named = FindClassNamed(name);
+    const ClassDeclaration* named = FindVisibleClass(name->GetText());
     if (named && named->isInterface) return GenerateInterfaceVtable(*declaration, *named, name->Range());
     ReportError(named ? CompileError::NotAnInterface : CompileError::UndeclaredName, name->Range());
     return nullptr;

@@ -1,6 +1,5 @@
 #include "translate/Colors.h"
 
-#include "core/CaseFolding.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "translate/TypeConversions.h"
 
@@ -29,7 +28,7 @@ constexpr ColorComponent kColorComponents[] = {
 
 const ColorComponent* FindColorComponent(const CountedString& name) {
     for (const ColorComponent& component : kColorComponents) {
-        if (CompareIgnoringASCIICase(component.name, name.View()) == 0) return &component;
+        if (name.EqualsIgnoringCase(component.name)) return &component;
     }
     return nullptr;
 }

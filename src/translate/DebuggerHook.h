@@ -1,3 +1,4 @@
+// What lets a debugger stop before each statement.
 #pragma once
 
 #include "frontend/model/SemBase.h"

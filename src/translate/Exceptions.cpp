@@ -5,19 +5,16 @@
 #include "frontend/declarations/ClassDeclaration.h"
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Emitters.h"
+#include "translate/ClassQueries.h"
 #include "translate/Objects.h"
+#include "translate/Refusals.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
 namespace {
 
-bool IsExceptionClass(const DataType& type) {
-    for (const ClassDeclaration* candidate : SuperclassChain(ClassOf(type))) {
-        if (candidate->GetName().EqualsIgnoringCase(kRuntimeExceptionClassName)) return true;
-    }
-    return false;
-}
+bool IsExceptionClass(const DataType& type) { return IsOrInherits(ClassOf(type), kRuntimeExceptionClassName); }
 
 // Hands the reference that `source` holds over to `variable`.
 //
@@ -76,7 +73,7 @@ Value TranslateExceptionHandler(const Value& body, const Value& name, const Valu
     } else {
         EmitCatchInto(variable, done, code);
     }
-    if (body) code->Append(body);
+    AppendValues(code, body);
     code->EmitLabel(done);
     return code;
 }

@@ -6,7 +6,7 @@
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Emitters.h"
+#include "translate/Storage.h"
 
 namespace qz {
 namespace {

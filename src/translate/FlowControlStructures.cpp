@@ -9,8 +9,9 @@
 #include "translate/Arrays.h"
 #include "translate/Assignments.h"
 #include "translate/DebuggerHook.h"
-#include "translate/Emitters.h"
+#include "translate/FunctionCalls.h"
 #include "translate/Operators.h"
+#include "translate/Refusals.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -54,8 +55,8 @@ void AppendArms(const Value& arms, Operand end, const Value& code) {
 }
 
 // A loop's header that holds "()" in place of a value is reported at its own line.
-bool Refused(const Value& value, const Value& block, CompileError error = CompileError::TypeMismatch) {
-    if (!value && !CurrentCompilerContext().errorFound) ReportError(error, block->Range());
+bool ReportIfMissing(const Value& value, const Value& block, CompileError error = CompileError::TypeMismatch) {
+    if (!value) ReportIfFirst(error, block->Range());
     return !value;
 }
 
@@ -80,22 +81,16 @@ constexpr IntrinsicId kSlowIntrinsics[] = {
     IntrinsicId::SortFloatArray,     IntrinsicId::SortStringArray,
 };
 
-bool MayStayLongOutsideScript(const Value& code) {
-    for (const IRInstruction& instruction : *code->GetCode()) {
-        bool callsHost = instruction.opcode == IROpcode::CallPointer && instruction.a->isConstant;
-        bool callsRuntime = instruction.opcode == IROpcode::Intrn;
-        if (callsHost) return true;
-        if (callsRuntime && std::ranges::count(kSlowIntrinsics, IntrinsicId{instruction.a->value.AsInteger()}))
-            return true;
-    }
-    return false;
+bool MayStayLongOutsideScript(const IRInstruction& instruction) {
+    bool callsHost = instruction.opcode == IROpcode::CallPointer && instruction.a->isConstant;
+    return callsHost || CallsAnyOf(instruction, kSlowIntrinsics);
 }
 
 // A loop that never yields can be paused only while it is in the script's own code. One that is hardly ever there would
 // hold up the end of a time slice for as long as it runs, so it yields even with background tasks off.
 void KeepPausable(const Value& loop) {
     if (CurrentCompilerContext().pragmas.backgroundTasks) return;
-    if (MayStayLongOutsideScript(loop)) {
+    if (std::ranges::any_of(*loop->GetCode(), MayStayLongOutsideScript)) {
         loop->EmitIntrinsic(IntrinsicId::Yield);
     } else {
         CurrentCompilerContext().omittedSafePoint = true;
@@ -144,8 +139,8 @@ void EmitJumpIfLess(const Value& left, const Value& right, Operand label, const 
 void EmitStep(const Value& variable, OperatorCode operation, const Value& step, const Value& block, const Value& tail) {
     bool integers = KindOf(variable) == TypeKind::Integer && KindOf(step) == TypeKind::Integer;
     if (integers || (IsFloating(KindOf(variable)) && IsFloating(KindOf(step)))) {
-        const OperatorTraits& traits = TraitsOf(operation);
-        tail->Emit(integers ? traits.integerOpcode : traits.floatingOpcode, variable, HoistCode(step, block), variable);
+        Value amount = HoistCode(step, block);
+        tail->Emit(TraitsOf(operation).OpcodeFor(KindOf(variable)), variable, amount, variable);
     } else {
         EmitStore(variable, TranslateBinaryOperator(variable, operation, step), tail);
     }
@@ -163,11 +158,10 @@ Value ReadOneDimensionalArray(const Value& expression, const Value& code) {
 // not outlast the Case values' own code, so that is read through once.
 Value EvaluateSelector(const Value& selector, const Value& code) {
     if (selector->GetType().IsNone()) {
-        if (!CurrentCompilerContext().errorFound) ReportError(CompileError::TypeMismatch, selector->Range());
+        ReportIfFirst(CompileError::TypeMismatch, selector->Range());
         return DeclareTemporary(TypeKind::Integer, "bogus temp");
     }
-    return selector->GetCode() && selector->GetType().IsReference() ? ReadValue(selector, code)
-                                                                    : HoistCode(selector, code);
+    return selector->GetCode() ? ReadValue(selector, code) : selector;
 }
 
 Value NewJump(Operand label) {
@@ -240,9 +234,8 @@ Value BeginSelectCase(const Value& selector) {
     return AddDebuggerHook(code);
 }
 
-// The selector is cloned because converting a constant changes it.
 Value TranslateCaseClause(const Value& value, const Value& block, const Value& body) {
-    Value selector = CurrentCompilerContext().selectValueStack.Last()->Clone();
+    Value selector = CurrentCompilerContext().selectValueStack.Last();
     Value matches = TranslateBinaryOperator(selector, OperatorCode::Equal, value);
     return EmitArm(matches, body, block);
 }
@@ -278,7 +271,8 @@ Value TranslateDoLoop(const Value& topCondition, const Value& block, const Value
     if (!bottomCondition) return CloseLoop(loop, NewJump(loop.top), block);
 
     Value tail = NewCode();
-    tail->Emit(IROpcode::IfEQi, Convert(bottomCondition, TypeKind::Boolean, block), BooleanFalse, loop.top);
+    Value finished = Convert(bottomCondition, TypeKind::Boolean, block);
+    tail->Emit(IROpcode::IfEQi, finished, BooleanFalse, loop.top);
     return CloseLoop(loop, tail, block);
 }
 
@@ -288,7 +282,7 @@ Value TranslateDoLoop(const Value& topCondition, const Value& block, const Value
 // exit:
 Value TranslateWhileLoop(const Value& condition, const Value& block, const Value& body) {
     Loop loop;
-    if (Refused(condition, block, CompileError::MissingCondition)) return block;
+    if (ReportIfMissing(condition, block, CompileError::MissingCondition)) return block;
 
     block->EmitLabel(loop.top);
     EmitJumpUnless(condition, loop.exit, block);
@@ -313,15 +307,14 @@ Value TranslateForEachLoop(const Value& name, const Value& array, const Value& b
                            const Value& nextName) {
     Loop loop;
     Value variable = FindLoopVariable(name, nextName, name->Range());
-    if (!variable || Refused(array, block)) return block;
+    if (!variable || ReportIfMissing(array, block)) return block;
     Value elements = ReadOneDimensionalArray(array, block);
     if (!elements) return block;
 
     Value counter = DeclareTemporary(TypeKind::Integer, "counter");
-    Value bound = DeclareTemporary(TypeKind::Integer, Concatenate("ubound(", array->GetText(), ")"));
     block->EmitCopy(IntegerZero, counter);
     block->EmitLabel(loop.top);
-    block->EmitIntrinsic(IntrinsicId::Ubound, {elements}, bound);
+    Value bound = EmitUbound(elements, block);
     block->Emit(IROpcode::IfLTi, bound, counter, loop.exit);
     EmitStore(variable, TranslateArrayElement(elements, counter), block);
     block->Emit(IROpcode::AddI, counter, IntegerOne, counter);
@@ -346,7 +339,7 @@ Value TranslateForLoop(const Value& name, const Value& block, LoopDirection dire
                        const Value& step, const Value& body, const Value& nextName) {
     Loop loop;
     Value variable = FindLoopVariable(name, nextName, (nextName ? nextName : name)->Range());
-    if (!variable || Refused(limit, block)) return block;
+    if (!variable || ReportIfMissing(limit, block)) return block;
 
     bool upwards = direction == LoopDirection::To;
     block->EmitLabel(loop.top);

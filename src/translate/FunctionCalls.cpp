@@ -17,7 +17,8 @@
 #include "runtime/Layouts.h"
 #include "translate/Assignments.h"
 #include "translate/ClassMembers.h"
-#include "translate/Emitters.h"
+#include "translate/ClassQueries.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -33,8 +34,7 @@ constexpr IntrinsicId kFinalisingIntrinsics[] = {
 
 bool RunsScriptCode(const IRInstruction& instruction) {
     if (instruction.opcode == IROpcode::Call || instruction.opcode == IROpcode::CallPointer) return true;
-    if (instruction.opcode != IROpcode::Intrn) return false;
-    return std::ranges::count(kFinalisingIntrinsics, IntrinsicId{instruction.a->value.AsInteger()}) > 0;
+    return CallsAnyOf(instruction, kFinalisingIntrinsics);
 }
 
 // Whether the first argument is the object that the routine belongs to. Only that marks a private method.
@@ -137,12 +137,6 @@ private:
         for (const Value& value : values_) code_->Emit(IROpcode::PutP, value);
     }
 
-    Value EmitLoadAddress(const Value& base, int32_t offset, const char* name) {
-        Value address = DeclareTemporary(TypeKind::Address, name);
-        code_->Emit(IROpcode::PeekI, base, IntegerOperand(offset), address);
-        return address;
-    }
-
     void EmitDirectCall() {
         if (!Verify(!routine_.GetName().IsEmpty(), kUnit)) return;
 
@@ -161,10 +155,10 @@ private:
     Value EmitFindVtable() {
         const ClassDeclaration* declared = ClassOf(Receiver()->GetType());
         if (!declared || !declared->isInterface) {
-            return EmitLoadAddress(Receiver(), offsetof(runtime::ObjectHeader, vtable), "vtable");
+            return EmitLoadAddress(Receiver(), offsetof(runtime::ObjectHeader, vtable), "vtable", code_);
         }
-        Value vtable = DeclareTemporary(TypeKind::Address, "vtable");
-        Value record = HoistCode(EmitClassLookupCall(declared->GetName()), code_);
+        Value vtable = DeclareAddress("vtable");
+        Value record = HoistCode(EmitClassLookupCall(*declared), code_);
         code_->EmitIntrinsic(IntrinsicId::LookupInterfaceVtable, {Receiver(), record}, vtable);
         return vtable;
     }
@@ -172,14 +166,14 @@ private:
     void EmitVirtualCall() {
         Value vtable = EmitFindVtable();
         EmitArguments();
-        Value method = EmitLoadAddress(vtable, routine_.slot * sizeof(runtime::VtableEntry), "methptr");
+        Value method = EmitLoadAddress(vtable, routine_.slot * sizeof(runtime::VtableEntry), "methptr", code_);
         code_->Emit(IROpcode::CallPointer, method, NilOperand, Result());
     }
 
     // An event that no class handles is skipped whole, with its arguments, and its result stays zero.
     void EmitEventCall() {
-        Value table = EmitLoadAddress(Receiver(), offsetof(runtime::ObjectHeader, eventTable), "eventTable");
-        Value handler = EmitLoadAddress(table, routine_.slot * sizeof(runtime::EventTableEntry), "methptr");
+        Value table = EmitLoadAddress(Receiver(), offsetof(runtime::ObjectHeader, eventTable), "eventTable", code_);
+        Value handler = EmitLoadAddress(table, routine_.slot * sizeof(runtime::EventTableEntry), "methptr", code_);
         Operand skip = NewLabel();
         code_->Emit(IROpcode::IfEQi, handler, IntegerZero, skip);
         EmitArguments();
@@ -206,8 +200,9 @@ Value EmitDirectCallWithResult(const MethodDeclaration& routine, const ArgumentL
     return CallEmitter(routine).Emit(MethodKind::Plain, arguments);
 }
 
-void ReleaseTemporary(const Value& temporary, const Value& code) {
-    if (temporary && !temporary->GetType().IsArray()) EmitClear(temporary, code);
+bool CallsAnyOf(const IRInstruction& instruction, std::span<const IntrinsicId> routines) {
+    if (instruction.opcode != IROpcode::Intrn) return false;
+    return std::ranges::count(routines, IntrinsicId{instruction.a->value.AsInteger()}) > 0;
 }
 
 bool CanRunScriptCode(const Value& value) {

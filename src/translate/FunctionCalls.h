@@ -1,6 +1,8 @@
 // Calling a routine that has been chosen: its arguments, the four ways to reach it, and its result.
 #pragma once
 
+#include <span>
+
 #include "frontend/declarations/Declarations.h"
 #include "frontend/model/SemBase.h"
 #include "translate/Overloads.h"
@@ -13,9 +15,8 @@ Value EmitCall(const MethodDeclaration& routine, const ArgumentList& arguments =
 // The same, but a virtual method is called by name, whatever overrides it.
 Value EmitDirectCallWithResult(const MethodDeclaration& routine, const ArgumentList& arguments);
 
-// Empties a String or Object temporary that is about to be filled, as it may hold the value of an earlier pass. Emits
-// nothing for other kinds and for null.
-void ReleaseTemporary(const Value& temporary, const Value& code);
+// Whether the instruction calls one of these run-time routines.
+bool CallsAnyOf(const IRInstruction& instruction, std::span<const IntrinsicId> routines);
 
 // Whether the value's instructions can run statements of the script, by a call or through a destructor, and so change
 // any variable. A conversion may add a call, so ask after converting.

@@ -13,10 +13,10 @@
 #include "frontend/model/SymbolUtilities.h"
 #include "runtime/Layouts.h"
 #include "translate/ClassMembers.h"
-#include "translate/Emitters.h"
 #include "translate/Exceptions.h"
 #include "translate/Finalization.h"
 #include "translate/Overloads.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -126,7 +126,7 @@ void EmitRoutineBody(int32_t scopeNumber, const Value& parameters, const Value& 
     if (context.currentClass && !symbols.empty()) {
         code->Emit(IROpcode::SetMe, symbols.front(), IntegerOperand(runtime::kObjectFieldsOffset));
     }
-    if (body) code->Append(body);
+    AppendValues(code, body);
 
     Operand returnLabel = NewLabel();
     code->EmitLabel(returnLabel);
@@ -162,7 +162,7 @@ Value DeclareByRefParameter(const Value& name, const Value& type) {
     return DeclareLocal(name);
 }
 
-Value ParameterNameMe() { return NewIdentifier("me"); }
+Value ParameterNameMe() { return NewIdentifier(kMeName); }
 
 void DeclareRoutineHeader(const Value& name, const Value& parameters, const Value& returnType, const Value& handles) {
     CompilerContext& context = CurrentCompilerContext();
@@ -225,7 +225,7 @@ Value TranslateReturn(const Value& value) {
 // Lock parameter        for each that is counted, as it is released with the locals
 // CheckStack            last, so that its exception finds the frame ready for release
 Value EmitRoutineEntry(int32_t scopeNumber, std::span<const Value> parameters) {
-    const CompilerContext& context = CurrentCompilerContext();
+    CompilerContext& context = CurrentCompilerContext();
     Value code = NewCode();
     SmartRef<SymbolTable> scope = context.scopes->At(scopeNumber);
     if (!Verify(scope && scope->Kind() == ScopeKind::Routine, kUnit)) return code;
@@ -240,7 +240,7 @@ Value EmitRoutineEntry(int32_t scopeNumber, std::span<const Value> parameters) {
     if (context.pragmas.stackOverflowChecking) {
         code->EmitIntrinsic(IntrinsicId::CheckStack);
     } else {
-        CurrentCompilerContext().omittedSafePoint = true;
+        context.omittedSafePoint = true;
     }
     if (context.pragmas.autoWaitCursorDisabled) code->EmitIntrinsic(IntrinsicId::DisableAutoWaitCursor);
     return code;

@@ -19,7 +19,7 @@ inline constexpr char kExtendsMarker[] = "EXTENDS";
 Value DeclareParameter(const Value& name, const Value& type, const Value& defaultValue = nullptr);
 Value DeclareByRefParameter(const Value& name, const Value& type);
 
-// The name of a parameter that is written as Me.
+// The identifier for a parameter that is written as Me.
 Value ParameterNameMe();
 
 // Makes the routine that the miner filed for this header the current one, and saves the pragmas. The return type is

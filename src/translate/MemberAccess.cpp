@@ -5,10 +5,11 @@
 #include "frontend/model/SymbolUtilities.h"
 #include "translate/ArrayMethods.h"
 #include "translate/ClassMembers.h"
+#include "translate/ClassQueries.h"
 #include "translate/Colors.h"
-#include "translate/Emitters.h"
 #include "translate/FunctionCalls.h"
 #include "translate/Names.h"
+#include "translate/Refusals.h"
 
 namespace qz {
 namespace {
@@ -23,16 +24,11 @@ public:
     Value Translate() {
         if (Value value = OwnMember()) return value;
         if (Value call = Extension()) return call;
-        return Refuse(error_);
+        return Refuse(error_, member_->Range());
     }
 
 private:
     void Report(CompileError error) const { ReportError(error, member_->Range()); }
-
-    Value Refuse(CompileError error) const {
-        Report(error);
-        return NewCode();
-    }
 
     Value OwnMember() {
         if (!expression_) return nullptr;
@@ -94,7 +90,8 @@ private:
 
             ArgumentList arguments = WithReceiver(LookupSymbol(NewIdentifier(kSelfName)), arguments_);
             const MethodDeclaration* method = ChooseMethod(*ancestor, arguments);
-            return method ? EmitDirectCallWithResult(*method, arguments) : Refuse(CompileError::UndeclaredName);
+            if (method) return EmitDirectCallWithResult(*method, arguments);
+            return Refuse(CompileError::UndeclaredName, member_->Range());
         }
         return nullptr;
     }

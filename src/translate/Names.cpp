@@ -7,26 +7,24 @@
 #include "translate/ClassMembers.h"
 #include "translate/FunctionCalls.h"
 #include "translate/Objects.h"
+#include "translate/Refusals.h"
 
 namespace qz {
 namespace {
-
-constexpr char kMeName[] = "me";
 
 // The search for one name, from the innermost meaning outwards. Each step gives null to let the search go on, and may
 // leave a better reason for the case that all of them fail.
 class NameSearch {
 public:
-    NameSearch(const Value& identifier, const Value& arguments, NameUseMode use, CompileError notFound)
-        : identifier_(identifier), name_(identifier->GetText()), arguments_(arguments), use_(use), error_(notFound) {}
+    NameSearch(const Value& identifier, const Value& arguments, NameUseMode use)
+        : identifier_(identifier), name_(identifier->GetText()), arguments_(arguments), use_(use) {}
 
     Value Translate() {
         FindVariable();
         if (Value value = InRoutine()) return value;
         if (Value value = InClass()) return value;
         if (Value value = InProgram()) return value;
-        ReportError(error_, identifier_->Range());
-        return NewCode();
+        return Refuse(error_, identifier_->Range());
     }
 
 private:
@@ -37,7 +35,7 @@ private:
         if (!variable_.symbol || Accepts(variable_.symbol->GetType())) return;
 
         variable_.symbol = nullptr;
-        if (error_ == CompileError::UndeclaredName) error_ = CompileError::NotAnArray;
+        error_ = CompileError::NotAnArray;
     }
 
     bool Accepts(const DataType& variableType) const {
@@ -126,7 +124,7 @@ private:
     const CountedString name_;
     const Value& arguments_;
     const NameUseMode use_;
-    CompileError error_;
+    CompileError error_ = CompileError::UndeclaredName;
     ScopedSymbol variable_;  // has a scope but no symbol when the nearest variable does not fit
 };
 
@@ -139,8 +137,8 @@ Value FindSelf(CompileError outsideMethod) {
 
 }  // namespace
 
-Value TranslateIdentifier(const Value& identifier, const Value& arguments, NameUseMode use, CompileError notFound) {
-    return NameSearch(identifier, arguments, use, notFound).Translate();
+Value TranslateIdentifier(const Value& identifier, const Value& arguments, NameUseMode use) {
+    return NameSearch(identifier, arguments, use).Translate();
 }
 
 Value ValueOrArrayElement(const Value& value, const Value& subscripts) {

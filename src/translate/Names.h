@@ -8,8 +8,7 @@ namespace qz {
 
 // Gives a symbol, a constant or code; or the identifier itself when it names the current class or a superclass, which
 // only a following dot can use. `arguments` is null, one value or a list.
-Value TranslateIdentifier(const Value& identifier, const Value& arguments, NameUseMode use,
-                          CompileError notFound = CompileError::UndeclaredName);
+Value TranslateIdentifier(const Value& identifier, const Value& arguments, NameUseMode use);
 
 // The element when there are subscripts, and otherwise the value as it is.
 Value ValueOrArrayElement(const Value& value, const Value& subscripts);

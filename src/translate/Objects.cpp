@@ -1,11 +1,11 @@
 #include "translate/Objects.h"
 
-#include "frontend/declarations/DeclarationTable.h"
-#include "frontend/model/CompilerContext.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "translate/ClassMembers.h"
-#include "translate/Emitters.h"
+#include "translate/ClassQueries.h"
 #include "translate/FunctionCalls.h"
+#include "translate/Refusals.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -32,8 +32,6 @@ void EmitConstructorCall(const ClassDeclaration& made, const Value& object, cons
 
 }  // namespace
 
-bool IsObjectValue(const Value& value) { return value->GetType().ValueKind() == TypeKind::Object; }
-
 Value ConvertToOwnClass(const Value& value, const Value& code) {
     return IsObjectValue(value) ? ReadValue(value, code) : Convert(value, TypeKind::Object, code);
 }
@@ -49,7 +47,7 @@ Value TranslateNew(const Value& className, const Value& arguments, bool callCons
     ReleaseTemporary(object, code);
 
     Value record = HoistCode(EmitClassLookupCall(name), code);
-    const ClassDeclaration* made = CurrentCompilerContext().CurrentDeclarations().FindClass(name);
+    const ClassDeclaration* made = FindVisibleClass(name);
     if (!made) {
         ReportError(CompileError::UnknownClass, className->Range());
         return code;
@@ -61,7 +59,8 @@ Value TranslateNew(const Value& className, const Value& arguments, bool callCons
     return code;
 }
 
-// Either routine gives the object with a reference for the temporary, lets Nil through, and raises on anything else.
+// Either routine lets Nil through, gives an object of the class with a reference for the temporary, and raises on
+// anything else.
 Value TranslateCast(const ClassDeclaration& target, const Value& argument) {
     Value result = DeclareConverted(argument, DataType(target.GetName()));
     Value code = NewCode(result);
@@ -69,7 +68,7 @@ Value TranslateCast(const ClassDeclaration& target, const Value& argument) {
 
     ReleaseTemporary(result, code);
     Value object = ConvertToOwnClass(argument, code);
-    Value record = HoistCode(EmitClassLookupCall(target.GetName()), code);
+    Value record = HoistCode(EmitClassLookupCall(target), code);
     IntrinsicId cast = IsVariantType(object->GetType()) ? IntrinsicId::VariantTypecast : IntrinsicId::CheckCast;
     code->EmitIntrinsic(cast, {object, record}, result);
     return code;

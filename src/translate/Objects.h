@@ -6,9 +6,6 @@
 
 namespace qz {
 
-// Whether the value is an object or a reference to one. A Variant and Nil are; an array of objects is not.
-bool IsObjectValue(const Value& value);
-
 // The value as an object of its own class, read through if it is a reference. Any other value draws an error.
 Value ConvertToOwnClass(const Value& value, const Value& code);
 

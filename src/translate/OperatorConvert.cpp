@@ -6,7 +6,7 @@
 #include "frontend/declarations/ClassDeclaration.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "translate/ClassMembers.h"
-#include "translate/Emitters.h"
+#include "translate/ClassQueries.h"
 #include "translate/FunctionCalls.h"
 #include "translate/Objects.h"
 #include "translate/TypeConversions.h"
@@ -103,7 +103,7 @@ Value ConvertByTargetMethod(const DataType& target, const MethodDeclaration& met
                             const Value& code) {
     Value className = NewIdentifier(target.ClassName());
     className->SetType(target);
-    Value object = HoistCode(TranslateNew(className, nullptr, false), code);
+    Value object = HoistCode(TranslateNew(className, nullptr, /*callConstructor=*/false), code);
     code->Append(EmitCall(method, {object, value}));
     return object;
 }

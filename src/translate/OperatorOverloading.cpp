@@ -3,9 +3,10 @@
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "translate/ClassMembers.h"
-#include "translate/Emitters.h"
+#include "translate/ClassQueries.h"
 #include "translate/FunctionCalls.h"
 #include "translate/Objects.h"
+#include "translate/Refusals.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -34,16 +35,11 @@ Value CallOperatorMethod(const CountedString& name, const ArgumentList& operands
     return method ? EmitCheckedCall(*method, operands) : nullptr;
 }
 
-Value RefuseOperator(const SourceRange& range) {
-    ReportError(CompileError::UndefinedOperator, range);
-    return NewCode();
-}
-
 // The receiver runs first, also when it is the right operand.
 Value TranslateOverloadedArithmetic(const Value& left, const OperatorTraits& traits, const Value& right) {
     if (Value call = CallOperatorMethod(traits.methodName, {left, right})) return call;
     if (Value call = CallOperatorMethod(Concatenate(traits.methodName, kRightSuffix), {right, left})) return call;
-    return RefuseOperator(SourceRange::Union(left->Range(), right->Range()));
+    return Refuse(CompileError::UndefinedOperator, SourceRange::Union(left->Range(), right->Range()));
 }
 
 enum class Side { Left, Right };
@@ -144,7 +140,7 @@ Value TranslateOverloadedOperator(const Value& left, OperatorCode code, const Va
 
 Value TranslateObjectNegate(const Value& operand) {
     Value call = CallOperatorMethod(kNegateMethodName, {operand});
-    return call ? call : RefuseOperator(operand->Range());
+    return call ? call : Refuse(CompileError::UndefinedOperator, operand->Range());
 }
 
 }  // namespace qz

@@ -2,10 +2,10 @@
 
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Emitters.h"
-#include "translate/FunctionCalls.h"
-#include "translate/Objects.h"
+#include "translate/ClassQueries.h"
 #include "translate/OperatorOverloading.h"
+#include "translate/Refusals.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -81,11 +81,6 @@ Value TranslateShortCircuit(const Operands& operands, const char* symbol, bool d
     return code;
 }
 
-Value RefuseNegation() {
-    ReportErrorAtCurrentLine(CompileError::UndefinedOperator);
-    return NewCode();
-}
-
 Value NegateConstant(const Value& constant) {
     ConstantValue value = constant->GetConstantValue();
     switch (constant->GetType().Kind()) {
@@ -93,7 +88,7 @@ Value NegateConstant(const Value& constant) {
     case TypeKind::Integer: return NewIntegerConstant(0u - static_cast<uint32_t>(value.AsInteger()));
     case TypeKind::Single: return NewDoubleConstant(-value.AsSingle());
     case TypeKind::Double: return NewDoubleConstant(-value.AsDouble());
-    default: return RefuseNegation();
+    default: return Refuse(CompileError::UndefinedOperator);
     }
 }
 
@@ -106,10 +101,8 @@ Value TranslateBinaryOperator(const Value& left, OperatorCode operatorCode, cons
     }
 
     TypeKind kind = BinaryResultType(operands.left->GetType(), operands.right->GetType()).Kind();
-    if (kind == TypeKind::None) {
-        ReportError(CompileError::TypeMismatch, operands.range);
-        return NewCode();
-    }
+    if (kind == TypeKind::None) return Refuse(CompileError::TypeMismatch, operands.range);
+
     const OperatorTraits& traits = TraitsOf(operatorCode);
     if (traits.fixedKind != TypeKind::None) kind = traits.fixedKind;
 
@@ -143,7 +136,7 @@ Value TranslateNegate(const Value& operand) {
     Value value = RequireValue(operand);
     if (IsObjectValue(value)) return TranslateObjectNegate(value);
     if (value->IsConstant()) return NegateConstant(value);
-    if (value->GetType().IsNone()) return RefuseNegation();
+    if (value->GetType().IsNone()) return Refuse(CompileError::UndefinedOperator);
 
     Value result = DeclareTemporary(value->GetType().BaseKind(), Concatenate("-", value->GetText()));
     Value code = NewCode(result);

@@ -49,7 +49,7 @@ void KeepBetterReason(CompileError& kept, CompileError reason) {
 
 bool ConvertsAnArgument(const MethodDeclaration& routine, const ArgumentList& arguments) {
     return AnyArgument(routine, arguments, [](const DataType& type, const Value& argument) {
-        return !type.IsReference() && NeedsConversion(type, argument->GetType());
+        return NeedsConversion(type, argument->GetType());
     });
 }
 

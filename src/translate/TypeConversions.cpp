@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "frontend/declarations/ClassDeclaration.h"
+#include "frontend/model/ParserError.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Emitters.h"
+#include "translate/ClassQueries.h"
 #include "translate/OperatorConvert.h"
+#include "translate/Storage.h"
 #include "translate/VariantConversions.h"
 
 namespace qz {
@@ -48,12 +50,7 @@ bool IsObjectPair(const DataType& target, const DataType& source) {
 bool IsSubclassOf(const DataType& target, const DataType& source) {
     if (!IsObjectPair(target, source)) return false;
     CountedString wanted = target.ClassName();
-    if (wanted.IsEmpty()) return true;
-
-    for (const ClassDeclaration* candidate : SuperclassChain(ClassOf(source))) {
-        if (candidate->GetName().EqualsIgnoringCase(wanted)) return true;
-    }
-    return false;
+    return wanted.IsEmpty() || IsOrInherits(ClassOf(source), wanted);
 }
 
 bool ImplementsInterface(const DataType& target, const DataType& source) {
@@ -170,29 +167,6 @@ Value ConvertNumeric(const Value& value, const DataType& target, const Value& co
 
     Value result = DeclareConverted(value, target);
     code->Emit(NumericOpcode(target.Kind(), source), value, NilOperand, result);
-    return result;
-}
-
-// The temporary may still hold what an earlier pass read. A destructor could move the location, so an Object or an
-// array is given back only once the new one is in hand:
-//
-//     a String:   Unlock result                 the others:   old = result
-//                 result = Peek reference                     result = Peek reference
-//                 Lock result                                 Lock result
-//                                                             Unlock old
-Value EmitDereference(const Value& reference, const Value& code) {
-    DataType type = reference->GetType().TargetType();
-    Value result = DeclareTemporary(type, Concatenate("Peek(", reference->GetText(), ")"));
-
-    Value old;
-    if (ReleaseMayRunScript(type.Kind())) {
-        old = EmitSetAside(result, code);
-    } else {
-        EmitUnlock(result, code);
-    }
-    EmitPeek(reference, result, code);
-    EmitLock(result, code);
-    if (old) code->EmitIntrinsic(UnlockIntrinsic(type.Kind()), {old});
     return result;
 }
 

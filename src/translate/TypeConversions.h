@@ -33,13 +33,8 @@ bool IsVariantType(const DataType& type);
 // Whether the value is the constant Nil and the target an Object of any class.
 bool IsNilToObject(const Value& value, const DataType& target);
 
-// The rules below take a value that has been hoisted.
-
-// Between two different kinds of number.
+// Between two different kinds of number. The value has been hoisted.
 Value ConvertNumeric(const Value& value, const DataType& target, const Value& code);
-
-// Reads through a reference into a fresh temporary, which owns what it holds.
-Value EmitDereference(const Value& reference, const Value& code);
 
 // Declares the temporary that takes the value once it is converted.
 Value DeclareConverted(const Value& value, const DataType& type);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "frontend/model/ParserError.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Emitters.h"
-#include "translate/FunctionCalls.h"
+#include "translate/ClassQueries.h"
 #include "translate/Objects.h"
+#include "translate/Storage.h"
 #include "translate/TypeConversions.h"
 
 namespace qz {
@@ -58,7 +59,7 @@ Value ConvertFromVariant(const Value& value, const DataType& target, const Value
 //     result = ...ToVariant value
 Value ConvertToVariant(const Value& value, const Value& code) {
     TypeKind kind = value->GetType().Kind();
-    Value result = DeclareConverted(value, DataType(CountedString(kVariantClassName)));
+    Value result = DeclareConverted(value, DataType(kVariantClassName));
     const Boxing* boxing = RequireBoxing(kind);
     if (!boxing) return result;
 

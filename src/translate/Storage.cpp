@@ -1,8 +1,7 @@
-#include "translate/Emitters.h"
+#include "translate/Storage.h"
 
 #include <algorithm>
 
-#include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/SymbolUtilities.h"
 
@@ -37,31 +36,20 @@ const Storage& StorageOf(TypeKind kind) {
     return row == std::end(kStorage) ? kWord : *row;
 }
 
+constexpr bool ReleaseMayRunScript(TypeKind kind) { return IsCounted(kind) && kind != TypeKind::String; }
+
 void EmitCounting(IntrinsicId routine, const Value& value, const Value& code) {
     if (routine != IntrinsicId::None) code->EmitIntrinsic(routine, {value});
 }
 
 }  // namespace
 
-Value RequireValue(const Value& value, CompileError error) {
-    if (value) return value;
-    if (!CurrentCompilerContext().errorFound) ReportErrorAtCurrentLine(error);
-    return NewCode();
-}
-
-ClassDeclaration* ClassOf(const DataType& type) {
-    if (type.ValueKind() != TypeKind::Object) return nullptr;
-    return CurrentCompilerContext().CurrentDeclarations().FindClass(type.ClassName());
-}
-
-IntrinsicId UnlockIntrinsic(TypeKind kind) { return StorageOf(kind).unlock; }
-
 void EmitLock(const Value& value, const Value& code) {
     EmitCounting(StorageOf(value->GetType().Kind()).lock, value, code);
 }
 
 void EmitUnlock(const Value& value, const Value& code) {
-    EmitCounting(UnlockIntrinsic(value->GetType().Kind()), value, code);
+    EmitCounting(StorageOf(value->GetType().Kind()).unlock, value, code);
 }
 
 // A String:   Unlock variable        The others:   old = variable
@@ -75,12 +63,16 @@ void EmitClear(const Value& variable, const Value& code) {
     } else if (ReleaseMayRunScript(kind)) {
         Value old = EmitSetAside(variable, code);
         code->EmitCopy(IntegerZero, variable);
-        code->EmitIntrinsic(UnlockIntrinsic(kind), {old});
+        code->EmitIntrinsic(StorageOf(kind).unlock, {old});
     }
 }
 
+void ReleaseTemporary(const Value& temporary, const Value& code) {
+    if (temporary && !temporary->GetType().IsArray()) EmitClear(temporary, code);
+}
+
 Value EmitSetAside(const Value& location, const Value& code) {
-    Value old = DeclareTemporary(TypeKind::Address, Concatenate("unlock:", location->GetText()));
+    Value old = DeclareAddress(Concatenate("unlock:", location->GetText()));
     if (location->GetType().IsReference()) {
         EmitPeek(location, old, code);
     } else {
@@ -95,6 +87,37 @@ void EmitPeek(const Value& reference, const Value& result, const Value& code) {
 
 void EmitPoke(const Value& value, const Value& reference, const Value& code) {
     code->Emit(StorageOf(reference->GetType().ValueKind()).poke, value, NilOperand, reference);
+}
+
+// The temporary may still hold what an earlier pass read. A destructor could move the location, so an Object or an
+// array is given back only once the new one is in hand:
+//
+//     a String:   Unlock result                 the others:   old = result
+//                 result = Peek reference                     result = Peek reference
+//                 Lock result                                 Lock result
+//                                                             Unlock old
+Value EmitDereference(const Value& reference, const Value& code) {
+    DataType type = reference->GetType().TargetType();
+    Value result = DeclareTemporary(type, Concatenate("Peek(", reference->GetText(), ")"));
+
+    Value old;
+    if (ReleaseMayRunScript(type.Kind())) {
+        old = EmitSetAside(result, code);
+    } else {
+        EmitUnlock(result, code);
+    }
+    EmitPeek(reference, result, code);
+    EmitLock(result, code);
+    if (old) code->EmitIntrinsic(StorageOf(type.Kind()).unlock, {old});
+    return result;
+}
+
+Value DeclareAddress(const CountedString& name) { return DeclareTemporary(TypeKind::Address, name); }
+
+Value EmitLoadAddress(const Value& base, int32_t offset, const CountedString& name, const Value& code) {
+    Value address = DeclareAddress(name);
+    code->Emit(IROpcode::PeekI, base, IntegerOperand(offset), address);
+    return address;
 }
 
 }  // namespace qz
