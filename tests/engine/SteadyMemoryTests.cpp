@@ -55,6 +55,8 @@ Sub Churn(fails As Boolean)
   Dim whole As Square
   Dim part As Shape
   Dim v As Variant
+  GoTo again
+  Dim neverMade() As Integer
 again:
   Dim names(2) As String
   While pass < 10100
@@ -79,6 +81,8 @@ again:
     Redim whole.parts(0)
     part.name = Risky(whole, text + "?", fails)
   Wend
+Exception
+  Redim neverMade(9)  ' raises once the new contents have been allocated
 Exception
   GoTo again
 End Sub
