@@ -7,12 +7,12 @@
 #include "parser/Modules.h"
 #include "parser/ProgramBody.h"
 #include "parser/Variables.h"
-#include "translate/Arrays.h"
-#include "translate/ClassMembers.h"
-#include "translate/Classes.h"
-#include "translate/Exceptions.h"
-#include "translate/Functions.h"
-#include "translate/Operators.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/classes/Classes.h"
+#include "translate/expressions/Arrays.h"
+#include "translate/expressions/Operators.h"
+#include "translate/routines/Exceptions.h"
+#include "translate/routines/Functions.h"
 
 namespace qz {
 namespace {

@@ -3,11 +3,11 @@
 #include "parser/Actions.h"
 #include "parser/Grammar.h"
 #include "parser/Variables.h"
-#include "translate/MemberAccess.h"
-#include "translate/Names.h"
-#include "translate/Objects.h"
-#include "translate/Operators.h"
 #include "translate/Refusals.h"
+#include "translate/expressions/MemberAccess.h"
+#include "translate/expressions/Names.h"
+#include "translate/expressions/Objects.h"
+#include "translate/expressions/Operators.h"
 
 namespace qz {
 namespace {

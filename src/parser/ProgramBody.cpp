@@ -3,8 +3,8 @@
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Finalization.h"
-#include "translate/Functions.h"
+#include "translate/routines/Finalization.h"
+#include "translate/routines/Functions.h"
 
 namespace qz {
 namespace {

@@ -2,15 +2,15 @@
 #include "parser/Actions.h"
 #include "parser/Directives.h"
 #include "parser/Grammar.h"
-#include "translate/Arrays.h"
-#include "translate/Assignments.h"
-#include "translate/DebuggerHook.h"
-#include "translate/Exceptions.h"
-#include "translate/FlowControlStructures.h"
-#include "translate/Functions.h"
-#include "translate/MemberAccess.h"
-#include "translate/Names.h"
 #include "translate/Refusals.h"
+#include "translate/expressions/Arrays.h"
+#include "translate/expressions/MemberAccess.h"
+#include "translate/expressions/Names.h"
+#include "translate/routines/Exceptions.h"
+#include "translate/routines/Functions.h"
+#include "translate/statements/Assignments.h"
+#include "translate/statements/DebuggerHook.h"
+#include "translate/statements/FlowControlStructures.h"
 
 namespace qz {
 namespace {

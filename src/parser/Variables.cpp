@@ -6,7 +6,7 @@
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Arrays.h"
+#include "translate/expressions/Arrays.h"
 
 namespace qz {
 namespace {

@@ -6,7 +6,7 @@
 //   Circle:Drawable.__Lookup(entry)   fills one InterfaceTableEntry of that record
 //
 // None has a handler. An exception that is raised under one lets it run to its end, and lands in its caller.
-#include "translate/ClassRoutines.h"
+#include "translate/classes/ClassRoutines.h"
 
 #include <cstddef>
 
@@ -16,11 +16,11 @@
 #include "frontend/model/NameMangler.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "runtime/Layouts.h"
-#include "translate/ClassMembers.h"
-#include "translate/Finalization.h"
-#include "translate/FunctionCalls.h"
-#include "translate/Functions.h"
 #include "translate/Storage.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/routines/Finalization.h"
+#include "translate/routines/FunctionCalls.h"
+#include "translate/routines/Functions.h"
 
 namespace qz {
 namespace {

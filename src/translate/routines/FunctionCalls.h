@@ -5,7 +5,7 @@
 
 #include "frontend/declarations/Declarations.h"
 #include "frontend/model/SemBase.h"
-#include "translate/Overloads.h"
+#include "translate/routines/Overloads.h"
 
 namespace qz {
 

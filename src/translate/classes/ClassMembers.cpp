@@ -1,4 +1,4 @@
-#include "translate/ClassMembers.h"
+#include "translate/classes/ClassMembers.h"
 
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
@@ -6,11 +6,11 @@
 #include "frontend/model/NameMangler.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "runtime/Layouts.h"
-#include "translate/ClassQueries.h"
-#include "translate/FunctionCalls.h"
 #include "translate/Refusals.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/routines/FunctionCalls.h"
 
 namespace qz {
 namespace {

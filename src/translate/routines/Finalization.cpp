@@ -1,4 +1,4 @@
-#include "translate/Finalization.h"
+#include "translate/routines/Finalization.h"
 
 #include <algorithm>
 #include <vector>

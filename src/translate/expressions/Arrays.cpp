@@ -1,4 +1,4 @@
-#include "translate/Arrays.h"
+#include "translate/expressions/Arrays.h"
 
 #include <algorithm>
 #include <string_view>
@@ -8,9 +8,9 @@
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "runtime/Layouts.h"
-#include "translate/Assignments.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/statements/Assignments.h"
 
 namespace qz {
 namespace {

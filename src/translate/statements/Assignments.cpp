@@ -1,18 +1,18 @@
-#include "translate/Assignments.h"
+#include "translate/statements/Assignments.h"
 
 #include <optional>
 
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Arrays.h"
-#include "translate/ClassMembers.h"
-#include "translate/ClassQueries.h"
-#include "translate/FunctionCalls.h"
-#include "translate/Names.h"
 #include "translate/Refusals.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/expressions/Arrays.h"
+#include "translate/expressions/Names.h"
+#include "translate/routines/FunctionCalls.h"
 
 namespace qz {
 namespace {

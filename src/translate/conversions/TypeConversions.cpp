@@ -1,14 +1,14 @@
-#include "translate/TypeConversions.h"
+#include "translate/conversions/TypeConversions.h"
 
 #include <algorithm>
 
 #include "frontend/declarations/ClassDeclaration.h"
 #include "frontend/model/ParserError.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/ClassQueries.h"
-#include "translate/OperatorConvert.h"
 #include "translate/Storage.h"
-#include "translate/VariantConversions.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/OperatorConvert.h"
+#include "translate/conversions/VariantConversions.h"
 
 namespace qz {
 namespace {

@@ -6,7 +6,7 @@
 //     <each other argument and its conversion>
 //     PutP for each parameter
 //     Call or CallPointer
-#include "translate/FunctionCalls.h"
+#include "translate/routines/FunctionCalls.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,11 +15,11 @@
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "runtime/Layouts.h"
-#include "translate/Assignments.h"
-#include "translate/ClassMembers.h"
-#include "translate/ClassQueries.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/statements/Assignments.h"
 
 namespace qz {
 namespace {

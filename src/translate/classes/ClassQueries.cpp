@@ -1,4 +1,4 @@
-#include "translate/ClassQueries.h"
+#include "translate/classes/ClassQueries.h"
 
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"

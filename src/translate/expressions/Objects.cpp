@@ -1,12 +1,12 @@
-#include "translate/Objects.h"
+#include "translate/expressions/Objects.h"
 
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/ClassMembers.h"
-#include "translate/ClassQueries.h"
-#include "translate/FunctionCalls.h"
 #include "translate/Refusals.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/routines/FunctionCalls.h"
 
 namespace qz {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "frontend/model/SemBase.h"
-#include "translate/OperatorCode.h"
+#include "translate/expressions/OperatorCode.h"
 
 namespace qz {
 

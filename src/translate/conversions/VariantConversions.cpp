@@ -1,13 +1,13 @@
-#include "translate/VariantConversions.h"
+#include "translate/conversions/VariantConversions.h"
 
 #include <algorithm>
 
 #include "frontend/model/ParserError.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/ClassQueries.h"
-#include "translate/Objects.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/expressions/Objects.h"
 
 namespace qz {
 namespace {

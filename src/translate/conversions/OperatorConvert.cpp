@@ -1,15 +1,15 @@
-#include "translate/OperatorConvert.h"
+#include "translate/conversions/OperatorConvert.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "frontend/declarations/ClassDeclaration.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/ClassMembers.h"
-#include "translate/ClassQueries.h"
-#include "translate/FunctionCalls.h"
-#include "translate/Objects.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/expressions/Objects.h"
+#include "translate/routines/FunctionCalls.h"
 
 namespace qz {
 namespace {

@@ -1,13 +1,13 @@
-#include "translate/ArrayMethods.h"
+#include "translate/expressions/ArrayMethods.h"
 
 #include <algorithm>
 
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Arrays.h"
-#include "translate/Assignments.h"
 #include "translate/Refusals.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/expressions/Arrays.h"
+#include "translate/statements/Assignments.h"
 
 namespace qz {
 namespace {

@@ -1,7 +1,7 @@
-#include "translate/Colors.h"
+#include "translate/expressions/Colors.h"
 
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/TypeConversions.h"
+#include "translate/conversions/TypeConversions.h"
 
 namespace qz {
 namespace {

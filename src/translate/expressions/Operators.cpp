@@ -1,12 +1,12 @@
-#include "translate/Operators.h"
+#include "translate/expressions/Operators.h"
 
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/ClassQueries.h"
-#include "translate/OperatorOverloading.h"
 #include "translate/Refusals.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/expressions/OperatorOverloading.h"
 
 namespace qz {
 namespace {

@@ -1,4 +1,4 @@
-#include "translate/FlowControlStructures.h"
+#include "translate/statements/FlowControlStructures.h"
 
 #include <algorithm>
 
@@ -6,13 +6,13 @@
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Arrays.h"
-#include "translate/Assignments.h"
-#include "translate/DebuggerHook.h"
-#include "translate/FunctionCalls.h"
-#include "translate/Operators.h"
 #include "translate/Refusals.h"
-#include "translate/TypeConversions.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/expressions/Arrays.h"
+#include "translate/expressions/Operators.h"
+#include "translate/routines/FunctionCalls.h"
+#include "translate/statements/Assignments.h"
+#include "translate/statements/DebuggerHook.h"
 
 namespace qz {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "frontend/model/SemBase.h"
-#include "translate/Overloads.h"
+#include "translate/routines/Overloads.h"
 
 namespace qz {
 

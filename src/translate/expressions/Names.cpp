@@ -1,13 +1,13 @@
-#include "translate/Names.h"
+#include "translate/expressions/Names.h"
 
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/Arrays.h"
-#include "translate/ClassMembers.h"
-#include "translate/FunctionCalls.h"
-#include "translate/Objects.h"
 #include "translate/Refusals.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/expressions/Arrays.h"
+#include "translate/expressions/Objects.h"
+#include "translate/routines/FunctionCalls.h"
 
 namespace qz {
 namespace {

@@ -1,15 +1,15 @@
 // A Catch covers the calls since the one before it. The first clause thus covers the routine's statements, each further
 // clause the clause before it, and the default handler whatever is left. To pass an exception on is to raise it again.
-#include "translate/Exceptions.h"
+#include "translate/routines/Exceptions.h"
 
 #include "frontend/declarations/ClassDeclaration.h"
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/ClassQueries.h"
-#include "translate/Objects.h"
 #include "translate/Refusals.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/expressions/Objects.h"
 
 namespace qz {
 namespace {

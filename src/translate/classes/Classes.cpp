@@ -1,6 +1,6 @@
 // The miner has laid out every class before the parser meets it. What is left is to report what the miner passed over
 // in silence, and to put the class's code together.
-#include "translate/Classes.h"
+#include "translate/classes/Classes.h"
 
 #include <vector>
 
@@ -8,9 +8,9 @@
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/NameMangler.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/ClassQueries.h"
-#include "translate/ClassRoutines.h"
-#include "translate/Functions.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/classes/ClassRoutines.h"
+#include "translate/routines/Functions.h"
 
 namespace qz {
 namespace {

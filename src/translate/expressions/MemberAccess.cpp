@@ -1,15 +1,15 @@
-#include "translate/MemberAccess.h"
+#include "translate/expressions/MemberAccess.h"
 
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/ArrayMethods.h"
-#include "translate/ClassMembers.h"
-#include "translate/ClassQueries.h"
-#include "translate/Colors.h"
-#include "translate/FunctionCalls.h"
-#include "translate/Names.h"
 #include "translate/Refusals.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/expressions/ArrayMethods.h"
+#include "translate/expressions/Colors.h"
+#include "translate/expressions/Names.h"
+#include "translate/routines/FunctionCalls.h"
 
 namespace qz {
 namespace {

@@ -1,8 +1,8 @@
-#include "translate/Overloads.h"
+#include "translate/routines/Overloads.h"
 
 #include <algorithm>
 
-#include "translate/TypeConversions.h"
+#include "translate/conversions/TypeConversions.h"
 
 namespace qz {
 namespace {

@@ -1,4 +1,4 @@
-#include "translate/OperatorCode.h"
+#include "translate/expressions/OperatorCode.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "translate/DebuggerHook.h"
+#include "translate/statements/DebuggerHook.h"
 
 #include "frontend/model/CompilerContext.h"
 

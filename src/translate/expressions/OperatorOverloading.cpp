@@ -1,13 +1,13 @@
-#include "translate/OperatorOverloading.h"
+#include "translate/expressions/OperatorOverloading.h"
 
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
-#include "translate/ClassMembers.h"
-#include "translate/ClassQueries.h"
-#include "translate/FunctionCalls.h"
-#include "translate/Objects.h"
 #include "translate/Refusals.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/classes/ClassQueries.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/expressions/Objects.h"
+#include "translate/routines/FunctionCalls.h"
 
 namespace qz {
 namespace {

@@ -1,4 +1,4 @@
-#include "translate/Functions.h"
+#include "translate/routines/Functions.h"
 
 #include <algorithm>
 #include <ranges>
@@ -12,12 +12,12 @@
 #include "frontend/model/NameMangler.h"
 #include "frontend/model/SymbolUtilities.h"
 #include "runtime/Layouts.h"
-#include "translate/ClassMembers.h"
-#include "translate/Exceptions.h"
-#include "translate/Finalization.h"
-#include "translate/Overloads.h"
 #include "translate/Storage.h"
-#include "translate/TypeConversions.h"
+#include "translate/classes/ClassMembers.h"
+#include "translate/conversions/TypeConversions.h"
+#include "translate/routines/Exceptions.h"
+#include "translate/routines/Finalization.h"
+#include "translate/routines/Overloads.h"
 
 namespace qz {
 namespace {
