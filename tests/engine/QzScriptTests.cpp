@@ -89,9 +89,19 @@ TEST_P(Running, CompileErrorsAreRaisedInOrderAndNothingRuns) {
     EXPECT_EQ(script.State(), ScriptState::Failed);
 }
 
+TEST_P(Running, NeitherNamesNorTheBodyHaveALimitOfLength) {
+    const std::string stem(4999, 'n');
+    std::string source = "Dim i, " + stem + "a, " + stem + "b As Integer\n";
+    for (int line = 0; line < 10'000; ++line) source += "i = i + 1\n";
+    Script script(source + stem + "a = i\nPrint Str(" + stem + "a) + \" \" + Str(" + stem + "b)");
+    RunToEnd(script);
+    EXPECT_EQ(script.Printed(), Lines{"10000 0"});
+}
+
 TEST_P(Running, AProgramThatCannotBeLinkedIsAnError) {
-    for (const char* body : {"Declare Sub Beep Lib \"x\" ()\nBeep",
-                             "Declare Sub RuntimeUnlockObject Lib \"x\" (p As Integer)\nRuntimeUnlockObject 1"}) {
+    for (const char* body :
+         {"Declare Sub Beep Lib \"x\" ()\nBeep", "Declare Sub Ping Lib \"x\" Alias \"Print\" (n As Integer)\nPing 1",
+          "Declare Sub RuntimeUnlockObject Lib \"x\" (p As Integer)\nRuntimeUnlockObject 1"}) {
         Script script(std::string("Sub S()\n") + body + "\nEnd Sub\nS");
         RunToEnd(script);
         EXPECT_EQ(script.CompileErrors(), (Errors{{1, 11}})) << body;

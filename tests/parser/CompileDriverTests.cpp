@@ -8,6 +8,8 @@
 #include "codegen/DebuggerSymbols.h"
 #include "codegen/codestorage.h"
 #include "frontend/model/CompileOptions.h"
+#include "frontend/model/SemBase.h"
+#include "support/Heap.h"
 
 namespace qz {
 namespace {
@@ -114,6 +116,28 @@ TEST_F(CompileDriver, StopsWhenAsked) {
     options.errorSink = nullptr;
     EXPECT_FALSE(Compile(source));
     EXPECT_FALSE(Compile("Sub Unclosed()\n"));
+}
+
+// Each parse ends with values on its stack, and with a Select and a loop open unless it is accepted.
+TEST_F(CompileDriver, KeepsNothingHoweverTheParseEnds) {
+    constexpr size_t kCompiles = 200;
+    const std::string start = "Dim i As Integer\nSelect Case i + 1\nCase 1\nDo\n";
+    const std::string end = "Loop\nEnd Select\n";
+    auto compileEachWay = [&] {
+        EXPECT_TRUE(Compile(start + end));
+        EXPECT_FALSE(Compile(start + "i = 2 * (i + )\n" + end));
+        std::string longLoop = start;
+        for (int line = 0; line < 100; ++line) longLoop += "i = 1\n";
+        stopAtLine = 5;
+        EXPECT_FALSE(Compile(longLoop + end));
+        stopAtLine = INT32_MAX;
+        errors.clear();
+    };
+
+    for (int warmUp = 0; warmUp < 10; ++warmUp) compileEachWay();
+    size_t before = test::HeapInUse();
+    for (size_t compile = 0; compile < kCompiles; ++compile) compileEachWay();
+    EXPECT_LT(test::HeapInUse(), before + kCompiles * sizeof(SemBase));
 }
 
 TEST_F(CompileDriver, PredefinedConstantsOverrideTheScripts) {
