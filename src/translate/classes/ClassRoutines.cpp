@@ -62,9 +62,10 @@ public:
         code_->Emit(IROpcode::PokeS, StringOperand(text), OffsetOf(member), pointer_);
     }
 
+    // The reference is taken first. A run may be abandoned at any instruction, and its records' names are released.
     void SetString(size_t member, const CountedString& text) const {
-        SetBorrowedString(member, text);
         code_->EmitIntrinsic(IntrinsicId::LockString, {StringOperand(text)});
+        SetBorrowedString(member, text);
     }
 
 private:
