@@ -23,6 +23,8 @@ HostString* ConvertString(HostString* string, TextEncoding encoding) {
     return HandOver({converted.View(), encoding});
 }
 
+uint64_t Footprint(const StringStorage& string) { return sizeof string + string.capacity; }
+
 }  // namespace
 
 HostString* HandOver(CountedString string) {
@@ -31,17 +33,22 @@ HostString* HandOver(CountedString string) {
 }
 
 void StringLedger::Enter(const CountedString& string) {
-    if (strings_.size() >= nextSweep_) nextSweep_ = kFirstSweep + 2 * CountLive();
-    if (string.Storage() && strings_.insert(string.Storage()).second) StringStorage::Retain(string.Storage());
+    if (bytesHeld_ >= nextSweep_) CountLive();
+    StringStorage* storage = string.Storage();
+    if (!storage || !strings_.insert(storage).second) return;
+    StringStorage::Retain(storage);
+    bytesHeld_ += Footprint(*storage);
 }
 
 int StringLedger::CountLive() {
     ForgetLastConversion();
-    std::erase_if(strings_, [](StringStorage* string) {
-        bool dead = string->referenceCount == 1;
-        if (dead) StringStorage::Release(string);
-        return dead;
+    std::erase_if(strings_, [this](StringStorage* string) {
+        if (string->referenceCount > 1) return false;
+        bytesHeld_ -= Footprint(*string);
+        StringStorage::Release(string);
+        return true;
     });
+    nextSweep_ = kFirstSweep + 2 * bytesHeld_;
     return strings_.size();
 }
 

@@ -18,7 +18,7 @@ inline CountedString Borrowed(host::HostString* string) { return CountedString::
 [[nodiscard]] host::HostString* HandOver(CountedString string);
 
 // The host does not see a plug-in free a string. To count them it keeps a reference to each one that it hands over,
-// and takes those for dead that nobody else holds.
+// and takes those for dead that nobody else holds. It lets go of them whenever the memory that it holds has doubled.
 class StringLedger {
 public:
     void Enter(const CountedString& string);
@@ -26,10 +26,11 @@ public:
     ~StringLedger();
 
 private:
-    static constexpr size_t kFirstSweep = 1024;
+    static constexpr uint64_t kFirstSweep = 32 * 1024;  // bytes
 
     std::unordered_set<StringStorage*> strings_;
-    size_t nextSweep_ = kFirstSweep;
+    uint64_t bytesHeld_ = 0;
+    uint64_t nextSweep_ = kFirstSweep;
 };
 
 }  // namespace qz::standin

@@ -4,6 +4,7 @@
 
 #include "standin/host/Host.h"
 #include "standin/host/Pictures.h"
+#include "support/Heap.h"
 #include "support/Reports.h"
 
 namespace qz::standin {
@@ -127,6 +128,13 @@ TEST_F(StandInHost, DescribesAContextClassWithRealFunctions) {
     setter.As<void(HostObject*, int32_t, int32_t)>()(dial.Pointer(), param, 3);
     EXPECT_EQ(dial.Get<int>("Turns"), 3);
     EXPECT_EQ(host.New("Dial").Get<int>("Turns"), 0);
+}
+
+TEST_F(StandInHost, DoesNotHoardLongStringsToCountThem) {
+    const std::string text(50'000, 'x');
+    size_t before = test::HeapInUse();
+    for (int i = 0; i < 100; ++i) CallEntry("ZOVAUnlockString", Build(text));
+    EXPECT_LT(test::HeapInUse(), before + 10 * text.size());
 }
 
 TEST_F(StandInHost, NoticesWhatAPluginDoesWrong) {
