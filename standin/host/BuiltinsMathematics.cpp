@@ -25,6 +25,10 @@ constexpr std::pair<const char*, double (*)(double, double)> kFunctionsOfTwo[] =
     {"RuntimePow", std::pow},
 };
 
+int32_t BitwiseAnd(int32_t a, int32_t b) { return a & b; }
+int32_t BitwiseOr(int32_t a, int32_t b) { return a | b; }
+int32_t BitwiseXor(int32_t a, int32_t b) { return a ^ b; }
+
 // A Color is 0x00RRGGBB. A component outside its range counts as the nearer end.
 int32_t RGB(int32_t red, int32_t green, int32_t blue) {
     auto channel = [](int32_t value) { return std::clamp(value, 0, kFullChannel); };
@@ -42,11 +46,12 @@ int32_t CMY(double cyan, double magenta, double yellow) {
 // across the next.
 int32_t HSV(double hue, double saturation, double value) {
     constexpr double kSectors = 6;
+    constexpr double kRedSector = 0, kGreenSector = 2, kBlueSector = 4;
     auto channelAt = [&](double ownSector) {
         double distance = std::fabs(std::remainder(Fraction(hue) * kSectors - ownSector, kSectors));
         return Channel(Fraction(value) * (1 - Fraction(saturation) * Fraction(distance - 1)));
     };
-    return RGB(channelAt(0), channelAt(2), channelAt(4));
+    return RGB(channelAt(kRedSector), channelAt(kGreenSector), channelAt(kBlueSector));
 }
 
 std::chrono::steady_clock::duration Uptime() { return std::chrono::steady_clock::now().time_since_epoch(); }
@@ -68,12 +73,9 @@ double Rnd() {
 void ProvideMathematicsBuiltins(Host& host) {
     for (auto [name, function] : kFunctionsOfOne) host.Provide(name, function);
     for (auto [name, function] : kFunctionsOfTwo) host.Provide(name, function);
-    host.Provide(
-        "BitwiseAnd", +[](int32_t a, int32_t b) { return a & b; });
-    host.Provide(
-        "BitwiseOr", +[](int32_t a, int32_t b) { return a | b; });
-    host.Provide(
-        "BitwiseXor", +[](int32_t a, int32_t b) { return a ^ b; });
+    host.Provide("BitwiseAnd", BitwiseAnd);
+    host.Provide("BitwiseOr", BitwiseOr);
+    host.Provide("BitwiseXor", BitwiseXor);
     host.Provide("RuntimeRGB", RGB);
     host.Provide("RuntimeCMY", CMY);
     host.Provide("RuntimeHSV", HSV);

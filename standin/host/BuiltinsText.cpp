@@ -70,9 +70,8 @@ int32_t Asc(Text text) {
 }
 
 CountedString Chr(int32_t code) {
-    bool isCharacter = code >= 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    char bytes[4];
-    return {{bytes, WriteCharacter(isCharacter ? code : kReplacementCharacter, bytes)}, UTF8Encoding};
+    char bytes[kLongestCharacter];
+    return {{bytes, WriteCharacter(IsCharacter(code) ? code : kReplacementCharacter, bytes)}, UTF8Encoding};
 }
 
 int32_t AscB(Text text) { return static_cast<uint8_t>(text.CString()[0]); }

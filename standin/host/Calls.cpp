@@ -13,9 +13,11 @@ namespace {
 
 using Word = uint32_t;
 
+constexpr size_t kMostArgumentWords = 32;
+
 // As the caller removes the arguments, a function may be given more words than it reads.
 struct ArgumentBlock {
-    std::byte bytes[32 * sizeof(Word)];
+    std::byte bytes[kMostArgumentWords * sizeof(Word)];
 };
 
 // Each slot has functions of its own, which is how a call finds its Callback.

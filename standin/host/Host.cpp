@@ -27,13 +27,14 @@ struct Describe {
 };
 
 // This host has no threads of its own to yield to, and sets no limit to the stack.
+void YieldToNobody() {}
+int32_t GetStackLimit() { return 0; }
+void InitStackChecker(int32_t /*limit*/) {}
+
 void ProvideThreadEntries(Host& host) {
-    host.Provide(
-        "ZOVAYieldToQZ", +[] {});
-    host.Provide(
-        "ZOVAGetStackLimit", +[] { return int32_t{0}; });
-    host.Provide(
-        "ZOVAInitStackChecker", +[](int32_t) {});
+    host.Provide("ZOVAYieldToQZ", YieldToNobody);
+    host.Provide("ZOVAGetStackLimit", GetStackLimit);
+    host.Provide("ZOVAInitStackChecker", InitStackChecker);
 }
 
 }  // namespace
@@ -119,8 +120,8 @@ const Class& Host::GetClass(std::string_view name) {
 
 Value Host::CallWith(std::string_view name, std::vector<Value> arguments) {
     for (const Method& method : globalMethods_) {
-        if (SameName(method.signature.name, name))
-            return Invoke(method.function, method.signature, std::move(arguments));
+        if (!SameName(method.signature.name, name)) continue;
+        return Invoke(method.function, method.signature, std::move(arguments));
     }
     throw HostError("there is no global method " + std::string(name));
 }

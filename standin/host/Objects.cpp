@@ -9,6 +9,8 @@ namespace {
 
 constexpr char kUnit[] = "host object";
 
+constexpr double kVersionThatMovedTheClass = 5.0;
+
 ObjectTable& Objects() { return Host::Current().Objects(); }
 
 HostObject* NewInstance(const char* className) {
@@ -37,7 +39,7 @@ void* GetEventInstance(HostObject* object, int32_t token) {
 Object ObjectTable::Create(const Class& itsClass, double hostVersion) {
     auto memory = std::make_unique<std::byte[]>(itsClass.InstanceSize());
     auto* header = new (memory.get()) ObjectHeader{};
-    (hostVersion < 5.0 ? header->classBeforeVersion5 : header->classSinceVersion5) = &itsClass;
+    (hostVersion < kVersionThatMovedTheClass ? header->classBeforeVersion5 : header->classSinceVersion5) = &itsClass;
 
     auto* object = reinterpret_cast<HostObject*>(header);
     Instance& instance = instances_[object];

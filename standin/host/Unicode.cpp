@@ -60,9 +60,15 @@ char32_t TakeCharacter(std::string_view& utf8) {
 char* WriteCharacter(char32_t character, char* out) {
     int trailing = EncodedSize(character) - 1;
     *out++ = static_cast<char>((trailing ? 0xFF80 >> trailing : 0) | character >> kBitsPerTrailByte * trailing);
-    while (trailing-- > 0)
+    while (trailing-- > 0) {
         *out++ = static_cast<char>(kTrailMark | (character >> kBitsPerTrailByte * trailing & kTrailMask));
+    }
     return out;
+}
+
+bool IsCharacter(char32_t code) {
+    constexpr char32_t kFirstSurrogate = 0xD800, kLastSurrogate = 0xDFFF, kLastCharacter = 0x10FFFF;
+    return code <= kLastCharacter && (code < kFirstSurrogate || code > kLastSurrogate);
 }
 
 bool IsWhiteSpace(char32_t character) {

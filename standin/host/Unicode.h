@@ -7,14 +7,16 @@
 namespace qz::standin {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr int kLongestCharacter = 4;  // bytes
 
 // Removes the first character of a text that is not empty. A byte that begins no whole character, as a byte-wise cut
 // may leave one, is a character of its own and reads as kReplacementCharacter.
 char32_t TakeCharacter(std::string_view& utf8);
 
-// Gives the end of what it wrote, which is at most four bytes.
+// Gives the end of what it wrote.
 char* WriteCharacter(char32_t character, char* out);
 
+bool IsCharacter(char32_t code);
 bool IsWhiteSpace(char32_t character);
 
 // Both cases of a letter have the same length in UTF-8.
