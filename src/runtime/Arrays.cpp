@@ -121,7 +121,7 @@ void Sort(ArrayHeader* array, Less less) {
 ArrayHeader* RuntimeCreateArray(int32_t dimensionCount, ElementClass elementClass, ...) {
     auto* array = static_cast<ArrayHeader*>(AllocateBlock(sizeof(ArrayHeader) + dimensionCount * sizeof(int32_t)));
     if (!array) return RaiseOutOfMemory();
-    *array = {1, elementClass, dimensionCount, nullptr, 0, 0};
+    *array = {.referenceCount = 1, .elementClass = elementClass, .dimensionCount = dimensionCount};
 
     va_list bounds;
     va_start(bounds, elementClass);

@@ -8,7 +8,8 @@ namespace qz::runtime {
 // The last call of the program body. It frees the class records.
 void RuntimeExit();
 
-// At every routine entry. Raises StackOverflowException near the end of the stack.
+// At every routine entry. Raises StackOverflowException near the end of the stack. Like the yield, it is a place where
+// the script pauses when it has been asked to.
 void RuntimeCheckStack();
 
 // Before a routine takes so much of the stack that it could pass the end before it comes to that check. Raises the same
@@ -18,7 +19,7 @@ bool RuntimeCheckFrame(uint32_t bytes);
 // The code generator calls it by a name that no routine of a script can take.
 inline constexpr char kCheckFrameName[] = "%__check_frame";
 
-// At every pass of a loop. It is not the host's entry of the same name: it lets the sink poll.
+// At every pass of a loop, and every GoTo. It is not the host's entry of the same name: it lets the sink poll.
 void ZOVAYieldToQZ();
 
 // Calls that this run-time has no use for.

@@ -108,9 +108,9 @@ struct ArrayHeader {
     int32_t referenceCount;
     ElementClass elementClass;
     int32_t dimensionCount;
-    std::byte* data;    // null when there are no elements
-    uint32_t capacity;  // in elements
-    uint32_t reserved;
+    std::byte* data = nullptr;  // null when there are no elements
+    uint32_t capacity = 0;      // in elements
+    uint32_t reserved = 0;
 
     std::span<int32_t> UpperBounds() {
         return {reinterpret_cast<int32_t*>(this + 1), static_cast<size_t>(dimensionCount)};

@@ -15,6 +15,15 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 constexpr char32_t kShiftJISReplacement = 0x30FB;  // the katakana middle dot
 constexpr char kDefaultCharacter = '?';
 
+// UTF-16 writes a character above its first plane as two surrogates, each with ten of the bits.
+constexpr char32_t kFirstPairedCharacter = 0x10000;
+constexpr char32_t kHighSurrogates = 0xD800;
+constexpr char32_t kLowSurrogates = 0xDC00;
+constexpr int kSurrogateBits = 10;
+constexpr char32_t kSurrogateMask = (1 << kSurrogateBits) - 1;
+
+constexpr bool IsAmong(char32_t surrogates, char32_t unit) { return (unit & ~kSurrogateMask) == surrogates; }
+
 // What the bytes 0x80 to 0x9F mean in Latin 1; every other byte is its own code point.
 constexpr std::u16string_view kLatin1Extras =
     u"\u20AC\x81\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\x8D\u017D\x8F"
@@ -34,9 +43,9 @@ public:
     }
 
     void PutUTF16(char32_t c) {
-        if (c < 0x10000) return PutUnit(c);
-        PutUnit(0xD800 + ((c - 0x10000) >> 10));
-        PutUnit(0xDC00 + (c & 0x3FF));
+        if (c < kFirstPairedCharacter) return PutUnit(c);
+        PutUnit(kHighSurrogates + ((c - kFirstPairedCharacter) >> kSurrogateBits));
+        PutUnit(kLowSurrogates + (c & kSurrogateMask));
     }
 
     void PutUTF8(char32_t c) {
@@ -100,12 +109,13 @@ char32_t TakeUTF16(std::string_view& text) {
     auto peek = [&]() -> char32_t { return text.size() < 2 ? 0 : uint8_t(text[0]) | uint8_t(text[1]) << 8; };
     char32_t first = peek();
     text.remove_prefix(2);
-    if (first < 0xD800 || first > 0xDFFF) return first;
+    if (IsAmong(kLowSurrogates, first)) return kReplacementCharacter;
+    if (!IsAmong(kHighSurrogates, first)) return first;
 
     char32_t second = peek();
-    if (first > 0xDBFF || second < 0xDC00 || second > 0xDFFF) return kReplacementCharacter;
+    if (!IsAmong(kLowSurrogates, second)) return kReplacementCharacter;
     text.remove_prefix(2);
-    return 0x10000 + ((first & 0x3FF) << 10 | (second & 0x3FF));
+    return kFirstPairedCharacter + ((first & kSurrogateMask) << kSurrogateBits | (second & kSurrogateMask));
 }
 
 class Iconv {
