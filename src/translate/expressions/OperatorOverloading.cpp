@@ -89,7 +89,11 @@ private:
         CompareNilWith(receiver, other);
         code_->EmitJump(done);
         code_->EmitLabel(call);
-        TestSign(EmitCall(*method, {receiver, other}), side);
+
+        // The call first releases its result of an earlier pass, and a destructor may then clear the receiver.
+        bool mayBeCleared = method->GetType().Kind() == TypeKind::Object;
+        TestSign(mayBeCleared ? EmitCheckedCall(*method, {receiver, other}) : EmitCall(*method, {receiver, other}),
+                 side);
         code_->EmitLabel(done);
         return true;
     }
