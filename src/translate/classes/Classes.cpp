@@ -17,8 +17,8 @@ namespace {
 
 constexpr char kUnit[] = "Classes";
 
-// The global in which a lookup routine keeps the record that it has built.
-constexpr char kRecordName[] = "__ctbl";
+// The global in which a lookup routine keeps the record that it has built. No variable of a module can be named so.
+constexpr char kRecordName[] = "% class record";
 
 // The class's own fields go behind all the inherited ones, those that it cannot see included.
 void EnterInheritedFields(const ClassDeclaration& superclass, SymbolTable& scope) {

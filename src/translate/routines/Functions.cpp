@@ -64,6 +64,19 @@ MethodDeclaration* FindRoutine(const CountedString& symbol) {
     return renamed ? renamed : table.FindMethodByName(symbol);
 }
 
+// A module and a class may share a name, but then both qualify their symbols with it. The linker would give the calls
+// of two routines to one of them.
+bool ClashesWithClassRoutine(const MethodDeclaration& routine) {
+    const CompilerContext& context = CurrentCompilerContext();
+    if (!context.currentModule || context.currentClass) return false;
+    const ClassDeclaration* namesake = context.declarations->FindClass(context.currentModule->GetName());
+    if (!namesake) return false;
+
+    const CountedString& symbol = routine.GetName();
+    return namesake->FindMethodByName(symbol) || symbol.EqualsIgnoringCase(namesake->GetInitializerName()) ||
+           symbol.EqualsIgnoringCase(namesake->GetFinalizerName());
+}
+
 bool HaveSameType(const ParameterDeclaration* a, const ParameterDeclaration* b) {
     return a->GetType().EqualsExactly(b->GetType());
 }
@@ -173,6 +186,7 @@ void DeclareRoutineHeader(const Value& name, const Value& parameters, const Valu
 
     if (handles) CheckHandlesClause(name, routine);
     if (!routine) return ReportError(CompileError::UndeclaredName, name->Range());
+    if (ClashesWithClassRoutine(*routine)) ReportError(CompileError::NameOfClass, name->Range());
 
     if (context.previousCode.Contains(routine->GetName())) {
         LexerSkipToEndOfMethod();
