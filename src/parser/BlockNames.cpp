@@ -24,17 +24,12 @@ bool BlockNames::ClaimClass(const Value& name, bool isInterface) {
     const DeclarationTable& table = CurrentCompilerContext().CurrentDeclarations();
     CountedString text = name->GetText();
 
-    // The translation and the run-time know these two by name.
-    bool isReserved = text.EqualsIgnoringCase(kVariantClassName) || text.EqualsIgnoringCase(kRuntimeExceptionClassName);
-    if (isReserved || !TakeFirst(classes_, JoinQualifiedName(table.GetName(), text))) {
+    if (IsReservedClassName(text) || !TakeFirst(classes_, JoinQualifiedName(table.GetName(), text))) {
         return Refuse(CompileError::NameOfClass, name);
     }
 
     const ClassDeclaration* declaration = table.FindClass(text);
-    if (!declaration) return Refuse(CompileError::Syntax, name);
-
-    // The miner keeps the last block of a name, so one of the other kind is still to come.
-    return declaration->isInterface == isInterface || Refuse(CompileError::NameOfClass, name);
+    return (declaration && declaration->isInterface == isInterface) || Refuse(CompileError::Syntax, name);
 }
 
 bool BlockNames::ClaimModule(const Value& name) {

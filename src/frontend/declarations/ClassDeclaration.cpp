@@ -62,6 +62,10 @@ void ClassDeclaration::PrependInterfaceNames(std::vector<CountedString> names) {
     interfaceNames_.insert(interfaceNames_.begin(), names.begin(), names.end());
 }
 
+bool IsReservedClassName(const CountedString& name) {
+    return name.EqualsIgnoringCase(kVariantClassName) || name.EqualsIgnoringCase(kRuntimeExceptionClassName);
+}
+
 DeclarationRef<ClassDeclaration> NewClassDeclaration() { return new ClassDeclaration; }
 
 DeclarationRef<EventHandlerBinding> NewEventHandlerBinding(const CountedString& eventKey,

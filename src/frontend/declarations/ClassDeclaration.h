@@ -103,6 +103,9 @@ private:
     CountedString finalizerName_;
 };
 
+// The translation and the run-time know two classes by name, so no script may declare those.
+bool IsReservedClassName(const CountedString& name);
+
 DeclarationRef<ClassDeclaration> NewClassDeclaration();
 DeclarationRef<EventHandlerBinding> NewEventHandlerBinding(const CountedString& eventKey,
                                                            const CountedString& handlerName);

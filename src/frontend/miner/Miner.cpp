@@ -67,6 +67,9 @@ private:
     template <typename ReadMember>
     void ReadMembers(TokenCode block, ReadMember readMember);
 
+    void FileClass(DeclarationTable& table, const DeclarationRef<ClassDeclaration>& declaration);
+    void FileModule(const DeclarationRef<DeclarationTable>& module);
+
     void ReadTopLevelRoutine(TokenCode keyword);
     DeclarationRef<MethodDeclaration> ReadRoutine(TokenCode keyword, ClassDeclaration* owner,
                                                   const CountedString& moduleName);
@@ -79,6 +82,7 @@ private:
 
     DeclarationTable& root_;
     stringmap<bool> foreignSymbols_;  // of the routines that are not the script's own
+    stringmap<bool> classNames_;      // qualified with their module
     BlockStructure structure_ = BlockStructure::Sound;
 };
 
@@ -98,9 +102,9 @@ BlockStructure Miner::ReadTopLevel() {
         case TokenCode::Sub:
         case TokenCode::Function: ReadTopLevelRoutine(token); break;
         case TokenCode::Const: root_.AddConstant(MinerReadConst()); break;
-        case TokenCode::Class: root_.AddClass(ReadClass({})); break;
-        case TokenCode::Interface: root_.AddClass(ReadInterface()); break;
-        case TokenCode::Module: root_.AddModule(ReadModule()); break;
+        case TokenCode::Class: FileClass(root_, ReadClass({})); break;
+        case TokenCode::Interface: FileClass(root_, ReadInterface()); break;
+        case TokenCode::Module: FileModule(ReadModule()); break;
         default:
             // By tokens, since a statement's escaped string may span lines.
             while (!EndsLine(token)) token = LexerNextToken();
@@ -133,6 +137,19 @@ void Miner::ReadMembers(TokenCode block, ReadMember readMember) {
         default: readMember(token, visibility);
         }
     }
+}
+
+// The parser refuses a second block of a name, but never meets one that #if hides. That one must not take the place of
+// the block that has the code.
+void Miner::FileClass(DeclarationTable& table, const DeclarationRef<ClassDeclaration>& declaration) {
+    CountedString name = JoinQualifiedName(table.GetName(), declaration->GetName());
+    if (IsReservedClassName(declaration->GetName()) || classNames_.Contains(name)) return;
+    classNames_.Insert(name, true);
+    table.AddClass(declaration);
+}
+
+void Miner::FileModule(const DeclarationRef<DeclarationTable>& module) {
+    if (!root_.FindModule(module->GetName())) root_.AddModule(module);
 }
 
 // With nothing to mangle into its name, a Sub Print() would have the symbol of the built-in routine, and its calls.
@@ -234,7 +251,7 @@ void Miner::ReadModuleMember(DeclarationTable& module, TokenCode first, Visibili
     case TokenCode::Function: module.AddMethod(withVisibility(ReadRoutine(first, nullptr, module.GetName()))); break;
     case TokenCode::Declare: module.AddMethod(withVisibility(MinerReadDeclare())); break;
     case TokenCode::Const: module.AddConstant(withVisibility(MinerReadConst())); break;
-    case TokenCode::Class: module.AddClass(withVisibility(ReadClass(module.GetName()))); break;
+    case TokenCode::Class: FileClass(module, withVisibility(ReadClass(module.GetName()))); break;
     case TokenCode::Dim:
     case TokenCode::Identifier:
         // A module's variables are symbols of its scope, which the parser declares.
