@@ -57,7 +57,10 @@ void LexerSkipInactiveBlock() {
     for (bool afterEnd = false;;) {
         Position before = position;
         TokenCode token = LexerNextToken();
-        if (token == TokenCode::EndOfText || (afterEnd && IsRoutineKeyword(token))) return;
+        if (token == TokenCode::EndOfText) return;
+
+        // The miner has left the routine here, and the parser has not. The bare end of a line is sure to stop it.
+        if (afterEnd && IsRoutineKeyword(token)) return LexerSkipToEndOfLine();
         afterEnd = token == TokenCode::End;
 
         if (token == TokenCode::HashIf) {
