@@ -10,8 +10,8 @@
 namespace qz::runtime {
 namespace {
 
-// Finalisers nest once for each link of a chain. Past this depth a dead object waits on a list, so that dropping a
-// long linked list cannot overflow the stack.
+// Finalisers nest once for each link of a chain. Past this depth, or when the stack is low, a dead object waits on a
+// list, so that dropping a long linked list cannot overflow the stack.
 constexpr int kMaxFinaliserDepth = 256;
 
 void RunObjectInitialisers(const ClassRecord* record, ObjectHeader* object) {
@@ -33,8 +33,10 @@ void Finalise(ObjectHeader* object) {
 [[gnu::noinline]] void Destroy(ObjectHeader* object) {
     if (object->isFinalised || !object->classRecord->finaliser) return FreeBlock(object);
 
-    RunRecord::Finalisers& active = RunRecord::Current().ActiveFinalisers();
-    if (active.depth == kMaxFinaliserDepth) {
+    RunRecord& run = RunRecord::Current();
+    RunRecord::Finalisers& active = run.ActiveFinalisers();
+    bool isStackLow = run.IsStackLow(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+    if (active.depth == kMaxFinaliserDepth || (active.depth > 0 && isStackLow)) {
         object->nextDead = std::exchange(active.waiting, object);
         return;
     }

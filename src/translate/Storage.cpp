@@ -55,13 +55,14 @@ void EmitUnlock(const Value& value, const Value& code) {
 // A String:   Unlock variable        The others:   old = variable
 //             variable = 0                         variable = 0
 //                                                  Unlock old
-void EmitClear(const Value& variable, const Value& code) {
+void EmitClear(const Value& variable, const Value& code, const Value& scratch) {
     TypeKind kind = variable->GetType().Kind();
     if (kind == TypeKind::String) {
         EmitUnlock(variable, code);
         code->EmitCopy(IntegerZero, variable);
     } else if (ReleaseMayRunScript(kind)) {
-        Value old = EmitSetAside(variable, code);
+        if (scratch) code->EmitCopy(variable, scratch);
+        Value old = scratch ? scratch : EmitSetAside(variable, code);
         code->EmitCopy(IntegerZero, variable);
         code->EmitIntrinsic(StorageOf(kind).unlock, {old});
     }

@@ -20,7 +20,8 @@ void EmitLock(const Value& value, const Value& code);
 void EmitUnlock(const Value& value, const Value& code);
 
 // Leaves 0 in a variable of a counted kind, and gives back the reference that it held. Nothing for the other kinds.
-void EmitClear(const Value& variable, const Value& code);
+// The old value waits in `scratch`, or else in a fresh temporary.
+void EmitClear(const Value& variable, const Value& code, const Value& scratch = nullptr);
 
 // Clears a String or Object temporary that is about to be filled, as it may hold the value of an earlier pass. Nothing
 // for other kinds and for null.

@@ -1,5 +1,4 @@
-// Scripts that attack the host's stack by their sheer size, and are too long to keep as files. They run in time slices,
-// since a worker's stack has the same size on every system.
+// Scripts that attack the host's stack by their sheer size, and are too long to keep as files.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +10,26 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// "v0, v1, v2", each name followed by the suffix.
-std::string Names(int count, const std::string& suffix = "") {
-    std::string names = "v0" + suffix;
-    for (int i = 1; i < count; ++i) names += ", v" + std::to_string(i) + suffix;
+// "v0, v1, v2"
+std::string Names(int count) {
+    std::string names = "v0";
+    for (int i = 1; i < count; ++i) names += ", v" + std::to_string(i);
     return names;
+}
+
+// C0 to C<depth>, each the superclass of the next, and three lines long.
+std::string ClassChain(int depth) {
+    std::string source = "Class C0\nDim link As Object\nEnd Class\n";
+    for (int i = 1; i <= depth; ++i) {
+        source += "Class C" + std::to_string(i) + "\nInherits C" + std::to_string(i - 1) + "\nEnd Class\n";
+    }
+    return source;
+}
+
+// An Attempt that makes a linked list of the class's objects, and drops it.
+std::string ListOf(const std::string& className) {
+    return "Sub Attempt()\nDim head, node As " + className + "\nDim i As Integer\nFor i = 1 To 300\nnode = New " +
+           className + "\nnode.link = head\nhead = node\nNext\nEnd Sub";
 }
 
 class OutsizeScript : public testing::Test {
@@ -26,9 +40,8 @@ protected:
     }
 
     const Script& Run(const std::string& source) {
-        constexpr int32_t kSliceMicroseconds = 1'000'000;
         script_->SetSource(source);
-        script_->RunInSlices(kSliceMicroseconds);
+        script_->Run();
         return *script_;
     }
 
@@ -38,8 +51,7 @@ private:
 };
 
 // Calls Attempt from the very limit of the stack, and then from ever higher up until it succeeds.
-constexpr char kFromTheLimit[] = R"(
-Sub Descend()
+const std::string kFromTheLimit = "\nSub Descend()\nDim " + Names(500) + R"( As Double
   Descend
 Exception e As StackOverflowException
   Attempt
@@ -51,6 +63,19 @@ Print "survived"
 TEST_F(OutsizeScript, FrameLargerThanTheReserveRaises) {
     const Script& script = Run("Sub Attempt()\nDim " + Names(20'000) + " As Double\nEnd Sub" + kFromTheLimit);
     EXPECT_EQ(script.Printed(), Texts{"survived"});
+}
+
+TEST_F(OutsizeScript, ListOfWideObjectsIsFreedAtTheLimit) {
+    std::string wide = "Class Wide\nDim link, " + Names(1'000) + " As Object\nEnd Class\n";
+    EXPECT_EQ(Run(wide + ListOf("Wide") + kFromTheLimit).Printed(), Texts{"survived"});
+}
+
+TEST_F(OutsizeScript, DeepestClassIsMadeAndFreedAtTheLimit) {
+    EXPECT_EQ(Run(ClassChain(500) + ListOf("C500") + kFromTheLimit).Printed(), Texts{"survived"});
+}
+
+TEST_F(OutsizeScript, DeeperClassIsRefused) {
+    EXPECT_EQ(Run(ClassChain(600)).CompileErrors(), (std::vector<ScriptError>{{.line = 3 * 501 + 1, .number = 5}}));
 }
 
 }  // namespace

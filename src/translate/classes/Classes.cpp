@@ -20,6 +20,10 @@ constexpr char kUnit[] = "Classes";
 // The global in which a lookup routine keeps the record that it has built. No variable of a module can be named so.
 constexpr char kRecordName[] = "% class record";
 
+// Making a class's record, and initialising and finalising an object, each recurse through the superclasses, and no
+// exception can stop them. This many levels fit into what the stack check keeps in reserve.
+constexpr int kMaxAncestors = 500;
+
 // The class's own fields go behind all the inherited ones, those that it cannot see included.
 void EnterInheritedFields(const ClassDeclaration& superclass, SymbolTable& scope) {
     for (const PropertyDeclaration* field : superclass.Properties()) {
@@ -27,6 +31,12 @@ void EnterInheritedFields(const ClassDeclaration& superclass, SymbolTable& scope
         scope.AddSymbol(field->GetName(), field->GetType(), field->fieldOffset, Release::Never);
     }
     scope.SetFrameSize(superclass.instanceSize);
+}
+
+bool HasTooManyAncestors(const ClassDeclaration& declaration) {
+    int count = 0;
+    for ([[maybe_unused]] const ClassDeclaration* ancestor : declaration.Ancestors()) ++count;
+    return count > kMaxAncestors;
 }
 
 // It stands in the class's scope for the sake of its qualified name, but lives in the data block.
@@ -58,6 +68,8 @@ Value BeginClass(const Value& name) {
     EnterInheritedFields(*declaration->superclass, *context.currentScope);
     if (IsOrInherits(declaration->superclass, declaration->GetName())) {
         ReportError(CompileError::CircularInheritance, name->Range());
+    } else if (!context.errorFound && HasTooManyAncestors(*declaration)) {
+        ReportError(CompileError::ParserStackOverflow, name->Range());
     }
     return scopeNumber;
 }

@@ -39,10 +39,15 @@ Value EmitScopeRelease(const SmartRef<SymbolTable>& scope) {
     if (!scope) return code;
 
     std::vector<Value> variables = OwnVariables(*scope);
+    if (scope->Kind() == ScopeKind::Routine) {
+        for (const Value& variable : variables) EmitUnlock(variable, code);
+        return code;
+    }
     if (scope->Kind() == ScopeKind::Global) std::ranges::stable_partition(variables, HoldsObjects);
 
-    auto release = scope->Kind() == ScopeKind::Routine ? EmitUnlock : EmitClear;
-    for (const Value& variable : variables) release(variable, code);
+    // One for all, since a finaliser has no stack check and its frame must not grow with the class.
+    Value scratch = DeclareTemporary(TypeKind::Address, "unlock");
+    for (const Value& variable : variables) EmitClear(variable, code, scratch);
     return code;
 }
 
