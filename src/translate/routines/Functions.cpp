@@ -124,6 +124,59 @@ void EmitLocalInitialization(const SymbolTable& scope, std::span<const Value> pa
     }
 }
 
+// Symbl scope
+// GetP parameter        for each, the last one first
+// local = 0             for each other symbol
+// Lock parameter        for each that is counted, as it is released with the locals
+Value EmitFrameSetUp(int32_t scopeNumber, std::span<const Value> parameters) {
+    Value code = NewCode();
+    SmartRef<SymbolTable> scope = CurrentCompilerContext().scopes->At(scopeNumber);
+    if (!Verify(scope && scope->Kind() == ScopeKind::Routine, kUnit)) return code;
+
+    code->Emit(IROpcode::Symbl, IntegerOperand(scopeNumber));
+    for (const Value& parameter : std::views::reverse(parameters)) {
+        code->Emit(IROpcode::GetP, NilOperand, NilOperand, parameter);
+    }
+    EmitLocalInitialization(*scope, parameters, code);
+    for (const Value& parameter : parameters) EmitLock(parameter, code);
+    return code;
+}
+
+void EmitEntryChecks(const Value& code) {
+    CompilerContext& context = CurrentCompilerContext();
+    if (context.pragmas.stackOverflowChecking) {
+        code->EmitIntrinsic(IntrinsicId::CheckStack);
+    } else {
+        context.omittedSafePoint = true;
+    }
+    if (context.pragmas.autoWaitCursorDisabled) code->EmitIntrinsic(IntrinsicId::DisableAutoWaitCursor);
+}
+
+bool HasClauses(const Value& body) {
+    const InstructionList* code = body ? body->GetCode() : nullptr;
+    return code && std::ranges::any_of(*code, [](const IRInstruction& each) { return each.opcode == IROpcode::Catch; });
+}
+
+//         Jump checks
+// begin:  <body>
+//         Jump return
+// checks: <entry checks>
+//         Jump begin
+//
+// Behind the clauses, the stack check is covered by none of them. One that caught the routine's own overflow could call
+// the routine again, and so go on down to the end of the stack.
+void EmitBodyWithClauses(const Value& body, const Value& code) {
+    Operand begin = NewLabel();
+    Operand checks = NewLabel();
+    code->EmitJump(checks);
+    code->EmitLabel(begin);
+    code->Append(body);
+    code->EmitJump(ReturnLabel);
+    code->EmitLabel(checks);
+    EmitEntryChecks(code);
+    code->EmitJump(begin);
+}
+
 //           <entry>
 //           SetMe self                  in a method
 //           <body>
@@ -135,11 +188,16 @@ void EmitLocalInitialization(const SymbolTable& scope, std::span<const Value> pa
 void EmitRoutineBody(int32_t scopeNumber, const Value& parameters, const Value& body, const Value& code) {
     const CompilerContext& context = CurrentCompilerContext();
     std::vector<Value> symbols = ParameterSymbols(parameters);
-    code->Append(EmitRoutineEntry(scopeNumber, symbols));
+    bool hasClauses = HasClauses(body);
+    code->Append(hasClauses ? EmitFrameSetUp(scopeNumber, symbols) : EmitRoutineEntry(scopeNumber, symbols));
     if (context.currentClass && !symbols.empty()) {
         code->Emit(IROpcode::SetMe, symbols.front(), IntegerOperand(runtime::kObjectFieldsOffset));
     }
-    AppendValues(code, body);
+    if (hasClauses) {
+        EmitBodyWithClauses(body, code);
+    } else {
+        AppendValues(code, body);
+    }
 
     Operand returnLabel = NewLabel();
     code->EmitLabel(returnLabel);
@@ -233,30 +291,10 @@ Value TranslateReturn(const Value& value) {
     return code;
 }
 
-// Symbl scope
-// GetP parameter        for each, the last one first
-// local = 0             for each other symbol
-// Lock parameter        for each that is counted, as it is released with the locals
-// CheckStack            last, so that its exception finds the frame ready for release
+// The check comes last, so that its exception finds the frame ready for release.
 Value EmitRoutineEntry(int32_t scopeNumber, std::span<const Value> parameters) {
-    CompilerContext& context = CurrentCompilerContext();
-    Value code = NewCode();
-    SmartRef<SymbolTable> scope = context.scopes->At(scopeNumber);
-    if (!Verify(scope && scope->Kind() == ScopeKind::Routine, kUnit)) return code;
-
-    code->Emit(IROpcode::Symbl, IntegerOperand(scopeNumber));
-    for (const Value& parameter : std::views::reverse(parameters)) {
-        code->Emit(IROpcode::GetP, NilOperand, NilOperand, parameter);
-    }
-    EmitLocalInitialization(*scope, parameters, code);
-    for (const Value& parameter : parameters) EmitLock(parameter, code);
-
-    if (context.pragmas.stackOverflowChecking) {
-        code->EmitIntrinsic(IntrinsicId::CheckStack);
-    } else {
-        context.omittedSafePoint = true;
-    }
-    if (context.pragmas.autoWaitCursorDisabled) code->EmitIntrinsic(IntrinsicId::DisableAutoWaitCursor);
+    Value code = EmitFrameSetUp(scopeNumber, parameters);
+    EmitEntryChecks(code);
     return code;
 }
 
