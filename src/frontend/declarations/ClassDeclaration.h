@@ -60,6 +60,7 @@ public:
     const DeclarationList<PropertyDeclaration>& Properties() const { return properties_.All(); }
     void AddProperty(const DeclarationRef<PropertyDeclaration>& property);
     PropertyDeclaration* FindProperty(const CountedString& name) const { return properties_.Find(name); }
+    int CountProperties(const CountedString& name) const { return properties_.Count(name); }
 
     // Its own events alone, by group key.
     const DeclarationList<MethodDeclaration>& Events() const { return events_.All(); }

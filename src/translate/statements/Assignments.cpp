@@ -122,10 +122,11 @@ private:
     CompileError error_ = CompileError::UndeclaredName;
 };
 
-// The parser lays out a class's scope and the miner its properties. Only errors in the class can set the two apart.
+// The parser lays out a class's scope and the miner its properties. Only errors in the class can set the two apart,
+// and that of a repeated name may be yet to come.
 void VerifyFieldLayout(const Value& name, const Value& symbol) {
     const CompilerContext& context = CurrentCompilerContext();
-    if (context.errorFound) return;
+    if (context.errorFound || context.currentClass->CountProperties(name->GetText()) > 1) return;
     const PropertyDeclaration* field = context.currentClass->FindProperty(name->GetText());
     Verify(field && field->fieldOffset == symbol->GetOperand()->owner->offset, kUnit);
 }
