@@ -61,6 +61,24 @@ TEST_F(Context, ANewOneReplacesTheOldAndKeepsTheBuiltins) {
     EXPECT_EQ(script.CompileErrors().at(0), (ScriptError{1, 11}));
 }
 
+// A literal belongs to its program, so it tells one compile from another.
+TEST_F(Context, SeesTheSameProgramInEveryRunUntilTheSourceIsSet) {
+    std::vector<CountedString> literals;
+    host.DefineClass("Ctx").AddMethod("Sub Keep(c As Ctx, s As String)",
+                                      [&](CountedString literal) { literals.push_back(literal); });
+    const char* source = "Keep \"literal\"";
+    Script script(source);
+    script.SetContext(host.New("Ctx"));
+    script.Run();
+    script.Run();
+    script.SetSource(source);
+    script.Run();
+
+    ASSERT_EQ(literals.size(), 3u);
+    EXPECT_EQ(literals[1].Storage(), literals[0].Storage());
+    EXPECT_NE(literals[2].Storage(), literals[0].Storage());
+}
+
 TEST_F(Context, WhatAScriptMustNotUseIsUndeclared) {
     auto never = [] { ADD_FAILURE(); };
     host.DefineClass("Ctx")
