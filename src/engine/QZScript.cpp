@@ -66,8 +66,8 @@ void QzScript::Destructor(HostObject* instance) {
 bool QzScript::IsBusy() const { return engine && engine->IsBusy(); }
 
 void QzScript::RaiseAlreadyRunning() {
-    if (HostObject* exception = host::PluginNewInstance(kAlreadyRunningClassName))
-        host::RuntimeRaiseException(exception);
+    HostObject* exception = host::PluginNewInstance(kAlreadyRunningClassName);
+    if (exception) host::RuntimeRaiseException(exception);
 }
 
 void QzScript::SetSource(HostObject* instance, int32_t, HostString* value) {

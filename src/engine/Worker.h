@@ -4,7 +4,8 @@
 // pool or a handler of the host's. So when its time is up the script is asked to park itself, which it does in every
 // loop pass, GoTo, routine entry, Print and Input. One that has turned those checks off is suspended, and is left so
 // only when it turns out to be in its own code. A worker is abandoned from those same two places, by sending it back to
-// its entry; it is never killed.
+// its entry; it is never killed. That frees the run's class records, which must therefore be fit to free at every
+// instruction of the routines that fill them.
 #pragma once
 
 #include <atomic>
