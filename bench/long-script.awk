@@ -1,0 +1,54 @@
+# Writes a script of about so many lines, for timing the compiler: awk -v shape=routines|classes|body -v lines=N -f ...
+# Each part has ten lines and names of its own, and uses the part before it.
+
+function routine(n) {
+    print "Function Step" n "(count As Integer, text As String) As Integer"
+    print "  Dim i, total As Integer"
+    print "  For i = 1 To count"
+    print "    If i Mod 3 = 0 And text <> \"word " n "\" Then"
+    print "      total = total + i * " n
+    print "    End If"
+    print "  Next"
+    print "  If total > 100 Then text = Left(text, 2) + Str(total)"
+    print "  Return total" (n > 1 ? " + Step" n - 1 "(count - 1, text)" : "")
+    print "End Function"
+}
+
+# Families of ten, in which each class inherits from the one before.
+function class(n) {
+    print "Class Kind" n
+    print (n % 10 == 1 ? "  Dim total As Double" : "  Inherits Kind" n - 1)
+    print "  Dim name" n " As String, other" n " As Kind" (n > 1 ? n - 1 : n)
+    print "  Sub Link" n "()"
+    print "    other" n " = New Kind" (n > 1 ? n - 1 : n)
+    print "  End Sub"
+    print "  Function Weight(scale As Double) As Double"
+    print "    Return total + scale * Len(name" n ") + other" n ".Weight(" n ")"
+    print "  End Function"
+    print "End Class"
+}
+
+function variables(n) {
+    print "Dim count" n ", list" n "(3) As Integer, text" n " As String"
+}
+
+function stretchOfBody(n) {
+    print "count" n " = " (n > 1 ? "count" n - 1 " + " : "") n
+    print "While count" n " > 10"
+    print "  count" n " = count" n " \\ 2"
+    print "  If count" n " Mod 2 = 0 Then"
+    print "    list" n "(1) = list" n "(2) + count" n
+    print "  Else"
+    print "    text" n " = \"word " n "\" + Str(count" n ")"
+    print "  End If"
+    print "Wend"
+}
+
+BEGIN {
+    for (n = 1; shape == "body" && n <= lines / 10; n++) variables(n)
+    for (n = 1; n <= lines / 10; n++) {
+        if (shape == "routines") routine(n)
+        if (shape == "classes") class(n)
+        if (shape == "body") stretchOfBody(n)
+    }
+}
