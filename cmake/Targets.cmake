@@ -45,6 +45,17 @@ function(qz_library name)
     target_link_libraries(${name} PUBLIC ${arg_USES})
 endfunction()
 
+# For the libraries whose small routines a script calls all the time. On i386, position-independent code begins with a
+# call to find out where it is, so these are relocated by the loader instead, as all of a Windows DLL is.
+function(qz_relocate_at_load name)
+    if(NOT WIN32)
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(${name} PRIVATE -fno-pic)
+        target_link_options(${name} INTERFACE
+            LINKER:-z,notext $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+    endif()
+endfunction()
+
 # qz_plugin(name [FOLDERS folder...] [USES target...]): a library for the host to load, with its one export.
 function(qz_plugin name)
     cmake_parse_arguments(arg "" "" "FOLDERS;USES" ${ARGN})

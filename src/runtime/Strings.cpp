@@ -9,9 +9,6 @@
 namespace qz::runtime {
 namespace {
 
-// Out of line, so that an unlock that frees nothing need not set up a call into another library.
-[[gnu::noinline]] void ReleaseLastReference(StringStorage* string) { StringStorage::Release(string); }
-
 // Not inlined, so that its caller, which raises, keeps a plain frame.
 [[gnu::noinline]] StringStorage* Join(StringStorage* a, StringStorage* b) {
     return Concatenate(CountedString::Share(a), CountedString::Share(b)).Detach();
@@ -49,11 +46,7 @@ StringStorage* RuntimeBuildString(const char* bytes, int32_t length) {
 
 void RuntimeLockString(StringStorage* string) { StringStorage::Retain(string); }
 
-void RuntimeUnlockString(StringStorage* string) {
-    if (!string) return;
-    if (string->referenceCount == 1) return ReleaseLastReference(string);
-    --string->referenceCount;
-}
+void RuntimeUnlockString(StringStorage* string) { StringStorage::Release(string); }
 
 void RuntimeLockUnlockStrings(StringStorage* added, StringStorage* dropped) {
     RuntimeLockString(added);
