@@ -34,14 +34,25 @@ HostString* HandOver(CountedString string) {
 
 void StringLedger::Enter(const CountedString& string) {
     if (bytesHeld_ >= nextSweep_) CountLive();
-    StringStorage* storage = string.Storage();
-    if (!storage || !strings_.insert(storage).second) return;
-    StringStorage::Retain(storage);
-    bytesHeld_ += Footprint(*storage);
+    if (!string.Storage()) return;
+    recent_.push_back(string);
+    bytesHeld_ += Footprint(*string.Storage());
+}
+
+void StringLedger::FileRecent() {
+    for (; !recent_.empty(); recent_.pop_back()) {
+        StringStorage* string = recent_.back().Storage();
+        if (string->referenceCount > 1 && strings_.insert(string).second) {
+            StringStorage::Retain(string);
+        } else {
+            bytesHeld_ -= Footprint(*string);
+        }
+    }
 }
 
 int StringLedger::CountLive() {
     ForgetLastConversion();
+    FileRecent();
     std::erase_if(strings_, [this](StringStorage* string) {
         if (string->referenceCount > 1) return false;
         bytesHeld_ -= Footprint(*string);

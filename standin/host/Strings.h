@@ -5,6 +5,7 @@
 #pragma once
 
 #include <unordered_set>
+#include <vector>
 
 #include "core/string.h"
 #include "hostapi/HostRecords.h"
@@ -28,6 +29,10 @@ public:
 private:
     static constexpr uint64_t kFirstSweep = 32 * 1024;  // bytes
 
+    void FileRecent();
+
+    // Most strings die young. They wait here, once for each time they were entered, and never reach the set.
+    std::vector<CountedString> recent_;
     std::unordered_set<StringStorage*> strings_;
     uint64_t bytesHeld_ = 0;
     uint64_t nextSweep_ = kFirstSweep;
