@@ -25,6 +25,7 @@ template <size_t kUnitSize, typename Fold>
 int CompareFolded(std::string_view a, std::string_view b, Fold fold) {
     size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i + kUnitSize <= common; i += kUnitSize) {
+        if (kUnitSize == 1 && a[i] == b[i]) continue;
         if (int order = Order(fold(&a[i]), fold(&b[i]))) return order;
     }
     return Order(a.size(), b.size());

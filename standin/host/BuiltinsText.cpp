@@ -20,35 +20,14 @@ constexpr size_t kNoMatch = std::string_view::npos;
 template <typename Change>
 CountedString ChangeCharacters(Text text, Change change) {
     CountedString copy(text.View(), text.Encoding());
+    char* end = copy.WritableAt(0) + copy.Length();
     for (std::string_view rest = copy.View(); !rest.empty();) {
-        char* place = copy.WritableAt(copy.Length() - rest.size());
+        char* place = end - rest.size();
         char32_t character = TakeCharacter(rest);
         if (char32_t changed = change(character); changed != character) WriteCharacter(changed, place);
     }
     return copy;
 }
-
-// Text in any other encoding is converted to UTF-8 first.
-struct Characters {
-    static CountedString Prepare(Text text) {
-        return text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding ? text : text.ToUTF8();
-    }
-
-    static int32_t Count(std::string_view text) {
-        int32_t count = 0;
-        for (; !text.empty(); TakeCharacter(text)) ++count;
-        return count;
-    }
-
-    // The number of bytes in the first `count` of them.
-    static int32_t Span(std::string_view text, int64_t count) {
-        std::string_view rest = text;
-        for (; count > 0 && !rest.empty(); --count) TakeCharacter(rest);
-        return text.size() - rest.size();
-    }
-
-    static CountedString Fold(Text text) { return ChangeCharacters(text, ToUpperCase); }
-};
 
 // The bytes as they stand, of which only the ASCII letters have a case.
 struct Bytes {
@@ -60,6 +39,32 @@ struct Bytes {
         CountedString copy(text.View(), text.Encoding());
         std::ranges::transform(copy.View(), copy.WritableAt(0), FoldASCII);
         return copy;
+    }
+};
+
+// Text in any other encoding is converted to UTF-8 first.
+struct Characters {
+    static CountedString Prepare(Text text) {
+        return text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding ? text : text.ToUTF8();
+    }
+
+    static int32_t Count(std::string_view text) {
+        int32_t count = CountLeadingASCII(text);
+        for (text.remove_prefix(count); !text.empty(); TakeCharacter(text)) ++count;
+        return count;
+    }
+
+    // The number of bytes in the first `count` of them.
+    static int32_t Span(std::string_view text, int64_t count) {
+        size_t plain = CountLeadingASCII(text.substr(0, Bytes::Span(text, count)));
+        std::string_view rest = text.substr(plain);
+        for (count -= plain; count > 0 && !rest.empty(); --count) TakeCharacter(rest);
+        return text.size() - rest.size();
+    }
+
+    static CountedString Fold(Text text) {
+        bool isPlain = CountLeadingASCII(text.View()) == text.View().size();
+        return isPlain ? Bytes::Fold(text) : ChangeCharacters(text, ToUpperCase);
     }
 };
 
@@ -197,7 +202,7 @@ CountedString RTrim(Text argument) {
 
 CountedString Trim(Text text) { return RTrim(LTrim(text)); }
 
-CountedString Uppercase(Text text) { return ChangeCharacters(Characters::Prepare(text), ToUpperCase); }
+CountedString Uppercase(Text text) { return Characters::Fold(Characters::Prepare(text)); }
 CountedString Lowercase(Text text) { return ChangeCharacters(Characters::Prepare(text), ToLowerCase); }
 
 CountedString Titlecase(Text text) {

@@ -1,6 +1,7 @@
 #include "standin/host/Unicode.h"
 
 #include <bit>
+#include <cstring>
 
 namespace qz::standin {
 namespace {
@@ -29,7 +30,7 @@ char32_t MapCase(char32_t character, char32_t CaseRange::*from, char32_t CaseRan
     for (const CaseRange& range : kCaseRanges) {
         uint32_t distance = character - range.*from;
         if (distance < range.count * range.step && distance % range.step == 0) return range.*to + distance;
-        if (character < kTrailMark) break;  // the first row is all that ASCII needs
+        if (IsASCII(character)) break;  // the first row is all that ASCII needs
     }
     return character;
 }
@@ -40,10 +41,21 @@ int EncodedSize(char32_t character) {
 
 }  // namespace
 
+size_t CountLeadingASCII(std::string_view utf8) {
+    constexpr uint32_t kTopBits = 0x80808080;
+    size_t count = 0;
+    for (uint32_t word; count + sizeof word <= utf8.size(); count += sizeof word) {
+        std::memcpy(&word, &utf8[count], sizeof word);
+        if (word & kTopBits) break;
+    }
+    while (count < utf8.size() && IsASCII(static_cast<uint8_t>(utf8[count]))) ++count;
+    return count;
+}
+
 char32_t TakeCharacter(std::string_view& utf8) {
     uint8_t lead = utf8.front();
     utf8.remove_prefix(1);
-    if (lead < kTrailMark) return lead;
+    if (IsASCII(lead)) return lead;
 
     int size = std::countl_one(lead);
     char32_t character = lead & (0x7F >> size);

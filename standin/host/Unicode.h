@@ -9,6 +9,11 @@ namespace qz::standin {
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 constexpr int kLongestCharacter = 4;  // bytes
 
+constexpr bool IsASCII(char32_t character) { return character < 0x80; }
+
+// How many bytes at the start of the text are ASCII, and so characters of their own. Much quicker than taking them.
+size_t CountLeadingASCII(std::string_view utf8);
+
 // Removes the first character of a text that is not empty. A byte that begins no whole character, as a byte-wise cut
 // may leave one, is a character of its own and reads as kReplacementCharacter.
 char32_t TakeCharacter(std::string_view& utf8);
