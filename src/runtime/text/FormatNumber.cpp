@@ -21,6 +21,8 @@ bool SuitsFixedForm(double value) {
     return magnitude == 0 || (magnitude >= kSmallestFixed && magnitude <= kLargestFixed);
 }
 
+bool IsInteger(double value) { return std::abs(value) <= INT32_MAX && value == static_cast<int32_t>(value); }
+
 int32_t CountIntegerDigits(double value) {
     int32_t count = 0;
     for (double rest = std::abs(value); rest >= 1; rest /= 10) ++count;
@@ -64,6 +66,9 @@ CountedString FormatNumberStr(double value, NumberForm form, int32_t digits) {
 
     bool fixed = form == NumberForm::Automatic ? SuitsFixedForm(value) : form == NumberForm::Fixed;
     if (!fixed) return FormatDoubleDigits(value, false, digits);
+
+    // The usual number by far, and many times quicker to write.
+    if (IsInteger(value)) return IntegerToString(static_cast<int32_t>(value));
 
     int32_t decimals = std::max(digits - CountIntegerDigits(value), 0);
     CountedString text = FormatDoubleDigits(value, true, decimals);
