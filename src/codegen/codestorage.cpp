@@ -7,7 +7,7 @@ namespace qz {
 namespace {
 
 constexpr char kUnit[] = "codestorage";
-constexpr uint32_t kLeastGrowthStep = 16;
+constexpr uint32_t kLeastSpareRoom = 128;
 
 }  // namespace
 
@@ -29,19 +29,9 @@ uint32_t CodeStorage::Read32(uint32_t offset) const {
     return value;
 }
 
-uint32_t CodeStorage::Extend(uint32_t count) {
-    EnsureRoom(count);
-    return std::exchange(length_, length_ + count);
-}
-
-// The step doubles without limit, so that the copying stays in proportion to the length.
-void CodeStorage::EnsureRoom(uint32_t count) {
-    if (count <= capacity_ - length_) return;
-    Resize(capacity_ + std::max(count, growthStep_));
-    growthStep_ = std::max(2 * growthStep_, kLeastGrowthStep);
-}
-
-void CodeStorage::Resize(uint32_t capacity) {
+// The spare room is in proportion to the length, so that the copying is too.
+void CodeStorage::Grow(uint32_t needed) {
+    uint32_t capacity = needed + std::max(needed / 4, kLeastSpareRoom);
     auto data = std::make_unique<uint8_t[]>(capacity);
     std::ranges::copy(Bytes(), data.get());
     data_ = std::move(data);

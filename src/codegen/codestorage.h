@@ -25,7 +25,10 @@ public:
     uint32_t Length() const { return length_; }
     std::span<const uint8_t> Bytes() const { return {data_.get(), length_}; }
 
-    void Append8(uint8_t value) { Write8(Extend(sizeof value), value); }
+    void Append8(uint8_t value) {
+        uint32_t offset = Extend(sizeof value);
+        data_[offset] = value;
+    }
     void Append16(uint16_t value) { Write16(Extend(sizeof value), value); }
     void Append32(uint32_t value) { Write32(Extend(sizeof value), value); }
     void AppendBytes(std::span<const uint8_t> bytes);
@@ -38,9 +41,11 @@ public:
 
 private:
     // Lengthens the store and gives the offset of the new bytes.
-    uint32_t Extend(uint32_t count);
-    void EnsureRoom(uint32_t count);
-    void Resize(uint32_t capacity);
+    uint32_t Extend(uint32_t count) {
+        if (count > capacity_ - length_) Grow(length_ + count);
+        return std::exchange(length_, length_ + count);
+    }
+    void Grow(uint32_t needed);
 
     bool HasField(uint32_t offset, uint32_t width, int checkLine) const;
     uint32_t PlaceOfByte(uint32_t significance, uint32_t width) const;
@@ -49,7 +54,6 @@ private:
     std::unique_ptr<uint8_t[]> data_;
     uint32_t capacity_ = 0;
     uint32_t length_ = 0;
-    uint32_t growthStep_ = 0;
     ByteOrder order_;
 };
 
