@@ -42,15 +42,42 @@ void AddExternal(DeclarationTable& table, const DeclarationRef<MethodDeclaration
     table.AddMethod(method);
 }
 
-void DeclareFunction(const FunctionImport& import, host::HostObject* context, DeclarationTable& table) {
+DeclarationRef<MethodDeclaration> ParseImport(const FunctionImport& import, host::HostObject* context) {
     DeclarationRef<MethodDeclaration> method = ParseMethodDeclaration(import.declaration);
-    if (!method || !IsUsable(*method, import.kind)) return;
+    if (!method || !IsUsable(*method, import.kind)) return nullptr;
 
     if (import.kind == ImportKind::ContextMethod) MakeImplicit(*method->Parameters().front(), "self", AsWord(context));
     for (ParameterDeclaration* parameter : method->Parameters()) {
         if (IsObjectByValue(parameter)) parameter->SetType(DataType(kHostObjectClassName));
     }
-    AddExternal(table, method, import.function);
+    return method;
+}
+
+// A compile may add to a routine's declaration, but it only reads those of the parameters.
+DeclarationRef<MethodDeclaration> CopyHeader(const MethodDeclaration& method) {
+    DeclarationRef<MethodDeclaration> copy = NewMethodDeclaration();
+    copy->SetName(method.GetName());
+    copy->SetGroupKey(method.GetGroupKey());
+    copy->SetType(method.GetType());
+    copy->visibility = method.visibility;
+    for (const DeclarationRef<ParameterDeclaration>& parameter : method.Parameters()) copy->AddParameter(parameter);
+    return copy;
+}
+
+// The built-ins are the same for every script, and longer than many a script, so a process parses each only once.
+DeclarationRef<MethodDeclaration> RecallBuiltIn(const FunctionImport& import) {
+    static CaseSensitiveStringMap<DeclarationRef<MethodDeclaration>> parsed;
+    if (const auto* known = parsed.Find(import.declaration)) return CopyHeader(**known);
+
+    DeclarationRef<MethodDeclaration> method = ParseImport(import, nullptr);
+    if (method) parsed.Insert(import.declaration, CopyHeader(*method));
+    return method;
+}
+
+void DeclareFunction(const FunctionImport& import, host::HostObject* context, DeclarationTable& table) {
+    DeclarationRef<MethodDeclaration> method =
+        import.kind == ImportKind::Function ? RecallBuiltIn(import) : ParseImport(import, context);
+    if (method) AddExternal(table, method, import.function);
 }
 
 // Name As Type  becomes  Function Name(self, param) As Type

@@ -131,7 +131,8 @@ std::unique_ptr<LinkedProgram> QZScriptInterface::CompileAndLink() {
     if (!compiled) return nullptr;
     pausing_ = compiled->omitsSafePoints ? Pausing::ByForceIfNeeded : Pausing::OnRequest;
 
-    std::unique_ptr<runtime::RuntimeSymbolTable> symbols = runtime::BuildRuntimeSymbolTable();
+    static std::unique_ptr<runtime::RuntimeSymbolTable> symbols;
+    if (!symbols) symbols = runtime::BuildRuntimeSymbolTable();
     if (!symbols) return nullptr;
 
     std::unique_ptr<LinkedProgram> linked = MiniLinker::Link(compiled, *symbols);
