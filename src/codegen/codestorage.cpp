@@ -29,10 +29,10 @@ uint32_t CodeStorage::Read32(uint32_t offset) const {
     return value;
 }
 
-// The spare room is in proportion to the length, so that the copying is too.
+// The spare room is in proportion to the length, so that the copying is too. Until it is written it costs nothing.
 void CodeStorage::Grow(uint32_t needed) {
     uint32_t capacity = needed + std::max(needed / 4, kLeastSpareRoom);
-    auto data = std::make_unique<uint8_t[]>(capacity);
+    auto data = std::make_unique_for_overwrite<uint8_t[]>(capacity);
     std::ranges::copy(Bytes(), data.get());
     data_ = std::move(data);
     capacity_ = capacity;
