@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/FloatingPointStack.h"
 #include "standin/host/Host.h"
 #include "standin/host/Script.h"
 
@@ -17,15 +18,6 @@ protected:
 
     Host host;
 };
-
-// Two bits for each x87 register, both set when it is empty.
-uint16_t FloatingPointTags() {
-    struct {
-        uint32_t control, status, tags, lastOperation[4];
-    } environment;
-    asm volatile("fnstenv %0\n\tfldenv %0" : "=m"(environment));
-    return environment.tags;
-}
 
 // More than a page, more than a 16-bit displacement reaches, and many pages past the stack's guard page.
 TEST_F(Unwinding, CrossesAndLandsInFramesOfAnySize) {
@@ -82,7 +74,7 @@ TEST_F(Unwinding, DropsTheFloatingResultOfACallThatRaised) {
         sum = Unboxed(New RuntimeException)
     )");
     script.Run();
-    EXPECT_EQ(FloatingPointTags(), 0xFFFF);
+    EXPECT_TRUE(test::IsFloatingPointStackEmpty());
     EXPECT_EQ(script.Printed(), Lines{"10"});
     EXPECT_EQ(script.Unhandled().size(), 1u);
 }
