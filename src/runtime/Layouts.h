@@ -16,7 +16,7 @@ struct ObjectHeader;
 // A class's initialiser or finaliser.
 using ObjectRoutine = void (*)(ObjectHeader* object);
 
-// A subclass copies its superclass's entries without taking references, so their strings are never released.
+// The strings of these two tables are borrowed from the program's constants, which outlive every run.
 struct VtableEntry {
     void* routine;
     StringStorage* signature;

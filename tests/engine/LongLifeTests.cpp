@@ -16,9 +16,7 @@ namespace {
 
 constexpr int kLeastMeasuredRounds = 3;
 
-// The strings in a class's method and event tables are never released (see runtime/Layouts.h). They come from the
-// string pool, which takes a chunk at a time from the heap.
-constexpr size_t kTableStringsOfARound = 768;
+// The string pool takes a chunk at a time from the heap, and may need its last one late.
 constexpr size_t kPoolChunk = 8300;  // with the heap's own overhead
 
 // Each ends a run by an unhandled exception, with objects, strings, arrays and Variants alive in frames and in globals.
@@ -119,7 +117,7 @@ TEST_F(LongLife, CyclesLeaveNothingBehind) {
         roundsThatGrew += heap > before;
     }
     EXPECT_LE(roundsThatGrew, MeasuredRounds() / 2);
-    EXPECT_LE(heap, heapAtFirst + MeasuredRounds() * kTableStringsOfARound + kPoolChunk);
+    EXPECT_LE(heap, heapAtFirst + kPoolChunk);
     EXPECT_EQ(test::CountExecutableBytes(), executableBytes);
 
     Script alive("Print \"\"");

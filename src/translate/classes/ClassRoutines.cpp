@@ -154,7 +154,7 @@ CountedString InterfaceRoutineName(const ClassDeclaration& declaration, const Co
 
 void FillVtableEntry(const Structure& entry, const MethodDeclaration& method, const Value& scratch) {
     entry.SetRoutine(offsetof(VtableEntry, routine), method.GetName(), scratch);
-    entry.SetString(offsetof(VtableEntry, signature), MethodSignatureName(method));
+    entry.SetBorrowedString(offsetof(VtableEntry, signature), MethodSignatureName(method));
 }
 
 void FillVtable(const ClassDeclaration& declaration, const Structure& record, const Value& scratch) {
@@ -175,7 +175,7 @@ void FillEventTable(const ClassDeclaration& declaration, const Structure& record
 
         Structure entry = table.At<EventTableEntry>(event->slot);
         entry.SetRoutine(offsetof(EventTableEntry, handler), binding->GetHandlerName(), scratch);
-        entry.SetString(offsetof(EventTableEntry, key), binding->GetEventKey());
+        entry.SetBorrowedString(offsetof(EventTableEntry, key), binding->GetEventKey());
     }
 }
 
