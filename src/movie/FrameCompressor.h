@@ -23,6 +23,9 @@ public:
     // Shows the standard dialog. False, and back to the built-in settings, unless the user accepts it.
     bool AskForSettings();
 
+    // Keeps the settings. The next frame begins a new sequence, and so is a key frame.
+    void TearDown();
+
     void Close();
 
 private:
@@ -30,7 +33,6 @@ private:
     bool BeginOwnSequence(qt::PixMapHandle pixels, const qt::Rect& frame);
     std::optional<CompressedFrame> CompressByDefaults(qt::PixMapHandle pixels, const qt::Rect& frame);
     std::optional<CompressedFrame> CompressByDialog(qt::PixMapHandle pixels, const qt::Rect& frame);
-    void TearDown();
 
     qt::GWorldPtr drawingWorld_;
 

@@ -23,7 +23,7 @@ constexpr qt::SoundDescription kDefaultFormat{
 struct SoundData {
     MediaEdits edits;
     qt::SoundDescription format;
-    uint32_t reserved;
+    uint32_t reserved[2];
     int32_t volume;
     int16_t balance;
     int16_t bass;

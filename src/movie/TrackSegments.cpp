@@ -32,7 +32,6 @@ qt::OSErr Insert(TrackWithMedia track, const SegmentCopy& copy, EmptyTrackScale 
 void MediaEdits::Switch(qt::Media media, bool begin) {
     (begin ? qt::BeginMediaEdits : qt::EndMediaEdits)(media);
     active = begin;
-    startDuration = qt::GetMediaDuration(media);
 }
 
 void CopySegment(TrackWithMedia track, MediaEdits& edits, const SegmentCopy& copy, EmptyTrackScale scale) {

@@ -13,7 +13,6 @@ struct MediaEdits {
     void Switch(qt::Media media, bool begin);
 
     bool active;
-    qt::TimeValue startDuration;  // of the media, at the last switch
 };
 
 // Times are in seconds.
@@ -37,15 +36,15 @@ void InsertEmptySegment(TrackWithMedia track, MediaEdits& edits, double start, d
 template <void (*kCopy)(TrackWithMedia, const SegmentCopy&)>
 void InsertSegment(TrackWithMedia self, HostObject* source, double start, double duration, double destination,
                    bool copyMedia, bool showProgress) {
-    if (auto from = TrackWithMedia::Of(source))
-        kCopy(self, {*from, start, duration, destination, copyMedia, showProgress});
+    std::optional<TrackWithMedia> from = TrackWithMedia::Of(source);
+    if (from) kCopy(self, {*from, start, duration, destination, copyMedia, showProgress});
 }
 
 template <void (*kCopy)(TrackWithMedia, const SegmentCopy&)>
 void AppendSegment(TrackWithMedia self, HostObject* source, double start, double duration, bool copyMedia,
                    bool showProgress) {
-    if (auto from = TrackWithMedia::Of(source))
-        kCopy(self, {*from, start, duration, std::nullopt, copyMedia, showProgress});
+    std::optional<TrackWithMedia> from = TrackWithMedia::Of(source);
+    if (from) kCopy(self, {*from, start, duration, std::nullopt, copyMedia, showProgress});
 }
 
 }  // namespace qz::movie

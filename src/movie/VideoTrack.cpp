@@ -9,10 +9,13 @@ namespace {
 // In the media's time scale, whatever frame rate the user has chosen.
 constexpr qt::TimeValue kFrameDuration = 1;
 
+// The media between the two durations holds the frames that this object has appended, and that wait to enter the track.
 struct VideoData {
-    MediaEdits edits;  // while they are active, the media from startDuration on waits to enter the track
+    MediaEdits edits;
+    qt::TimeValue startMediaDuration;
+    qt::TimeValue endMediaDuration;
     FrameCompressor compressor;
-    uint32_t reserved[9];  // fills the block to its published size
+    uint32_t reserved[8];  // fills the block to its published size
 };
 
 static_assert(sizeof(VideoData) == 68);
@@ -30,38 +33,59 @@ qt::Rect FrameOf(qt::Track track) {
 
 // False when there are such frames and they must wait on.
 bool InsertWaitingFrames(TrackWithMedia self) {
-    MediaEdits& edits = VideoOf(self.object).edits;
-    qt::TimeValue waiting = qt::GetMediaDuration(self.media) - edits.startDuration;
-    if (!edits.active || waiting <= 0) return true;
+    VideoData& video = VideoOf(self.object);
+    qt::TimeValue start = video.startMediaDuration;
+    qt::TimeValue waiting = video.endMediaDuration - start;
+    if (waiting == 0) return true;
 
-    if (Failed(qt::InsertMediaIntoTrack(self.track, qt::kEndOfTrack, edits.startDuration, waiting, qt::kFixedOne))) {
-        return false;
-    }
-    edits.startDuration += waiting;
+    if (Failed(qt::InsertMediaIntoTrack(self.track, qt::kEndOfTrack, start, waiting, qt::kFixedOne))) return false;
+    video.startMediaDuration = video.endMediaDuration;
     self.owner.MarkChanged();
     return true;
 }
 
+// A copied segment, a paste or another object of the track may have added to the media since our last frame. Those
+// samples are not ours to insert, and a difference frame that followed them would be decoded against the wrong picture.
+bool MoveToEndOfMedia(TrackWithMedia self) {
+    VideoData& video = VideoOf(self.object);
+    qt::TimeValue end = qt::GetMediaDuration(self.media);
+    if (end == video.endMediaDuration) return true;
+
+    if (!InsertWaitingFrames(self)) return false;
+    video.startMediaDuration = video.endMediaDuration = end;
+    video.compressor.TearDown();
+    return true;
+}
+
+void AddFrame(TrackWithMedia self, const CompressedFrame& frame) {
+    VideoData& video = VideoOf(self.object);
+    qt::OSErr status = qt::AddMediaSample(self.media, frame.data, 0, frame.size, kFrameDuration, frame.description, 1,
+                                          frame.sampleFlags, nullptr);
+    if (Failed(status)) {
+        // The next frame must not be a difference from one that was never stored.
+        video.compressor.TearDown();
+    } else {
+        video.endMediaDuration += kFrameDuration;
+    }
+}
+
 void AppendPicture(TrackWithMedia self, HostObject* picture) {
     VideoData& video = VideoOf(self.object);
-    if (video.edits.active) {
-        // Deleting a segment ends the edits behind our back, and so may another object of the same track.
-        qt::BeginMediaEdits(self.media);
-    } else {
-        video.edits.Switch(self.media, true);
-        self.owner.MarkChanged();
-    }
+    if (!video.edits.active) self.owner.MarkChanged();
+
+    // Even active edits are begun again, since deleting a segment ends them, and so may another object of the track.
+    video.edits.Switch(self.media, true);
+    if (!MoveToEndOfMedia(self)) return;
 
     std::optional<CompressedFrame> frame = video.compressor.Compress(picture, FrameOf(self.track));
     if (!frame) return;
-    qt::AddMediaSample(self.media, frame->data, 0, frame->size, kFrameDuration, frame->description, 1,
-                       frame->sampleFlags, nullptr);
+    AddFrame(self, *frame);
     self.owner.ReportEdit();
 }
 
 bool SelectCompressionSettings(Track self) { return VideoOf(self.object).compressor.AskForSettings(); }
 
-// The copy switches the edits, after which nothing would tell which frames were still waiting.
+// The frames were appended before the segment was copied, so they must be in the track before it.
 void CopyVideo(TrackWithMedia self, const SegmentCopy& copy) {
     if (!InsertWaitingFrames(self)) return;
     self.owner.MarkChanged();

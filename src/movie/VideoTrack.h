@@ -1,7 +1,7 @@
 // The class QTVideoTrack: a QTTrack to which a program appends pictures.
 //
 // An appended frame goes into the track's media at once. It enters the track, and so the movie, when the object is
-// released or copies a segment.
+// released or copies a segment, or when its next frame finds that something else has added to the media.
 #pragma once
 
 #include "movie/Track.h"

@@ -112,6 +112,27 @@ TEST_F(Video, WaitingFramesThatCannotBeInsertedStopTheCopyAndAreKept) {
     EXPECT_EQ(Frames(Open()), "RG");
 }
 
+TEST_F(Video, WhatOthersAddToTheMediaIsNotInsertedAgain) {
+    Object movie = Create();
+    Object track = NewVideoTrack(movie, "R");
+    movie.Call("AppendMovieSegment", Film("K", "source"), 0, 1, false);
+    Append(track, "G");
+    Append(movie.Call<Object>("VideoTrack", 1), "B");
+    track = movie = nullptr;
+    EXPECT_EQ(Frames(Open()), "KRBG");
+}
+
+TEST_F(Video, AFrameAfterACopiedSegmentIsAKeyFrame) {
+    Object track = NewVideoTrack(Create());
+    Choose(track, kDifferences);
+    Append(track, "R");
+    track.Call("AppendVideoTrackSegment", Film("B", "source").Call<Object>("VideoTrack", 1), 0, 1, true, false);
+    Append(track, "GK");
+    track = nullptr;
+    EXPECT_EQ(Frames(Open()), "RBGK");
+    EXPECT_EQ(Frames(Open(), "KeyFrame"), "RBG");
+}
+
 TEST_F(Video, ASegmentInAnEmptyTrackLeavesAGapAndTheTimeScale) {
     Object track = NewVideoTrack(Create(), "", 30);
     track.Call("InsertVideoTrackSegment", Film("K", "source").Call<Object>("VideoTrack", 1), 0, 1, 2, true, false);
@@ -178,6 +199,7 @@ TEST_F(Video, AStepThatFailsCostsOneFrameOnly) {
         {"LockPixels", 1, false, "R", "RB"},
         {"CompressSequenceFrame", 1, false, "R", "RB"},
         {"SCCompressSequenceFrame", 1, true, "R", "RB"},
+        {"AddMediaSample", 1, true, "RW", "RWB"},
     };
     for (const auto& [routine, calls, withDialog, before, frames] : cases) {
         Object track = NewVideoTrack(Create());
