@@ -56,9 +56,9 @@ LockedPixels::~LockedPixels() {
     if (mustUnlock_) qt::UnlockPixels(pixMap_);
 }
 
-void DrawFrame(qt::GWorldPtr world, const qt::Rect& frame, HostObject* picture) {
+bool DrawFrame(qt::GWorldPtr world, const qt::Rect& frame, HostObject* picture) {
     LockedPixels pixels(world);
-    if (!pixels.PixMap()) return;
+    if (!pixels.PixMap()) return false;
 
     qt::GWorldPtr savedWorld = nullptr;
     qt::GDHandle savedDevice = nullptr;
@@ -67,6 +67,7 @@ void DrawFrame(qt::GWorldPtr world, const qt::Rect& frame, HostObject* picture) 
     qt::EraseRect(&frame);
     if (picture) DrawInCurrentWorld(picture, pixels.PixMap(), frame);
     qt::SetGWorld(savedWorld, savedDevice);
+    return true;
 }
 
 OwnedObject ToHostPicture(qt::PicHandle picture) {

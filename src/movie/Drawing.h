@@ -49,8 +49,8 @@ private:
 };
 
 // Erases the frame and draws the picture scaled to fill it. Nil, or a picture of a kind that we do not know, leaves the
-// frame erased.
-void DrawFrame(qt::GWorldPtr world, const qt::Rect& frame, HostObject* picture);
+// frame erased. False when the world's pixels cannot be had.
+bool DrawFrame(qt::GWorldPtr world, const qt::Rect& frame, HostObject* picture);
 
 // Kills the QuickDraw picture. Nil for none.
 OwnedObject ToHostPicture(qt::PicHandle picture);

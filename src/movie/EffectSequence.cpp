@@ -41,7 +41,7 @@ SequenceData& SequenceOf(HostObject* object) { return DataOf<SequenceData>(objec
 qt::GWorldPtr NewWorldWith(HostObject* picture, const qt::Rect& frame) {
     qt::GWorldPtr world = nullptr;
     if (Failed(qt::NewGWorld(&world, kCopiedSourceDepth, &frame, nullptr, nullptr, 0))) return nullptr;
-    DrawFrame(world, frame, picture);
+    if (!DrawFrame(world, frame, picture)) qt::Discard(world, qt::DisposeGWorld);
     return world;
 }
 
@@ -95,6 +95,11 @@ bool AddSources(SequenceData& data) {
            AddSource(data.sequence, data.sources[1], second, kEffectSources[1]);
 }
 
+bool AttachTimeBase(const SequenceData& data) {
+    qt::SetTimeBaseRate(data.timeBase, 0);
+    return !Failed(qt::CDSequenceSetTimeBase(data.sequence, data.timeBase));
+}
+
 // The time base comes last, so a sequence that has one is complete.
 void BeginSequence(SequenceData& data) {
     qt::HLock(data.description);
@@ -106,9 +111,9 @@ void BeginSequence(SequenceData& data) {
     if (Failed(status) || !AddSources(data)) return;
 
     data.timeBase = qt::NewTimeBase();
-    if (Failed(qt::GetMoviesError()) || !data.timeBase) return;
-    qt::SetTimeBaseRate(data.timeBase, 0);
-    qt::CDSequenceSetTimeBase(data.sequence, data.timeBase);
+    if (Failed(qt::GetMoviesError()) || !data.timeBase || !AttachTimeBase(data)) {
+        qt::Discard(data.timeBase, qt::DisposeTimeBase);
+    }
 }
 
 void Destroy(HostObject* object) {
@@ -165,11 +170,15 @@ void RunEffect(const SequenceData& data) {
     qt::HUnlock(data.description);
 }
 
-// A sequence that could not be completed draws nothing, and gives the destination as it is.
+// A sequence that could not be completed draws nothing, and gives the destination as it is. Pixels that cannot be had
+// give no picture, and the next read tries again.
 void Render(SequenceData& data) {
-    LockedPixels pixels(data.destinationWorld);
-    if (data.timeBase) RunEffect(data);
     qt::Discard(data.framePicture, host::Unlock());
+    data.lastRenderedFrame = kNoFrame;
+    LockedPixels pixels(data.destinationWorld);
+    if (!pixels.PixMap()) return;
+
+    if (data.timeBase) RunEffect(data);
     data.framePicture = host::ZOVABuildPictureFromGWorld(data.destinationWorld, host::HostBoolean::False);
     data.lastRenderedFrame = data.frame;
 }

@@ -93,11 +93,21 @@ TEST_F(Pictures, ASequenceThatWasNeverSetUpHasNoImage) {
 TEST_F(Pictures, ASequenceThatFailedHalfWayDrawsNothing) {
     for (std::string routine :
          {"QTNewAtomContainer", "QTInsertChild", "NewGWorld", "QTCopyAtom", "NewHandleClear", "QTNewGWorld",
-          "DecompressSequenceBeginS", "MakeImageDescriptionForPixMap", "CDSequenceNewDataSource", "NewTimeBase"}) {
+          "DecompressSequenceBeginS", "MakeImageDescriptionForPixMap", "CDSequenceNewDataSource", "NewTimeBase",
+          "GetMoviesError", "CDSequenceSetTimeBase", "LockPixels"}) {
         StandIn().FailNext(routine);
         Object sequence = host->New("QTEffectSequence", CrossFade(), Picture('R'), Picture('R'), 2);
         EXPECT_EQ(ColourOf(FrameOf(sequence, 1)), routine == "QTNewGWorld" ? '-' : '?') << routine;
     }
+    EXPECT_EQ(StandIn().CountCalls("DecompressSequenceFrameWhen"), 0);
+}
+
+TEST_F(Pictures, AFrameWhosePixelsCannotBeLockedIsNilUntilTheyCan) {
+    Object sequence = host->New("QTEffectSequence", CrossFade(), Picture('R'), Picture('B'), 1);
+    EXPECT_EQ(ColourOf(FrameOf(sequence, 0)), 'R');
+    StandIn().FailNext("LockPixels");
+    EXPECT_FALSE(FrameOf(sequence, 1));
+    EXPECT_EQ(ColourOf(FrameOf(sequence, 1)), 'B');
 }
 
 TEST_F(Pictures, EveryKnownKindOfPictureIsExported) {
