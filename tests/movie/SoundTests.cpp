@@ -86,6 +86,8 @@ TEST_F(Sound, SettingsSurviveSaving) {
     track.Set("Balance", -128);
     track.Set("Bass", 7);
     track.Set("Treble", -9);
+    StandIn().FailNext("PtrToHand");
+    track.Call("Set3D", host->New("QT3DAudio"));
     track = nullptr;
 
     track = Open("recording").Call<Object>("SoundTrack", 1);
@@ -110,6 +112,15 @@ TEST_F(Sound, WithoutAHandlerOrADescriptionTheLastValuesStand) {
     EXPECT_EQ(track.Get<int>("Balance"), 5);
     StandIn().FailNext("NewHandle");
     EXPECT_EQ(track.Get<int>("SampleRate"), kRate);
+}
+
+TEST_F(Sound, ADescriptionThatIsTooShortIsNotRead) {
+    Object movie = Create();
+    Object track = movie.Call<Object>("NewSoundTrack");
+    qt::OwnedHandle stub(qt::NewHandleClear(sizeof(qt::SoundDescription) - 1));
+    qt::BeginMediaEdits(MediaOf(movie));
+    ASSERT_FALSE(Failed(qt::AddMediaSample(MediaOf(movie), stub.get(), 0, 1, 1, stub.get(), 1, 0, nullptr)));
+    EXPECT_EQ(FormatOf(track), std::tuple(44100, 16, true, "NONE"));
 }
 
 TEST_F(Sound, ShortOrUnreadable3DSettingsGiveNil) {
