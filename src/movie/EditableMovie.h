@@ -30,9 +30,10 @@ struct EditableMovie {
 
     void Refresh() const;
     void MarkChanged() const { data.changed = true; }
+    void MarkChangedUnlessFailed(qt::OSErr status) const { data.changed |= !Failed(status); }
     void CountEdit() const;
 
-    // All three.
+    // Refreshes, marks and counts.
     void ReportEdit() const;
 
     HostObject* object;

@@ -10,7 +10,7 @@ void InsertSegment(EditableMovie self, qt::Movie source, double start, double du
     if (showProgress) ShowProgress(source);
     qt::OSErr status =
         qt::InsertMovieSegment(source, self.movie, ToTimeValue(start, source), ToTimeValue(duration, source), at);
-    if (!Failed(status)) self.MarkChanged();
+    self.MarkChangedUnlessFailed(status);
     self.CountEdit();
 }
 
@@ -47,13 +47,13 @@ void ScaleMovieSegment(EditableMovie self, double start, double oldDuration, dou
     qt::OSErr status =
         qt::ScaleMovieSegment(self.movie, ToTimeValue(start, self.movie), ToTimeValue(oldDuration, self.movie),
                               ToTimeValue(newDuration, self.movie));
-    if (!Failed(status)) self.MarkChanged();
+    self.MarkChangedUnlessFailed(status);
     self.CountEdit();
 }
 
 void ClearSelection(EditableMovie self) {
     qt::ClearMovieSelection(self.movie);
-    qt::GetMoviesError();
+    qt::GetMoviesError();  // whatever it says, the edit is reported
     self.ReportEdit();
 }
 

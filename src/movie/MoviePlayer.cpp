@@ -31,8 +31,8 @@ double Position(HostObject* self) {
 template <Action kAction>
 double Time(HostObject* self) {
     qt::TimeRecord time{};
-    if (qt::MovieController controller = host::getMoviePlayerController(self))
-        qt::MCDoAction(controller, kAction, &time);
+    qt::MovieController controller = host::getMoviePlayerController(self);
+    if (controller) qt::MCDoAction(controller, kAction, &time);
     return ToSeconds(time.value.low, time.scale);
 }
 

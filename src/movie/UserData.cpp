@@ -21,10 +21,6 @@ struct Items {
         return Items{fields.userData, *owner};
     }
 
-    void MarkChangedUnlessFailed(qt::OSErr status) const {
-        if (!Failed(status)) owner.MarkChanged();
-    }
-
     qt::UserData userData;
     EditableMovie owner;
 };
@@ -68,19 +64,19 @@ bool GetText(Items self, HostString* type, int32_t index, HostString** value, in
 
 void Add(Items self, HostString* type, HostString* value) {
     qt::OwnedHandle handle = HandleWith(value);
-    if (handle)
-        self.MarkChangedUnlessFailed(qt::AddUserData(self.userData, handle.get(), FourCharCodeFromString(type)));
+    if (!handle) return;
+    self.owner.MarkChangedUnlessFailed(qt::AddUserData(self.userData, handle.get(), FourCharCodeFromString(type)));
 }
 
 void SetText(Items self, HostString* type, int32_t index, HostString* value, int32_t region) {
     qt::OwnedHandle handle = HandleWith(value);
     if (!handle) return;
-    self.MarkChangedUnlessFailed(
+    self.owner.MarkChangedUnlessFailed(
         qt::AddUserDataText(self.userData, handle.get(), FourCharCodeFromString(type), index, int16_t(region)));
 }
 
 void Remove(Items self, HostString* type, int32_t index) {
-    self.MarkChangedUnlessFailed(qt::RemoveUserData(self.userData, FourCharCodeFromString(type), index));
+    self.owner.MarkChangedUnlessFailed(qt::RemoveUserData(self.userData, FourCharCodeFromString(type), index));
 }
 
 void Destroy(HostObject* object) { qt::Discard(FieldsOf(object).owner, host::Unlock()); }
