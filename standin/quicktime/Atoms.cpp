@@ -58,8 +58,9 @@ OSErr QTDisposeAtomContainer(QTAtomContainer container) {
 OSErr QTInsertChild(QTAtomContainer container, QTAtom parent, OSType type, int32_t id, int16_t index, int32_t size,
                     const void* data, QTAtom* result) {
     QTAtom count = 0;
-    for (const Child& child : Children(BytesOf(container), parent, type, &count))
+    for (const Child& child : Children(BytesOf(container), parent, type, &count)) {
         Require(child.id != id, Error::BadValue);
+    }
     Require(index == 0 && parent <= count, Error::BadValue);
 
     Bytes bytes(BytesOf(container));

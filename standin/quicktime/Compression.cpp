@@ -12,7 +12,7 @@
 namespace qz::movie::qt {
 namespace {
 
-size_t PixelSize(int16_t depth) { return depth == 16 ? 2 : 3; }
+size_t PixelSize(int16_t depth) { return depth == kPackedDepth ? sizeof(uint16_t) : kColourSize; }
 
 int32_t FrameSize(const Rect& bounds, int16_t depth) {
     return (bounds.right - bounds.left) * (bounds.bottom - bounds.top) * PixelSize(depth);

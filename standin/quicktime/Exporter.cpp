@@ -27,7 +27,7 @@ struct BitmapHeader {
     int32_t width = 0;
     int32_t height = 0;
     uint16_t planes = 1;
-    uint16_t depth = 24;
+    uint16_t depth = kFullDepth;
     uint32_t unused[6] = {};
 };
 #pragma pack(pop)
@@ -38,8 +38,8 @@ static_assert(sizeof(BitmapHeader) == 54);
 Bytes EncodeBitmap(const Image& image) {
     Bytes rows;
     for (int y = image.height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x) rows += AsBytes(image.At(x, y)).substr(0, 3);
-        rows.resize((rows.size() + 3) / 4 * 4);
+        for (int x = 0; x < image.width; ++x) rows += AsBytes(image.At(x, y)).substr(0, kColourSize);
+        while (rows.size() % sizeof(uint32_t) != 0) rows += '\0';
     }
     BitmapHeader header{.fileSize = sizeof header + rows.size(), .width = image.width, .height = image.height};
     return Bytes(AsBytes(header)) + rows;

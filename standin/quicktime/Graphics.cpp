@@ -19,7 +19,7 @@ GWorldPtr NewWorld(const Image& image, int16_t depth, const char* kind = "world"
 
 // The screen is the world of every movie, too.
 struct Ports {
-    GWorldPtr screen = NewWorld({}, 24, nullptr);
+    GWorldPtr screen = NewWorld({}, kFullDepth, nullptr);
     GWorldPtr current = screen;
 };
 
@@ -47,13 +47,13 @@ Image& PixMapRecord::Pixels() const {
 Rect BoundsOf(const Image& image) { return {0, 0, int16_t(image.width), int16_t(image.height)}; }
 
 uint32_t Pack(Colour colour, int16_t depth) {
-    if (depth != 16) return colour;
+    if (depth != kPackedDepth) return colour;
     return (colour >> 9 & 0x7C00) | (colour >> 6 & 0x3E0) | (colour >> 3 & 0x1F);
 }
 
 // The top bits of each component are repeated below it, so that white stays white.
 Colour Unpack(uint32_t packed, int16_t depth) {
-    if (depth != 16) return packed;
+    if (depth != kPackedDepth) return packed;
     Colour colour = (packed & 0x7C00) << 9 | (packed & 0x3E0) << 6 | (packed & 0x1F) << 3;
     return colour | (colour >> 5 & 0x070707);
 }
@@ -80,7 +80,7 @@ PicHandle NewPicture(const Image& image) {
 void* NewImage(host::HostPictureKind kind, const Image& image) {
     switch (kind) {
     case host::HostPictureKind::QuickDrawPicture: return NewPicture(image);
-    case host::HostPictureKind::GraphicsWorld: return NewWorld(image, 24);
+    case host::HostPictureKind::GraphicsWorld: return NewWorld(image, kFullDepth);
     default: return NewBitmap(image);
     }
 }
@@ -105,7 +105,7 @@ OSErr NewGWorld(GWorldPtr* result, int16_t depth, const Rect* bounds, Nil, Nil, 
 
 OSErr QTNewGWorld(GWorldPtr* result, OSType pixelFormat, const Rect* bounds, Nil, Nil, int32_t flags) {
     Require(pixelFormat == k24BitPixels, Error::BadValue);
-    return NewGWorld(result, 24, bounds, nullptr, nullptr, flags);
+    return NewGWorld(result, kFullDepth, bounds, nullptr, nullptr, flags);
 }
 
 void DisposeGWorld(GWorldPtr world) {

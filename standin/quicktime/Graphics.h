@@ -9,6 +9,10 @@ namespace qz::movie::qt {
 using standin::Colour;
 using standin::Image;
 
+constexpr int16_t kPackedDepth = 16;  // five bits each of red, green and blue
+constexpr int16_t kFullDepth = 24;
+constexpr size_t kColourSize = kFullDepth / 8;
+
 struct ImageResource : Resource {
     Image image;
 };
@@ -32,9 +36,9 @@ struct PixMapRecord : Resource {
 Rect BoundsOf(const Image& image);
 
 // Takes the nearest pixel, and clips to the destination.
-void DrawScaled(const Image& source, const Rect& from, Image& destination, const Rect& to, int16_t depth = 24);
+void DrawScaled(const Image& source, const Rect& from, Image& destination, const Rect& to, int16_t depth = kFullDepth);
 
-// A colour as it is stored at this depth, and back. Every depth but 16 keeps it as it is.
+// A colour as it is stored at this depth, and back. Only kPackedDepth changes it.
 uint32_t Pack(Colour colour, int16_t depth);
 Colour Unpack(uint32_t packed, int16_t depth);
 
