@@ -19,6 +19,14 @@ void* Allocate(size_t size) {
     return std::malloc(size);
 }
 
+// The throwing form fails once this many more calls have succeeded.
+int callsUntilFailure = -1;
+
+void* AllocateOrThrow(size_t size) {
+    if (callsUntilFailure >= 0 && callsUntilFailure-- == 0) throw std::bad_alloc();
+    return Allocate(size);
+}
+
 void Free(void* block) {
     liveBlocks -= block != nullptr;
     std::free(block);
@@ -37,11 +45,12 @@ protected:
     }
 
     bool ShouldStopCompiling(int32_t, int32_t) override { return pollsLeft-- == 0; }
-    void ReportCompileError(CompileError, const SourceRange&) override {}
+    void ReportCompileError(CompileError error, const SourceRange&) override { lastError = error; }
 
     CompileOptions options;
     const std::string script{test::kEveryConstruct};
     int pollsLeft = INT32_MAX;
+    CompileError lastError = {};
 };
 
 TEST_F(Leftovers, NoneOfAnAcceptedParse) {
@@ -64,12 +73,26 @@ TEST_F(Leftovers, NoneOfAStoppedParse) {
     }
 }
 
+TEST_F(Leftovers, NoneOfACompileThatRanOutOfMemory) {
+    callsUntilFailure = INT32_MAX;
+    ASSERT_TRUE(Compiles(script));
+    const int calls = INT32_MAX - std::exchange(callsUntilFailure, -1);
+
+    for (int call = 0; call < calls; call += calls / 100) {
+        lastError = {};
+        callsUntilFailure = call;
+        EXPECT_FALSE(Compiles(script)) << "failed at call " << call;
+        EXPECT_EQ(lastError, CompileError::ParserStackOverflow) << "failed at call " << call;
+    }
+    EXPECT_TRUE(Compiles(script));
+}
+
 }  // namespace
 }  // namespace qz
 
 // Every form, since the address sanitizer does not build one upon another as the library does.
-void* operator new(size_t size) { return qz::Allocate(size); }
-void* operator new[](size_t size) { return qz::Allocate(size); }
+void* operator new(size_t size) { return qz::AllocateOrThrow(size); }
+void* operator new[](size_t size) { return qz::AllocateOrThrow(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return qz::Allocate(size); }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept { return qz::Allocate(size); }
 void operator delete(void* block) noexcept { qz::Free(block); }
