@@ -73,29 +73,33 @@ TEST_F(Editing, TheEndIsJudgedByTheCachedTime) {
 }
 
 TEST_F(Editing, CutsPastesUndoesAndRedoes) {
+    // A frame lasts a second, so the duration follows from the frames.
+    auto shows = [](const Object& movie) {
+        std::string frames = Frames(movie);
+        EXPECT_EQ(movie.Get<double>("Duration"), double(frames.size())) << frames;
+        return frames;
+    };
     Object movie = Film("RGBK");
     Select(movie, 1, 2);
     movie.Call("SetUndoEditState");
     movie.Call("Cut");
-    EXPECT_EQ(Frames(movie), "RK");
-    EXPECT_EQ(movie.Get<double>("Duration"), 2.0);
+    EXPECT_EQ(shows(movie), "RK");
 
     Select(movie, 2, 0);
     movie.Call("Paste");
-    EXPECT_EQ(Frames(movie), "RKGB");
-    EXPECT_EQ(movie.Get<double>("Duration"), 4.0);
+    EXPECT_EQ(shows(movie), "RKGB");
     EXPECT_EQ(movie.Get<double>("SelStart"), 2.0);
     EXPECT_EQ(movie.Get<double>("SelLength"), 2.0);
 
     movie.Call("SetRedoEditState");
     movie.Call("SetRedoEditState");
     movie.Call("RestoreUndoEditState");
-    EXPECT_EQ(Frames(movie), "RGBK");
+    EXPECT_EQ(shows(movie), "RGBK");
     movie.Call("RestoreRedoEditState");
-    EXPECT_EQ(Frames(movie), "RKGB");
+    EXPECT_EQ(shows(movie), "RKGB");
 
     movie = nullptr;
-    EXPECT_EQ(Frames(Open()), "RKGB");
+    EXPECT_EQ(shows(Open()), "RKGB");
 }
 
 TEST_F(Editing, CopiesBetweenMoviesAndClears) {
