@@ -65,10 +65,13 @@ Value BeginClass(const Value& name) {
     const ClassDeclaration* declaration = context.currentClass = FindVisibleClass(name->GetText());
     if (!Verify(declaration, kUnit) || !declaration->superclass) return scopeNumber;
 
-    EnterInheritedFields(*declaration->superclass, *context.currentScope);
+    // The fields that a circle hands round include the class's own, which would then be declared twice.
     if (IsOrInherits(declaration->superclass, declaration->GetName())) {
         ReportError(CompileError::CircularInheritance, name->Range());
-    } else if (!context.errorFound && HasTooManyAncestors(*declaration)) {
+        return scopeNumber;
+    }
+    EnterInheritedFields(*declaration->superclass, *context.currentScope);
+    if (!context.errorFound && HasTooManyAncestors(*declaration)) {
         ReportError(CompileError::ParserStackOverflow, name->Range());
     }
     return scopeNumber;
