@@ -78,5 +78,15 @@ TEST_F(OutsizeScript, DeeperClassIsRefused) {
     EXPECT_EQ(Run(ClassChain(600)).CompileErrors(), (std::vector<ScriptError>{{.line = 3 * 501 + 1, .number = 5}}));
 }
 
+// Names of any length are kept whole, so two that part only at their last byte are two variables.
+TEST_F(OutsizeScript, LongNamesDifferingAtTheEndStayApart) {
+    const std::string stem(4'999, 'n');
+    const std::string first = stem + "a";
+    const std::string second = stem + "b";
+    const Script& script = Run("Dim " + first + ", " + second + " As Integer\n" + first + " = 1\n" + second +
+                               " = 2\nPrint Str(" + first + ") + Str(" + second + ")");
+    EXPECT_EQ(script.Printed(), Texts{"12"});
+}
+
 }  // namespace
 }  // namespace qz::standin
