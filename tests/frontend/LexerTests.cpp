@@ -56,6 +56,7 @@ TEST(Lexer, TellsAssignmentFromComparison) {
     const std::pair<const char*, const char*> cases[] = {
         {"x = 1", "A"},
         {"x = y = 1", "Ac"},
+        {"a.b(2) = 1", "A"},
         {"a.b(2).c = 1", "A"},
         {"a(i = 1, \"s\", True) = 1", "cA"},
         {"Me.x = 1\nSelf.x = 1\nSuper.x = 1", "AAA"},
