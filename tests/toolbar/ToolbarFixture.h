@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "standin/host/Form.h"
 
 namespace qz::standin {
@@ -23,6 +25,15 @@ protected:
     Object Place(std::string_view controlName) {
         if (host.Registrations().empty()) host.Load(kPlugin);
         return form.Place(controlName, kLeft, kTop);
+    }
+
+    // A word of the plug-in's data block, as the host reads it.
+    template <typename Word>
+    static Word DataWord(const Object& control, size_t offset) {
+        Word word;
+        std::memcpy(&word, reinterpret_cast<const char*>(control.Pointer()) + control.GetClass().DataOffset() + offset,
+                    sizeof word);
+        return word;
     }
 
     template <typename Colour>

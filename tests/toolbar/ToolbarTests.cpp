@@ -82,10 +82,14 @@ TEST_F(Toolbar, BothControlsStartEnabledAndHaveNoHandle) {
         EXPECT_TRUE(control.Get<bool>("Enabled"));
         EXPECT_EQ(control.Call<int>("Handle"), 0);
 
-        // Only the low byte of a Boolean argument counts.
+        // Only the low byte of a Boolean argument counts, and the three bytes after the stored one stay zero for a
+        // host that reads a whole word.
         const Property& enabled = control.GetClass().GetProperty("Enabled");
-        enabled.setter.As<void(HostObject*, int32_t, uint32_t)>()(control.Pointer(), enabled.param, 0xABCDEF00);
-        EXPECT_FALSE(control.Get<bool>("Enabled"));
+        for (auto [given, stored] : {std::pair{0xABCDEF00u, 0u}, {0x12345601u, 1u}}) {
+            enabled.setter.As<void(HostObject*, int32_t, uint32_t)>()(control.Pointer(), enabled.param, given);
+            EXPECT_EQ(DataWord<uint32_t>(control, enabled.param), stored) << std::hex << given;
+            EXPECT_EQ(control.Get<bool>("Enabled"), stored == 1);
+        }
     }
     EXPECT_EQ(form.TakeInvalidations(), 0);
 }
@@ -101,6 +105,12 @@ TEST_F(Toolbar, ControlsKeepTheirTexts) {
         for (const std::string& text : {std::string("first"), std::string(), name}) control.Set(name, text);
     }
     for (const auto& [control, name] : properties) EXPECT_EQ(control.Get<std::string>(name), name);
+
+    // Kept for the host to read, and not a property.
+    constexpr size_t kIdentifierOffset = 28;
+    auto* identifier = DataWord<HostString*>(item, kIdentifierOffset);
+    EXPECT_EQ(HostString::View(identifier), "org.example.tarnvell.toolbaritem.generic.item");
+    EXPECT_EQ(HostString::Length(identifier), 45);
 
     constexpr int kIdentifier = 1;
     EXPECT_EQ(host.Live().strings, std::ssize(properties) + kIdentifier);
