@@ -108,6 +108,37 @@ TEST(IA32Computation, EveryOperationWorksFromAndIntoEveryHome) {
     }
 }
 
+TEST(IA32Computation, ConditionalJumpsCompareOperandsFromEveryHome) {
+    const struct {
+        IROpcode opcode;
+        int a, b;
+        bool taken;
+    } rows[] = {
+        {IfEQi, 4, 4, true}, {IfEQi, 4, 260, false}, {IfNEi, 4, 4, false},
+        {IfNEi, 4, 5, true}, {IfLTi, -1, 1, true},   {IfLTi, 1, 1, false},
+    };
+    for (const auto& row : rows) {
+        IA32Program program;
+        Shown expected;
+        for (Source left : kSources) {
+            for (Source right : kSources) {
+                Operand a = Place(program, left, kInteger, row.a);
+                Operand b = Place(program, right, kInteger, row.b);
+                Operand taken = program.NewLabel(), done = program.NewLabel();
+                program.Emit(Label, program.NewLabel());
+                program.Emit(row.opcode, a, b, taken);
+                program.Show(IntegerZero);
+                program.Emit(Jump, NilOperand, NilOperand, done);
+                program.Emit(Label, taken);
+                program.Show(IntegerOne);
+                program.Emit(Label, done);
+                expected.push_back(row.taken);
+            }
+        }
+        EXPECT_EQ(program.Run(), expected) << IROpcodeNames[static_cast<int>(row.opcode)] << row.a << ", " << row.b;
+    }
+}
+
 TEST(IA32Computation, PeekAndPokeMoveTheirOwnWidthAtEveryKindOfOffset) {
     const struct {
         IROpcode poke, peek;
