@@ -63,9 +63,15 @@ TEST_P(Reentry, AnInnerScriptsExceptionStaysItsOwn) {
         End Class
         Dim s As Sore
         s = New Sore)");
-    outer.Instance().On("Print", [&] { inner.Run(); });
+    Lines printed;
+    outer.Instance().On("Print", [&](std::string text) {
+        printed.push_back(text);
+        inner.Run();
+    });
     RunToEnd(outer);
     EXPECT_EQ(inner.Unhandled(), Lines{"RuntimeException"});
+    EXPECT_EQ(printed, Lines{"1"});
+    EXPECT_EQ(outer.Unhandled(), Lines());
     EXPECT_EQ(outer.State(), ScriptState::Finished);
 }
 
