@@ -51,6 +51,8 @@ TEST_P(Reentry, AHandlerMayRunAnotherScriptEitherWay) {
     RunToEnd(outer);
     EXPECT_EQ(printed, (Lines{"1", "2"}));
     EXPECT_EQ(inner.Printed(), (Lines{"1", "2", "1", "2"}));
+    EXPECT_EQ(outer.State(), ScriptState::Finished);
+    EXPECT_EQ(inner.State(), ScriptState::Finished);
 }
 
 TEST_P(Reentry, AnInnerScriptsExceptionStaysItsOwn) {
@@ -102,6 +104,65 @@ TEST_P(Reentry, AHandlerMayDropTheLastReference) {
         GetParam() ? script.GetClass().GetMethod("PartialRun", 2) : script.GetClass().GetMethod("Run", 1);
     method.function.As<void(HostObject*, int32_t)>()(script.Pointer(), -1);
     EXPECT_EQ(printed, (Lines{"1", "2"}));
+}
+
+// What a handler of an error event, or a member of the context, does to the engine that is calling it.
+void Disturb(Script& script) {
+    script.Run();
+    script.PartialRun(0);
+    script.SetSource("Print \"new\"");
+    script.SetContext(nullptr);
+    script.Precompile();
+}
+
+constexpr int kRefusalsOfDisturb = 4;
+
+using Callbacks = EngineTest;
+
+TEST_F(Callbacks, RefuseToDisturbTheEngineThatCalledThem) {
+    Script* current = nullptr;
+    host.DefineClass("Ctx").AddMethod("Sub Poke(c As Ctx)", [&] { Disturb(*current); });
+    struct Case {
+        const char* source;
+        const char* event;  // none for the context's method
+        int calls;
+        ScriptState end;
+    };
+    for (const Case& test : {Case{"Poke\nPrint \"after\"", nullptr, 1, ScriptState::Finished},
+                             Case{"Missing\nAbsent", "CompilerError", 2, ScriptState::Failed},
+                             Case{"Raise New RuntimeException", "RuntimeError", 1, ScriptState::Failed}}) {
+        Script script(test.source);
+        current = &script;
+        script.SetContext(host.New("Ctx"));
+        if (test.event) script.Instance().On(test.event, [&] { Disturb(script); });
+        script.Run();
+
+        EXPECT_EQ(host.TakeRaised(), Lines(test.calls * kRefusalsOfDisturb, kAlreadyRunning)) << test.source;
+        EXPECT_EQ(script.Instance().Get<std::string>("Source"), test.source);
+        EXPECT_EQ(script.Printed(), test.event ? Lines() : Lines{"after"});
+        EXPECT_EQ(script.State(), test.end) << test.source;
+    }
+}
+
+TEST_F(Callbacks, AnErrorHandlerMayDropTheLastReference) {
+    struct Case {
+        const char* source;
+        const char* event;
+        const char* method;
+        int calls;
+    };
+    for (const Case& test : {Case{"Missing\nAbsent", "CompilerError", "Precompile", 2},
+                             Case{"Raise New RuntimeException", "RuntimeError", "Run", 1}}) {
+        Object script = host.New("QzScript");
+        script.Set("Source", test.source);
+        int calls = 0;
+        script.On(test.event, [&] {
+            ++calls;
+            script = nullptr;
+        });
+        script.GetClass().GetMethod(test.method, 1).function.As<void(HostObject*)>()(script.Pointer());
+        EXPECT_EQ(calls, test.calls) << test.method;
+    }
 }
 
 }  // namespace
