@@ -2,6 +2,7 @@
 // QZ_LONG_LIFE_CYCLES asks for more cycles than the usual few rounds.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -118,7 +119,13 @@ TEST_F(LongLife, CyclesLeaveNothingBehind) {
     }
     EXPECT_LE(roundsThatGrew, MeasuredRounds() / 2);
     EXPECT_LE(heap, heapAtFirst + kPoolChunk);
-    EXPECT_EQ(test::CountExecutableBytes(), executableBytes);
+    const size_t executableAtEnd = test::CountExecutableBytes();
+    EXPECT_EQ(executableAtEnd, executableBytes);
+    std::printf(
+        "%zu cycles: heap in use %zu bytes after the first rounds and %zu after the last, having grown in %d "
+        "of %d rounds; executable %zu bytes and %zu\n",
+        (MeasuredRounds() + 2) * round.size(), heapAtFirst, heap, roundsThatGrew, MeasuredRounds(), executableBytes,
+        executableAtEnd);
 
     Script alive("Print \"\"");
     alive.Precompile();
