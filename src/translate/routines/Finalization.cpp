@@ -13,12 +13,15 @@ namespace {
 
 constexpr char kUnit[] = "Finalization";
 
-// A list of its own, as releasing them may declare temporaries in the same scope.
+// A list of its own, as releasing them may declare temporaries in the same scope. An inherited field is no concern of
+// this scope: a superclass further down the text may have one whose type the miner could not read, and whose error the
+// parser has yet to meet.
 std::vector<Value> OwnVariables(const SymbolTable& scope) {
     std::vector<Value> variables;
     for (const auto& entry : scope.Symbols()) {
+        if (entry->release != Release::WithScope) continue;
         Verify(!entry->Type().IsNone() || CurrentCompilerContext().errorFound, kUnit);
-        if (entry->release == Release::WithScope) variables.push_back(NewSymbolValue(entry.get()));
+        variables.push_back(NewSymbolValue(entry.get()));
     }
     return variables;
 }
