@@ -96,6 +96,34 @@ TEST_F(Slices, ASuspendedScriptContinuesExactlyWhereItWas) {
     EXPECT_EQ(script.Printed(), Lines{"done"});
 }
 
+// The destructor of the global holds the run open after the report, for as many slices as the host likes.
+TEST_F(Slices, ARunThatReportedAnErrorInAnEarlierSliceEndsFailed) {
+    bool done = false;
+    host.DefineClass("Ctx").AddProperty(
+        "Done As Boolean", [&] { return done; }, nullptr);
+    Script script(R"(
+        Class Lingering
+          Sub ~Lingering()
+            Do
+            Loop Until Done
+            Print "destroyed"
+          End Sub
+        End Class
+        Dim kept As Lingering
+        kept = New Lingering
+        Raise New RuntimeException)");
+    script.SetContext(host.New("Ctx"));
+    while (script.Unhandled().empty() && script.CompileErrors().empty()) script.PartialRun(0);
+    for (int slice = 0; slice < 5; ++slice) script.PartialRun(0);
+    EXPECT_EQ(script.Printed(), Lines());
+
+    done = true;
+    script.RunInSlices(0);
+    EXPECT_EQ(script.Printed(), Lines{"destroyed"});
+    EXPECT_EQ(script.Unhandled(), Lines{"RuntimeException"});
+    EXPECT_EQ(script.State(), ScriptState::Failed);
+}
+
 TEST_F(Slices, TwoScriptsInTurnPrintWhatEachPrintsAlone) {
     const std::string kCommon = R"(
         Class Trouble
