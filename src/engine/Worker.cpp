@@ -61,25 +61,24 @@ bool Worker::AwaitEnd(uint32_t milliseconds) {
     return false;
 }
 
+// A script that has taken up the request is on its way to parking. One that has to be suspended is tried again at once,
+// after the rest of the owner's turn, since a thread that was resumed a moment ago may not yet have moved.
 Worker::Rest Worker::BringToRest() {
     run_.RequestPause();
-    while (!reply_->WaitFor(kGracePeriod)) {
-        if (pausing_ == Pausing::ByForceIfNeeded && SuspendInOwnCode()) return Rest::Suspended;
+    uint32_t wait = kGracePeriod;
+    for (int tries = 1;; ++tries) {
+        if (reply_->WaitFor(wait)) return ended_ ? Rest::Ended : Rest::Parked;
+        bool mayForce = pausing_ == Pausing::ByForceIfNeeded && !inEvent_ && run_.IsPauseRequested();
+        if (mayForce && SuspendInOwnCode()) return Rest::Suspended;
+        wait = mayForce && tries % kTriesInBurst != 0 ? 0 : kGracePeriod;
     }
-    return ended_ ? Rest::Ended : Rest::Parked;
 }
 
-// A script that has taken up the request is on its way to parking, and one that has not moved since the last try needs
-// time.
 bool Worker::SuspendInOwnCode() {
-    std::optional<uintptr_t> previous;
-    for (int tries = 0; tries < kTriesInBurst && !inEvent_ && run_.IsPauseRequested(); ++tries) {
-        std::optional<uintptr_t> instruction = thread_->Suspend();
-        if (!instruction) return false;
-        if (run_.IsInLinkedCode(*instruction)) return true;
-        thread_->Resume();
-        if (instruction == std::exchange(previous, instruction)) return false;
-    }
+    std::optional<uintptr_t> instruction = thread_->Suspend();
+    if (!instruction) return false;
+    if (run_.IsInLinkedCode(*instruction)) return true;
+    thread_->Resume();
     return false;
 }
 
