@@ -209,25 +209,41 @@ TEST_F(Abandoning, ResetKeepsAPausedRunAndRunStartsAfresh) {
     EXPECT_EQ(script.Printed(), (Lines{"started", "destroyed", "started", "started", "destroyed"}));
 }
 
-// Both scripts draw on the plug-in's one string pool, and the host on its own.
+// Both scripts draw on the plug-in's one string pool, and the host on its own. The first builder parks itself; the
+// second checks nothing, is mostly inside the string routines when its time is up, and has to be suspended.
 TEST_F(Abandoning, APausedScriptHoldsNothingThatOthersNeed) {
-    Script paused(R"(
+    constexpr const char* kStringBuilders[] = {
+        R"(
         Dim s As String
         Do
           s = Left("ab" + s, 400)
           If ReplaceAll(s, "ab", "") <> "" Then Print s
-        Loop)");
-    Script other("Print Ucase(Input(\"\") + \"!\")");
-    std::string answer;
-    other.Instance().On("Input", [&] { return answer; });
+        Loop)",
+        R"(
+        Sub Build(n As Integer, s As String)
+          #pragma StackOverflowChecking False
+          If ReplaceAll(s, "ab", "") <> "" Then Print s
+          If n = 0 Then Return
+          Build n - 1, Left("ab" + s, 400)
+          Build n - 1, s + "ab"
+        End Sub
+        Build 60, "")",
+    };
+    for (const char* source : kStringBuilders) {
+        Script paused(source);
+        Script other("Print Ucase(Input(\"\") + \"!\")");
+        std::string answer;
+        other.Instance().On("Input", [&] { return answer; });
 
-    for (size_t slice = 0; slice < 1000; ++slice) {
-        paused.PartialRun(0);
-        answer.assign(slice % 400, 'x');
-        other.Run();
-        ASSERT_EQ(other.Printed().back(), std::string(slice % 400, 'X') + "!");
+        for (size_t slice = 0; slice < 1000; ++slice) {
+            paused.PartialRun(0);
+            answer.assign(slice % 400, 'x');
+            other.Run();
+            ASSERT_EQ(other.Printed().back(), std::string(slice % 400, 'X') + "!");
+        }
+        EXPECT_EQ(paused.State(), ScriptState::Running);
+        EXPECT_EQ(paused.Printed(), Lines());
     }
-    EXPECT_EQ(paused.Printed(), Lines());
 }
 
 TEST_F(Abandoning, LeavesNoThreadBehind) {
