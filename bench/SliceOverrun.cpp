@@ -1,5 +1,6 @@
-// How far a time slice of PartialRun runs over its length, in milliseconds of wall time, for the three ways in which a
-// script can be brought to rest: it parks at its next yield, at the yield of a GoTo, or it has to be suspended.
+// How far a time slice of PartialRun runs over its length, in milliseconds of wall time, for the ways in which a script
+// can be brought to rest: it parks at its next yield or at the yield of a GoTo, or it has to be suspended, which is
+// hardest when it is mostly inside the string routines.
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +28,9 @@ constexpr Case kCases[] = {
     {"a loop that yields", "Dim i As Integer\nDo\ni = i + 1\nLoop"},
     {"a GoTo loop", "Dim i As Integer\nagain:\ni = i + 1\nGoTo again"},
     {"a loop with background tasks off", "Dim i As Integer\n#pragma disableBackgroundTasks\nDo\ni = i + 1\nLoop"},
+    {"unchecked recursion building strings",
+     "Sub F(n As Integer, s As String)\n#pragma StackOverflowChecking False\nIf n = 0 Then Return\n"
+     "F n - 1, Left(s + \"ab\", 400)\nF n - 1, s + \"b\"\nEnd Sub\nF 60, \"\""},
 };
 
 double Percentile(std::vector<double>& values, double fraction) {
