@@ -34,6 +34,7 @@ TEST(Encodings, Convert) {
         {kEBCDIC, "\x4B\x40", UTF8Encoding, ". "},
         {kShiftJIS, "\x82\xA0\\\xB1", UTF8Encoding, "あ\\ｱ"},
         {kShiftJIS, "a\x82", UTF8Encoding, "a・"},
+        {kShiftJIS, "\x82 a\x82", UTF8Encoding, "・a・"},
         {kEUCJP, "\xA4\xA2", UTF8Encoding, "あ"},
         {kISO2022JP, "\x1B$B\x24\x22\x1B(J", UTF8Encoding, "あ"},
         {UTF8Encoding, "€😀", UTF16Encoding, "\xAC\x20\x3D\xD8\x00\xDE"sv},

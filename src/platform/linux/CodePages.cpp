@@ -15,6 +15,11 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 constexpr char32_t kShiftJISReplacement = 0x30FB;  // the katakana middle dot
 constexpr char kDefaultCharacter = '?';
 
+// In code page 932 a lead byte and the byte after it are one character, even when the pair means nothing.
+constexpr bool IsShiftJISLeadByte(uint8_t byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 // UTF-16 writes a character above its first plane as two surrogates, each with ten of the bits.
 constexpr char32_t kFirstPairedCharacter = 0x10000;
 constexpr char32_t kHighSurrogates = 0xD800;
@@ -165,9 +170,14 @@ private:
         if (direction_ == Direction::FromUTF16) {
             TakeUTF16(text);
             output.PutByte(kDefaultCharacter);
+        } else if (codePage_ == kShiftJISCodePage) {
+            bool pair = text.size() > 1 && IsShiftJISLeadByte(text.front());
+            TakeByte(text);
+            if (pair) TakeByte(text);
+            output.PutUTF16(kShiftJISReplacement);
         } else {
             TakeByte(text);
-            output.PutUTF16(codePage_ == kShiftJISCodePage ? kShiftJISReplacement : kReplacementCharacter);
+            output.PutUTF16(kReplacementCharacter);
         }
     }
 
