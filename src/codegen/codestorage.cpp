@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace qz {
 namespace {
@@ -11,9 +12,11 @@ constexpr uint32_t kLeastSpareRoom = 128;
 
 }  // namespace
 
+// memcpy, since std::ranges::copy from a span compiles to a loop of single bytes, and the linker copies all the code of
+// a program through here.
 void CodeStorage::AppendBytes(std::span<const uint8_t> bytes) {
     uint32_t offset = Extend(bytes.size());
-    std::ranges::copy(bytes, data_.get() + offset);
+    if (!bytes.empty()) std::memcpy(data_.get() + offset, bytes.data(), bytes.size());
 }
 
 void CodeStorage::Write8(uint32_t offset, uint8_t value) { Write(offset, sizeof value, value, 389); }
@@ -33,7 +36,7 @@ uint32_t CodeStorage::Read32(uint32_t offset) const {
 void CodeStorage::Grow(uint32_t needed) {
     uint32_t capacity = needed + std::max(needed / 4, kLeastSpareRoom);
     auto data = std::make_unique_for_overwrite<uint8_t[]>(capacity);
-    std::ranges::copy(Bytes(), data.get());
+    if (length_ > 0) std::memcpy(data.get(), data_.get(), length_);
     data_ = std::move(data);
     capacity_ = capacity;
 }
