@@ -59,17 +59,20 @@ public:
     const Value* Find(const CountedString& key) const { return FindValue(key); }
     bool Contains(const CountedString& key) const { return FindValue(key) != nullptr; }
 
-    // A key that is already there keeps its spelling and its place in the order, and takes the new value.
+    // A key that is already there keeps its spelling and its place in the order, and takes the new value. The key is
+    // hashed once, for the search and the link alike.
     void Insert(const CountedString& key, Value value) {
-        if (Value* existing = FindValue(key)) {
+        if (!buckets_) Relink(bucketCount_);
+        if (!Verify(buckets_ != nullptr, kUnit)) return;
+        uint32_t bucket = Hash(key);
+        if (Value* existing = FindInBucket(bucket, key)) {
             *existing = std::move(value);
             return;
         }
-        if (!buckets_) Relink(bucketCount_);
-        Entry* entry = buckets_ ? new (std::nothrow) Entry{{key, std::move(value)}} : nullptr;
+        Entry* entry = new (std::nothrow) Entry{{key, std::move(value)}};
         if (!Verify(entry, kUnit)) return;
 
-        Link(entry);
+        entry->nextInBucket = std::exchange(buckets_[bucket], entry);
         (lastEntry_ ? lastEntry_->nextInOrder : firstEntry_) = entry;
         lastEntry_ = entry;
         if (++entryCount_ > uint64_t{bucketCount_} * 3 / 4) Rehash(bucketCount_ * 2);
@@ -138,9 +141,10 @@ private:
         Entry* nextInOrder = nullptr;
     };
 
-    Value* FindValue(const CountedString& key) const {
-        if (!buckets_) return nullptr;
-        for (Entry* entry = buckets_[Hash(key)]; entry; entry = entry->nextInBucket) {
+    Value* FindValue(const CountedString& key) const { return buckets_ ? FindInBucket(Hash(key), key) : nullptr; }
+
+    Value* FindInBucket(uint32_t bucket, const CountedString& key) const {
+        for (Entry* entry = buckets_[bucket]; entry; entry = entry->nextInBucket) {
             if (Equal(entry->pair.key, key)) return &entry->pair.value;
         }
         return nullptr;
