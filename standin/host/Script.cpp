@@ -9,6 +9,7 @@ namespace qz::standin {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kReadBlockSize = 16384;
 constexpr const char* kStateNames[] = {"idle", "running", "finished", "failed"};
 
 }  // namespace
@@ -48,11 +49,17 @@ std::optional<std::string> ReadScriptFile(const std::string& path) {
     if (!file) return std::nullopt;
 
     std::string text;
-    for (int c; (c = std::getc(file.get())) != EOF;) {
-        if (c == '\n' && text.ends_with('\r')) text.pop_back();
-        text += static_cast<char>(c);
-    }
+    char block[kReadBlockSize];
+    for (size_t read; (read = std::fread(block, 1, sizeof block, file.get())) > 0;) text.append(block, read);
     if (std::ferror(file.get())) return std::nullopt;
+
+    // A line may end in CR LF, which becomes LF.
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && kept > 0 && text[kept - 1] == '\r') --kept;
+        text[kept++] = text[i];
+    }
+    text.resize(kept);
     if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     return text;
 }
