@@ -8,13 +8,6 @@
 #include "codegen/ppc/PPCLinker.h"
 
 namespace qz {
-namespace {
-
-// No name of a script can begin like this.
-constexpr char kStubPrefix[] = "%__glink.";
-
-}  // namespace
-
 std::unique_ptr<LinkedProgram> MiniLinker::Link(const SmartRef<CompiledProgram>& program,
                                                 const runtime::RuntimeSymbolTable& table) {
     if (!Verify(static_cast<bool>(program), kUnit, 55)) return nullptr;
@@ -104,16 +97,13 @@ void MiniLinker::Resolve(const Fixup& fixup) {
     }
 }
 
+// A routine of the run time is reached through a stub of its own, made at its first call.
 uint32_t MiniLinker::CallTarget(const CountedString& routine) {
     if (const uint32_t* offset = codeMap_.Find(routine)) return *offset;
-
-    // Without memory the name comes out empty, and must not lead to another routine's stub.
-    CountedString stubName = qz::Concatenate(kStubPrefix, routine);
-    if (stubName.IsEmpty()) throw std::bad_alloc();
-    if (const uint32_t* offset = codeMap_.Find(stubName)) return *offset;
+    if (const uint32_t* offset = stubMap_.Find(routine)) return *offset;
 
     uint32_t offset = code_->Length();
-    codeMap_.Insert(stubName, offset);
+    stubMap_.Insert(routine, offset);
     AppendStub(routine);
     return offset;
 }

@@ -56,7 +56,7 @@ protected:
 
     CompiledProgram& program_;
     SmartRef<CodeObject> code_;
-    stringmap<uint32_t> codeMap_;  // the offset of each routine and stub
+    stringmap<uint32_t> codeMap_;  // the offset of each routine
     std::vector<uint8_t> data_;    // has its size, and so its address, before anything is patched
 
 private:
@@ -73,6 +73,7 @@ private:
     uint32_t CallTarget(const CountedString& routine);
 
     const runtime::RuntimeSymbolTable& table_;
+    stringmap<uint32_t> stubMap_;  // the offset of the stub of each routine of the run time, by the routine's name
     stringmap<uint32_t> globalMap_;
     CaseSensitiveStringMap<uint32_t> stringMap_;
     SimpleVector<CountedString> strings_;
