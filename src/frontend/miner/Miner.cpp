@@ -1,6 +1,7 @@
 #include "frontend/miner/Miner.h"
 
 #include <optional>
+#include <vector>
 
 #include "frontend/lexer/Lexer.h"
 #include "frontend/miner/Inheritance.h"
@@ -80,19 +81,32 @@ private:
     DeclarationRef<DeclarationTable> ReadModule();
     void ReadModuleMember(DeclarationTable& module, TokenCode first, Visibility visibility);
 
+    const stringmap<bool>& ForeignSymbols();
+
     DeclarationTable& root_;
-    stringmap<bool> foreignSymbols_;  // of the routines that are not the script's own
-    stringmap<bool> classNames_;      // qualified with their module
+    // The routines that are not the script's own are those that the table held when mining began. Most scripts never
+    // ask for their symbols, so the set waits for the first routine that does, and until then these counts mark them.
+    size_t foreignRoutineCount_;
+    std::vector<size_t> foreignMemberCounts_;  // of each class that the table held
+    std::optional<stringmap<bool>> foreignSymbols_;
+    stringmap<bool> classNames_;  // qualified with their module
     BlockStructure structure_ = BlockStructure::Sound;
 };
 
-Miner::Miner(DeclarationTable& root) : root_(root) {
-    auto addSymbolsOf = [this](const MethodTable& table) {
-        for (const MethodDeclaration* method : table.Methods()) foreignSymbols_.Insert(method->GetName(), true);
+Miner::Miner(DeclarationTable& root) : root_(root), foreignRoutineCount_(root.Methods().size()) {
+    for (const ClassDeclaration* builtIn : root.Classes()) foreignMemberCounts_.push_back(builtIn->Methods().size());
+}
+
+const stringmap<bool>& Miner::ForeignSymbols() {
+    if (foreignSymbols_) return *foreignSymbols_;
+    stringmap<bool>& symbols = foreignSymbols_.emplace();
+    auto addSymbolsOf = [&](const MethodTable& table, size_t count) {
+        for (size_t i = 0; i < count; ++i) symbols.Insert(table.Methods()[i]->GetName(), true);
     };
-    for (const CountedString& name : IntrinsicNames()) foreignSymbols_.Insert(name, true);
-    addSymbolsOf(root);
-    for (const ClassDeclaration* builtIn : root.Classes()) addSymbolsOf(*builtIn);
+    for (const CountedString& name : IntrinsicNames()) symbols.Insert(name, true);
+    addSymbolsOf(root_, foreignRoutineCount_);
+    for (size_t i = 0; i < foreignMemberCounts_.size(); ++i) addSymbolsOf(*root_.Classes()[i], foreignMemberCounts_[i]);
+    return symbols;
 }
 
 BlockStructure Miner::ReadTopLevel() {
@@ -156,7 +170,7 @@ void Miner::FileModule(const DeclarationRef<DeclarationTable>& module) {
 void Miner::ReadTopLevelRoutine(TokenCode keyword) {
     DeclarationRef<MethodDeclaration> routine = ReadRoutine(keyword, nullptr, {});
     bool isBare = routine->GetName().View() == routine->GetGroupKey().View();
-    if (isBare && foreignSymbols_.Contains(routine->GetName())) {
+    if (isBare && ForeignSymbols().Contains(routine->GetName())) {
         routine->SetName(NameMangler::SetReturnType(routine->GetName(), TypeKind::None));
     }
     root_.AddMethod(routine);
