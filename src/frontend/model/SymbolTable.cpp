@@ -9,6 +9,9 @@ namespace {
 
 constexpr char kUnit[] = "InterRep";
 constexpr size_t kFirstBucketCount = 17;
+// Odd multipliers whose products, with the shifts between them, let every bit of the sum reach every bit of the hash.
+constexpr uint32_t kFirstSpread = 0x85EBCA6B;
+constexpr uint32_t kSecondSpread = 0xC2B2AE35;
 
 constinit uint32_t nextSerial = 0;
 
@@ -50,9 +53,16 @@ SymbolTable::Found SymbolTable::Lookup(const CountedString& name) {
 
 void SymbolTable::FreeBuckets() { buckets_ = decltype(buckets_)(); }
 
+// Names that differ in their last digits, as count1 to count999 do, have sums that lie close together, and linear
+// probing would run them into long clusters. The mixing at the end spreads them over the whole table.
 uint32_t SymbolTable::Hash(const CountedString& name) {
     uint32_t hash = 0;
     for (uint8_t byte : name.View()) hash = hash * 31 + static_cast<int8_t>(FoldASCII(byte));
+    hash ^= hash >> 16;
+    hash *= kFirstSpread;
+    hash ^= hash >> 13;
+    hash *= kSecondSpread;
+    hash ^= hash >> 16;
     return hash;
 }
 
