@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "core/Assertion.h"
 #include "core/CaseFolding.h"
@@ -59,23 +60,27 @@ public:
     const Value* Find(const CountedString& key) const { return FindValue(key); }
     bool Contains(const CountedString& key) const { return FindValue(key) != nullptr; }
 
-    // A key that is already there keeps its spelling and its place in the order, and takes the new value. The key is
-    // hashed once, for the search and the link alike.
+    // A key that is already there keeps its spelling and its place in the order, and takes the new value.
     void Insert(const CountedString& key, Value value) {
+        auto [found, added] = Emplace(key, std::move(value));
+        if (found && !added) *found = std::move(value);
+    }
+
+    // The key's value, which is `value` if the key is new; null if it cannot be added. The key is hashed once, for the
+    // search and the link alike. `value` is left as it was unless the key is added.
+    std::pair<Value*, bool> Emplace(const CountedString& key, Value&& value) {
         if (!buckets_) Relink(bucketCount_);
-        if (!Verify(buckets_ != nullptr, kUnit)) return;
+        if (!Verify(buckets_ != nullptr, kUnit)) return {nullptr, false};
         uint32_t bucket = Hash(key);
-        if (Value* existing = FindInBucket(bucket, key)) {
-            *existing = std::move(value);
-            return;
-        }
+        if (Value* existing = FindInBucket(bucket, key)) return {existing, false};
         Entry* entry = new (std::nothrow) Entry{{key, std::move(value)}};
-        if (!Verify(entry, kUnit)) return;
+        if (!Verify(entry, kUnit)) return {nullptr, false};
 
         entry->nextInBucket = std::exchange(buckets_[bucket], entry);
         (lastEntry_ ? lastEntry_->nextInOrder : firstEntry_) = entry;
         lastEntry_ = entry;
         if (++entryCount_ > uint64_t{bucketCount_} * 3 / 4) Rehash(bucketCount_ * 2);
+        return {&entry->pair.value, true};
     }
 
     void Rehash(uint32_t bucketCount) {

@@ -19,11 +19,7 @@ MethodTable::~MethodTable() = default;
 void MethodTable::AddMethod(const DeclarationRef<MethodDeclaration>& method) {
     if (!Verify(method.Get(), kUnit, 233)) return;
     methods_.Add(method->GetName(), method);
-    if (MethodList* group = groups_.Find(method->GetGroupKey())) {
-        group->push_back(method);
-    } else {
-        groups_.Insert(method->GetGroupKey(), {method.Get()});
-    }
+    if (MethodList* group = groups_.Emplace(method->GetGroupKey(), {}).first) group->push_back(method);
 }
 
 std::optional<MethodList> MethodTable::FindMethods(const CountedString& groupKey, MethodFilter filter) const {

@@ -17,9 +17,9 @@ class NamedList {
 public:
     void Add(const CountedString& name, const DeclarationRef<T>& declaration) {
         list_.push_back(declaration);
-        Entry* entry = index_.Find(name);
-        if (!entry) return index_.Insert(name, {declaration.Get(), 1});
-        if (kRule == RepeatedName::LastWins) entry->declaration = declaration.Get();
+        auto [entry, added] = index_.Emplace(name, {declaration.Get(), 0});
+        if (!entry) return;
+        if (!added && kRule == RepeatedName::LastWins) entry->declaration = declaration.Get();
         ++entry->count;
     }
 
