@@ -36,10 +36,11 @@ void MakeImplicit(ParameterDeclaration& parameter, const CountedString& name, in
     parameter.SetDefaultValue(ConstantValue::OfInteger(value));
 }
 
-void AddExternal(DeclarationTable& table, const DeclarationRef<MethodDeclaration>& method, void* address) {
+DeclarationRef<MethodDeclaration> MakeExternal(DeclarationRef<MethodDeclaration> method, void* address) {
+    if (!method) return nullptr;
     method->kind = MethodKind::External;
     method->slot = AsWord(address);
-    table.AddMethod(method);
+    return method;
 }
 
 DeclarationRef<MethodDeclaration> ParseImport(const FunctionImport& import, host::HostObject* context) {
@@ -50,34 +51,27 @@ DeclarationRef<MethodDeclaration> ParseImport(const FunctionImport& import, host
     for (ParameterDeclaration* parameter : method->Parameters()) {
         if (IsObjectByValue(parameter)) parameter->SetType(DataType(kHostObjectClassName));
     }
-    return method;
+    return MakeExternal(method, import.function);
 }
 
-// A compile may add to a routine's declaration, but it only reads those of the parameters.
-DeclarationRef<MethodDeclaration> CopyHeader(const MethodDeclaration& method) {
-    DeclarationRef<MethodDeclaration> copy = NewMethodDeclaration();
-    copy->SetName(method.GetName());
-    copy->SetGroupKey(method.GetGroupKey());
-    copy->SetType(method.GetType());
-    copy->visibility = method.visibility;
-    for (const DeclarationRef<ParameterDeclaration>& parameter : method.Parameters()) copy->AddParameter(parameter);
-    return copy;
-}
+// The built-ins are the same for every script, and longer than many a script, so a process parses each only once,
+// and an engine looks each up only once. Every compile shares the declaration, which it only reads.
+DeclarationRef<MethodDeclaration> RecallBuiltIn(FunctionImport& import) {
+    if (import.declared) return import.declared;
 
-// The built-ins are the same for every script, and longer than many a script, so a process parses each only once.
-DeclarationRef<MethodDeclaration> RecallBuiltIn(const FunctionImport& import) {
     static CaseSensitiveStringMap<DeclarationRef<MethodDeclaration>> parsed;
-    if (const auto* known = parsed.Find(import.declaration)) return CopyHeader(**known);
+    const auto* known = parsed.Find(import.declaration);
+    if (known && (*known)->slot == AsWord(import.function)) return import.declared = *known;
 
-    DeclarationRef<MethodDeclaration> method = ParseImport(import, nullptr);
-    if (method) parsed.Insert(import.declaration, CopyHeader(*method));
-    return method;
+    import.declared = ParseImport(import, nullptr);
+    if (import.declared) parsed.Insert(import.declaration, import.declared);
+    return import.declared;
 }
 
-void DeclareFunction(const FunctionImport& import, host::HostObject* context, DeclarationTable& table) {
+void DeclareFunction(FunctionImport& import, host::HostObject* context, DeclarationTable& table) {
     DeclarationRef<MethodDeclaration> method =
         import.kind == ImportKind::Function ? RecallBuiltIn(import) : ParseImport(import, context);
-    if (method) AddExternal(table, method, import.function);
+    if (method) table.AddMethod(method);
 }
 
 // Name As Type  becomes  Function Name(self, param) As Type
@@ -103,20 +97,20 @@ void DeclareProperty(const PropertyImport& import, host::HostObject* context, De
     if (import.getter) {
         DeclarationRef<MethodDeclaration> getter = newAccessor();
         getter->SetType(property->GetType());
-        AddExternal(table, getter, import.getter);
+        table.AddMethod(MakeExternal(getter, import.getter));
     }
     if (import.setter) {
         DeclarationRef<MethodDeclaration> setter = newAccessor();
         setter->AddParameter(NewParameterDeclaration("value", property->GetType()));
         setter->Parameters().back()->isAssigns = true;
-        AddExternal(table, setter, import.setter);
+        table.AddMethod(MakeExternal(setter, import.setter));
     }
 }
 
 }  // namespace
 
-void DeclareImports(const Imports& imports, DeclarationTable& table) {
-    for (const FunctionImport& import : imports.functions) DeclareFunction(import, imports.context, table);
+void DeclareImports(Imports& imports, DeclarationTable& table) {
+    for (FunctionImport& import : imports.functions) DeclareFunction(import, imports.context, table);
     for (const PropertyImport& import : imports.properties) DeclareProperty(import, imports.context, table);
 }
 

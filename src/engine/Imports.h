@@ -1,5 +1,6 @@
 // What a script may use of its host: the built-in functions, and the members of the context object. Each arrives as an
-// address and a declaration in the script's own language, and is declared afresh for every compile.
+// address and a declaration in the script's own language. A built-in function is parsed once, and every compile shares
+// its declaration; the members of the context are declared afresh for every compile, since they name the object.
 #pragma once
 
 #include "core/SimpleVector.h"
@@ -18,6 +19,7 @@ struct FunctionImport {
     void* function = nullptr;
     CountedString declaration;
     ImportKind kind = ImportKind::Function;
+    DeclarationRef<MethodDeclaration> declared;  // of a Function, once a compile has declared it
 };
 
 struct PropertyImport {
@@ -35,6 +37,6 @@ struct Imports {
 
 // An import that does not parse, or that a script could not use safely, is left out without a word. This runs the
 // lexer, so it must come before the compile itself.
-void DeclareImports(const Imports& imports, DeclarationTable& table);
+void DeclareImports(Imports& imports, DeclarationTable& table);
 
 }  // namespace qz

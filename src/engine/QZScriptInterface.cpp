@@ -54,7 +54,7 @@ void QZScriptInterface::SetContext(host::HostObject* context) {
 
 void QZScriptInterface::AddFunction(void* function, ImportKind kind, const char* declaration) {
     DiscardProgram();
-    if (Verify(function && declaration, kUnit)) imports_.functions.Append({function, declaration, kind});
+    if (Verify(function && declaration, kUnit)) imports_.functions.Append({function, declaration, kind, nullptr});
 }
 
 void QZScriptInterface::AddProperty(void* getter, void* setter, int32_t param, const char* declaration) {

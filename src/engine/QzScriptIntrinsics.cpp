@@ -1,5 +1,7 @@
 #include "engine/QzScriptIntrinsics.h"
 
+#include <vector>
+
 #include "frontend/model/NameMangler.h"
 #include "runtime/Layouts.h"
 
@@ -25,33 +27,43 @@ DeclarationRef<MethodDeclaration> MakeIntrinsicDeclaration(const CountedString& 
     return method;
 }
 
-void DeclareFunctions(DeclarationTable& table) {
+using MethodRefs = std::vector<DeclarationRef<MethodDeclaration>>;
+
+MethodRefs DeclareFunctions() {
     using enum TypeKind;
     const DataType anyArray = Array;
-    table.AddMethod(MakeIntrinsicDeclaration("Input", "Input", String, {String}));
-    table.AddMethod(MakeIntrinsicDeclaration("Print", "Print", None, {String}));
-    table.AddMethod(MakeIntrinsicDeclaration("RuntimeUbound", "Ubound", Integer, {anyArray}));
-    table.AddMethod(MakeIntrinsicDeclaration("RuntimeUbound2Param", "Ubound", Integer, {anyArray, Integer}));
-    table.AddMethod(MakeIntrinsicDeclaration("VarType", "VarType", Integer, {DataType(kVariantClassName)}));
+    return {
+        MakeIntrinsicDeclaration("Input", "Input", String, {String}),
+        MakeIntrinsicDeclaration("Print", "Print", None, {String}),
+        MakeIntrinsicDeclaration("RuntimeUbound", "Ubound", Integer, {anyArray}),
+        MakeIntrinsicDeclaration("RuntimeUbound2Param", "Ubound", Integer, {anyArray, Integer}),
+        MakeIntrinsicDeclaration("VarType", "VarType", Integer, {DataType(kVariantClassName)}),
+    };
 }
 
 // The class has no members, so `IsNull(v)` compiles and `v.IsNull` does not. Even its lookup lies in the table.
-void DeclareVariantFunctions(DeclarationTable& table) {
+MethodRefs DeclareVariantFunctions() {
     using enum TypeKind;
     const DataType variant(kVariantClassName);
     CountedString lookupKey = JoinQualifiedName(kVariantClassName, kLookupGroupKey);
-    table.AddMethod(MakeIntrinsicDeclaration("VariantClassLookup", lookupKey, Address));
-    table.AddMethod(MakeIntrinsicDeclaration("VarType", "Type", Integer, {variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("IsNumeric", "IsNumeric", Boolean, {variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("IsNull", "IsNull", Boolean, {variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("VariantHash", "Hash", Integer, {variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("VariantEqual", "Equals", Boolean, {variant, variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("variantToInt", "IntegerValue", Integer, {variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("variantToColor", "ColorValue", Color, {variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("variantToDouble", "DoubleValue", Double, {variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("variantToObject", "ObjectValue", Object, {variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("variantToString", "StringValue", String, {variant}));
-    table.AddMethod(MakeIntrinsicDeclaration("variantToBoolean", "BooleanValue", Boolean, {variant}));
+    return {
+        MakeIntrinsicDeclaration("VariantClassLookup", lookupKey, Address),
+        MakeIntrinsicDeclaration("VarType", "Type", Integer, {variant}),
+        MakeIntrinsicDeclaration("IsNumeric", "IsNumeric", Boolean, {variant}),
+        MakeIntrinsicDeclaration("IsNull", "IsNull", Boolean, {variant}),
+        MakeIntrinsicDeclaration("VariantHash", "Hash", Integer, {variant}),
+        MakeIntrinsicDeclaration("VariantEqual", "Equals", Boolean, {variant, variant}),
+        MakeIntrinsicDeclaration("variantToInt", "IntegerValue", Integer, {variant}),
+        MakeIntrinsicDeclaration("variantToColor", "ColorValue", Color, {variant}),
+        MakeIntrinsicDeclaration("variantToDouble", "DoubleValue", Double, {variant}),
+        MakeIntrinsicDeclaration("variantToObject", "ObjectValue", Object, {variant}),
+        MakeIntrinsicDeclaration("variantToString", "StringValue", String, {variant}),
+        MakeIntrinsicDeclaration("variantToBoolean", "BooleanValue", Boolean, {variant}),
+    };
+}
+
+void AddAll(DeclarationTable& table, const MethodRefs& methods) {
+    for (const DeclarationRef<MethodDeclaration>& method : methods) table.AddMethod(method);
 }
 
 DeclarationRef<ClassDeclaration> DeclareRootClass(const CountedString& name) {
@@ -85,10 +97,15 @@ DeclarationRef<ClassDeclaration> DeclareExceptionSubclass(ClassDeclaration& supe
 }  // namespace
 
 std::unique_ptr<DeclarationTable> DeclareScriptIntrinsics() {
-    auto table = std::make_unique<DeclarationTable>();
-    DeclareFunctions(*table);
+    // A compile only reads the declarations of these routines, so one set serves every compile in the process. The
+    // classes are made afresh, since linking the script's classes numbers the methods of the built-in ones.
+    static const MethodRefs functions = DeclareFunctions();
+    static const MethodRefs variantFunctions = DeclareVariantFunctions();
+
+    auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize);
+    AddAll(*table, functions);
     table->AddClass(DeclareVariantClass());
-    DeclareVariantFunctions(*table);
+    AddAll(*table, variantFunctions);
 
     DeclarationRef<ClassDeclaration> root = DeclareExceptionClass(kRuntimeExceptionClassName);
     table->AddClass(root);

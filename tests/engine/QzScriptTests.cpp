@@ -29,6 +29,25 @@ TEST(Registration, ABuiltinThatTheHostLacksIsUndeclared) {
     EXPECT_EQ(other.Printed(), Lines{"1"});
 }
 
+// The compiles of a process share the declarations of the built-ins. A routine of the script with the signature of one
+// takes that declaration for its own, and must leave nothing in it for the next compile.
+TEST(Registration, AScriptsTwinOfABuiltinChangesItForNoOtherCompile) {
+    Host host;
+    host.Load(kScriptPlugin);
+    const char* twin =
+        "Function Abs(val As Double) As Double\n  Const k = 5\n  Return val + k\nEnd Function\nPrint \"ok\"";
+    for (int i = 0; i < 2; ++i) {
+        Script script(twin);
+        script.Run();
+        EXPECT_EQ(script.CompileErrors(), Errors()) << "compile " << i;
+        EXPECT_EQ(script.Printed(), Lines{"ok"});
+    }
+
+    Script caller("Const k = 2\nPrint Str(Abs(-k))");
+    caller.Run();
+    EXPECT_EQ(caller.Printed(), Lines{"2"});
+}
+
 using Properties = EngineTest;
 
 TEST_F(Properties, SourceIsKeptAsUTF8AndEndsAtANul) {

@@ -10,6 +10,11 @@ namespace qz {
 // The root table has a single owner, who may make it with std::make_unique.
 class DeclarationTable : public Declaration, public MethodTable {
 public:
+    // A root table holds the built-ins and the imports before the script adds its own, and is better made this large.
+    static constexpr BucketExponent kRootSize{8};
+
+    explicit DeclarationTable(BucketExponent size = kSmallMap) : MethodTable(size) {}
+
     // This scope's overloads first, then those of the enclosing one.
     std::optional<MethodList> FindMethods(const CountedString& groupKey, MethodFilter filter) const override;
 

@@ -13,7 +13,7 @@ bool ParametersMatch(const ParameterDeclaration& a, const ParameterDeclaration& 
 
 }  // namespace
 
-MethodTable::MethodTable() : groups_(kSmallMap) {}
+MethodTable::MethodTable(BucketExponent size) : methods_(size), groups_(size) {}
 MethodTable::~MethodTable() = default;
 
 void MethodTable::AddMethod(const DeclarationRef<MethodDeclaration>& method) {
@@ -56,6 +56,19 @@ bool MethodSignaturesMatch(const MethodDeclaration& a, const MethodDeclaration& 
 DeclarationRef<ConstantDeclaration> NewConstantDeclaration() { return new ConstantDeclaration; }
 DeclarationRef<PropertyDeclaration> NewPropertyDeclaration() { return new PropertyDeclaration; }
 DeclarationRef<MethodDeclaration> NewMethodDeclaration() { return new MethodDeclaration; }
+
+DeclarationRef<MethodDeclaration> CopyMethodHeader(const MethodDeclaration& method) {
+    DeclarationRef<MethodDeclaration> copy = NewMethodDeclaration();
+    copy->SetName(method.GetName());
+    copy->SetGroupKey(method.GetGroupKey());
+    copy->SetLibraryName(method.GetLibraryName());
+    copy->SetType(method.GetType());
+    copy->visibility = method.visibility;
+    copy->kind = method.kind;
+    copy->slot = method.slot;
+    for (const DeclarationRef<ParameterDeclaration>& parameter : method.Parameters()) copy->AddParameter(parameter);
+    return copy;
+}
 
 DeclarationRef<ParameterDeclaration> NewParameterDeclaration(const CountedString& name, const DataType& type) {
     DeclarationRef<ParameterDeclaration> parameter = new ParameterDeclaration;

@@ -101,7 +101,7 @@ using MethodList = std::vector<MethodDeclaration*>;
 // Routines in the order of addition, grouped into overloads. Duplicates are the parser's business.
 class MethodTable {
 public:
-    MethodTable();
+    explicit MethodTable(BucketExponent size = kSmallMap);
     virtual ~MethodTable();
 
     // Files the method under its present group key. One that is added again under another key is found under both.
@@ -171,5 +171,8 @@ DeclarationRef<ConstantDeclaration> NewConstantDeclaration();
 DeclarationRef<ParameterDeclaration> NewParameterDeclaration(const CountedString& name = {}, const DataType& type = {});
 DeclarationRef<PropertyDeclaration> NewPropertyDeclaration();
 DeclarationRef<MethodDeclaration> NewMethodDeclaration();
+
+// The same routine, with its own tables, which start empty. It shares the parameters.
+DeclarationRef<MethodDeclaration> CopyMethodHeader(const MethodDeclaration& method);
 
 }  // namespace qz

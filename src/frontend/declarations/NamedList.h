@@ -15,6 +15,8 @@ enum class RepeatedName { FirstWins, LastWins };
 template <typename T, RepeatedName kRule>
 class NamedList {
 public:
+    explicit NamedList(BucketExponent size = kSmallMap) : index_(size) {}
+
     void Add(const CountedString& name, const DeclarationRef<T>& declaration) {
         list_.push_back(declaration);
         auto [entry, added] = index_.Emplace(name, {declaration.Get(), 0});
@@ -42,7 +44,7 @@ private:
     };
 
     DeclarationList<T> list_;
-    stringmap<Entry> index_{kSmallMap};
+    stringmap<Entry> index_;
 };
 
 }  // namespace qz

@@ -8,6 +8,7 @@
 
 #include "core/SimpleVector.h"
 #include "core/stringmap.h"
+#include "frontend/declarations/DeclarationRef.h"
 #include "frontend/model/ParserError.h"
 #include "frontend/model/PragmaState.h"
 #include "frontend/model/SemBase.h"
@@ -54,6 +55,7 @@ public:
     // Where the parse stands. Each pointer is null outside such a block.
     SmartRef<SymbolTable> currentScope;
     MethodDeclaration* currentRoutine = nullptr;
+    SimpleVector<DeclarationRef<MethodDeclaration>> routineCopies;  // see DeclareRoutineHeader
     ClassDeclaration* currentClass = nullptr;
     DeclarationTable* currentModule = nullptr;
     Value routineResult;                   // where Return leaves the value of the current Function

@@ -64,6 +64,16 @@ MethodDeclaration* FindRoutine(const CountedString& symbol) {
     return renamed ? renamed : table.FindMethodByName(symbol);
 }
 
+// The host's routines are declared once for all the compiles of a process. A routine of the script with the signature
+// of one of them finds that declaration as its own, and its body would add its constants to it: so it gets a copy,
+// which lasts as long as this compile.
+MethodDeclaration* ForThisCompile(MethodDeclaration* routine) {
+    if (!routine || routine->kind != MethodKind::External) return routine;
+    SimpleVector<DeclarationRef<MethodDeclaration>>& copies = CurrentCompilerContext().routineCopies;
+    copies.Append(CopyMethodHeader(*routine));
+    return copies.Last().Get();
+}
+
 // A module and a class may share a name, but then both qualify their symbols with it. The linker would give the calls
 // of two routines to one of them.
 bool ClashesWithClassRoutine(const MethodDeclaration& routine) {
@@ -238,7 +248,7 @@ Value ParameterNameMe() { return NewIdentifier(kMeName); }
 void DeclareRoutineHeader(const Value& name, const Value& parameters, const Value& returnType, const Value& handles) {
     CompilerContext& context = CurrentCompilerContext();
     CountedString markedName = handles ? InsertHashMark(name->GetText()) : name->GetText();
-    MethodDeclaration* routine = FindRoutine(CodeSymbol(markedName, parameters, returnType));
+    MethodDeclaration* routine = ForThisCompile(FindRoutine(CodeSymbol(markedName, parameters, returnType)));
     context.currentRoutine = routine;
     PushPragmaState();
 

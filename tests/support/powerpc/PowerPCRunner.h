@@ -42,7 +42,8 @@ public:
     // A function of the host's, which a script calls through its address: "Function Twice(n As Integer) As Integer".
     template <typename Function>
     void Import(const CountedString& declaration, Function function) {
-        imports_.functions.Append({reinterpret_cast<void*>(machine_.AddRoutine(function)), declaration});
+        imports_.functions.Append(
+            {reinterpret_cast<void*>(machine_.AddRoutine(function)), declaration, ImportKind::Function, nullptr});
     }
 
     // These throw std::runtime_error, which says why, when a script does not compile, link or run to its end.
