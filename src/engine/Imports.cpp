@@ -3,7 +3,10 @@
 #include "engine/Imports.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
+#include "engine/QzScriptIntrinsics.h"
 #include "frontend/miner/Miner.h"
 
 namespace qz {
@@ -107,11 +110,43 @@ void DeclareProperty(const PropertyImport& import, host::HostObject* context, De
     }
 }
 
+// The functions ahead of the first member of the context, so that the routines keep the order of the imports.
+std::span<FunctionImport> SharedFunctions(Imports& imports) {
+    auto isMember = [](const FunctionImport& import) { return import.kind != ImportKind::Function; };
+    return {imports.functions.begin(), std::ranges::find_if(imports.functions, isMember)};
+}
+
+std::shared_ptr<const MethodTable> SharedRoutines(std::span<FunctionImport> functions) {
+    std::vector<MethodDeclaration*> routines;
+    for (const DeclarationRef<MethodDeclaration>& routine : IntrinsicRoutines()) routines.push_back(routine.Get());
+    for (FunctionImport& import : functions) {
+        if (MethodDeclaration* routine = RecallBuiltIn(import).Get()) routines.push_back(routine);
+    }
+
+    // A process mostly compiles with one set of imports. The table holds the routines, so no other can have their
+    // addresses while it is kept.
+    static std::vector<MethodDeclaration*> lastRoutines;
+    static std::shared_ptr<const MethodTable> last;
+    if (last && routines == lastRoutines) return last;
+
+    auto table = std::make_shared<MethodTable>(DeclarationTable::kRootSize);
+    for (MethodDeclaration* routine : routines) table->AddMethod(routine);
+    lastRoutines = std::move(routines);
+    return last = std::move(table);
+}
+
 }  // namespace
 
-void DeclareImports(Imports& imports, DeclarationTable& table) {
-    for (FunctionImport& import : imports.functions) DeclareFunction(import, imports.context, table);
-    for (const PropertyImport& import : imports.properties) DeclareProperty(import, imports.context, table);
+std::unique_ptr<DeclarationTable> DeclareScriptRoot(Imports& imports) {
+    std::span<FunctionImport> shared = SharedFunctions(imports);
+    auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize, SharedRoutines(shared));
+    DeclareIntrinsicClasses(*table);
+
+    for (FunctionImport& import : std::span(imports.functions.begin() + shared.size(), imports.functions.end())) {
+        DeclareFunction(import, imports.context, *table);
+    }
+    for (const PropertyImport& import : imports.properties) DeclareProperty(import, imports.context, *table);
+    return table;
 }
 
 }  // namespace qz

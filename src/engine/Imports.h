@@ -3,6 +3,8 @@
 // its declaration; the members of the context are declared afresh for every compile, since they name the object.
 #pragma once
 
+#include <memory>
+
 #include "core/SimpleVector.h"
 #include "core/string.h"
 #include "frontend/declarations/DeclarationTable.h"
@@ -35,8 +37,11 @@ struct Imports {
     SimpleVector<PropertyImport> properties;
 };
 
-// An import that does not parse, or that a script could not use safely, is left out without a word. This runs the
-// lexer, so it must come before the compile itself.
-void DeclareImports(Imports& imports, DeclarationTable& table);
+// The declarations that a compile starts from: the language's own, and the imports. An import that does not parse,
+// or that a script could not use safely, is left out without a word.
+//
+// The routines that do not name the context object lie in a base under the table, which the compiles share until
+// the imports change. This runs the lexer, so it must come before the compile itself.
+std::unique_ptr<DeclarationTable> DeclareScriptRoot(Imports& imports);
 
 }  // namespace qz

@@ -5,7 +5,6 @@
 
 #include "codegen/minilinker.h"
 #include "core/TextEncodingUtil.h"
-#include "engine/QzScriptIntrinsics.h"
 #include "frontend/model/CompileOptions.h"
 #include "runtime/RuntimeSymbolTable.h"
 
@@ -124,8 +123,7 @@ bool QZScriptInterface::EnsureProgram() {
 std::unique_ptr<LinkedProgram> QZScriptInterface::CompileAndLink() {
     CompileOptions options;
     options.errorSink = this;
-    options.declarations = DeclareScriptIntrinsics();
-    DeclareImports(imports_, *options.declarations);
+    options.declarations = DeclareScriptRoot(imports_);
 
     SmartRef<CompiledProgram> compiled = options.CompileScript(source_.CString());
     if (!compiled) return nullptr;

@@ -29,41 +29,39 @@ DeclarationRef<MethodDeclaration> MakeIntrinsicDeclaration(const CountedString& 
 
 using MethodRefs = std::vector<DeclarationRef<MethodDeclaration>>;
 
-MethodRefs DeclareFunctions() {
+void DeclareFunctions(MethodRefs& routines) {
     using enum TypeKind;
     const DataType anyArray = Array;
-    return {
-        MakeIntrinsicDeclaration("Input", "Input", String, {String}),
-        MakeIntrinsicDeclaration("Print", "Print", None, {String}),
-        MakeIntrinsicDeclaration("RuntimeUbound", "Ubound", Integer, {anyArray}),
-        MakeIntrinsicDeclaration("RuntimeUbound2Param", "Ubound", Integer, {anyArray, Integer}),
-        MakeIntrinsicDeclaration("VarType", "VarType", Integer, {DataType(kVariantClassName)}),
-    };
+    routines.insert(routines.end(),
+                    {
+                        MakeIntrinsicDeclaration("Input", "Input", String, {String}),
+                        MakeIntrinsicDeclaration("Print", "Print", None, {String}),
+                        MakeIntrinsicDeclaration("RuntimeUbound", "Ubound", Integer, {anyArray}),
+                        MakeIntrinsicDeclaration("RuntimeUbound2Param", "Ubound", Integer, {anyArray, Integer}),
+                        MakeIntrinsicDeclaration("VarType", "VarType", Integer, {DataType(kVariantClassName)}),
+                    });
 }
 
 // The class has no members, so `IsNull(v)` compiles and `v.IsNull` does not. Even its lookup lies in the table.
-MethodRefs DeclareVariantFunctions() {
+void DeclareVariantFunctions(MethodRefs& routines) {
     using enum TypeKind;
     const DataType variant(kVariantClassName);
     CountedString lookupKey = JoinQualifiedName(kVariantClassName, kLookupGroupKey);
-    return {
-        MakeIntrinsicDeclaration("VariantClassLookup", lookupKey, Address),
-        MakeIntrinsicDeclaration("VarType", "Type", Integer, {variant}),
-        MakeIntrinsicDeclaration("IsNumeric", "IsNumeric", Boolean, {variant}),
-        MakeIntrinsicDeclaration("IsNull", "IsNull", Boolean, {variant}),
-        MakeIntrinsicDeclaration("VariantHash", "Hash", Integer, {variant}),
-        MakeIntrinsicDeclaration("VariantEqual", "Equals", Boolean, {variant, variant}),
-        MakeIntrinsicDeclaration("variantToInt", "IntegerValue", Integer, {variant}),
-        MakeIntrinsicDeclaration("variantToColor", "ColorValue", Color, {variant}),
-        MakeIntrinsicDeclaration("variantToDouble", "DoubleValue", Double, {variant}),
-        MakeIntrinsicDeclaration("variantToObject", "ObjectValue", Object, {variant}),
-        MakeIntrinsicDeclaration("variantToString", "StringValue", String, {variant}),
-        MakeIntrinsicDeclaration("variantToBoolean", "BooleanValue", Boolean, {variant}),
-    };
-}
-
-void AddAll(DeclarationTable& table, const MethodRefs& methods) {
-    for (const DeclarationRef<MethodDeclaration>& method : methods) table.AddMethod(method);
+    routines.insert(routines.end(),
+                    {
+                        MakeIntrinsicDeclaration("VariantClassLookup", lookupKey, Address),
+                        MakeIntrinsicDeclaration("VarType", "Type", Integer, {variant}),
+                        MakeIntrinsicDeclaration("IsNumeric", "IsNumeric", Boolean, {variant}),
+                        MakeIntrinsicDeclaration("IsNull", "IsNull", Boolean, {variant}),
+                        MakeIntrinsicDeclaration("VariantHash", "Hash", Integer, {variant}),
+                        MakeIntrinsicDeclaration("VariantEqual", "Equals", Boolean, {variant, variant}),
+                        MakeIntrinsicDeclaration("variantToInt", "IntegerValue", Integer, {variant}),
+                        MakeIntrinsicDeclaration("variantToColor", "ColorValue", Color, {variant}),
+                        MakeIntrinsicDeclaration("variantToDouble", "DoubleValue", Double, {variant}),
+                        MakeIntrinsicDeclaration("variantToObject", "ObjectValue", Object, {variant}),
+                        MakeIntrinsicDeclaration("variantToString", "StringValue", String, {variant}),
+                        MakeIntrinsicDeclaration("variantToBoolean", "BooleanValue", Boolean, {variant}),
+                    });
 }
 
 DeclarationRef<ClassDeclaration> DeclareRootClass(const CountedString& name) {
@@ -96,21 +94,21 @@ DeclarationRef<ClassDeclaration> DeclareExceptionSubclass(ClassDeclaration& supe
 
 }  // namespace
 
-std::unique_ptr<DeclarationTable> DeclareScriptIntrinsics() {
-    // A compile only reads the declarations of these routines, so one set serves every compile in the process. The
-    // classes are made afresh, since linking the script's classes numbers the methods of the built-in ones.
-    static const MethodRefs functions = DeclareFunctions();
-    static const MethodRefs variantFunctions = DeclareVariantFunctions();
+const std::vector<DeclarationRef<MethodDeclaration>>& IntrinsicRoutines() {
+    static const MethodRefs routines = [] {
+        MethodRefs made;
+        DeclareFunctions(made);
+        DeclareVariantFunctions(made);
+        return made;
+    }();
+    return routines;
+}
 
-    auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize);
-    AddAll(*table, functions);
-    table->AddClass(DeclareVariantClass());
-    AddAll(*table, variantFunctions);
-
+void DeclareIntrinsicClasses(DeclarationTable& table) {
+    table.AddClass(DeclareVariantClass());
     DeclarationRef<ClassDeclaration> root = DeclareExceptionClass(kRuntimeExceptionClassName);
-    table->AddClass(root);
-    for (const char* name : kExceptionSubclasses) table->AddClass(DeclareExceptionSubclass(*root, name));
-    return table;
+    table.AddClass(root);
+    for (const char* name : kExceptionSubclasses) table.AddClass(DeclareExceptionSubclass(*root, name));
 }
 
 }  // namespace qz

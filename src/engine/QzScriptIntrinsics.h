@@ -2,13 +2,16 @@
 // the built-in functions that the host implements are imports instead.
 #pragma once
 
-#include <memory>
+#include <vector>
 
 #include "frontend/declarations/DeclarationTable.h"
 
 namespace qz {
 
-// A new root table for one compile.
-std::unique_ptr<DeclarationTable> DeclareScriptIntrinsics();
+// Made once in a process, and only read by the compiles.
+const std::vector<DeclarationRef<MethodDeclaration>>& IntrinsicRoutines();
+
+// The classes are made anew for each compile, since linking the script's classes numbers the methods of these.
+void DeclareIntrinsicClasses(DeclarationTable& table);
 
 }  // namespace qz

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,31 @@ TEST_F(Miner, KeepsABareSubClearOfForeignSymbols) {
     EXPECT_EQ(Names(table.Methods()),
               (Texts{"Print", "print%%", "RuntimeInit%%", "RuntimeExceptionLookup%%", "Own", "Own"}));
     EXPECT_EQ(table.FindMethodByName("OWN"), table.Methods()[4].Get());
+}
+
+// The built-ins lie in a base that the compiles share: they come first, as if the table had been given them itself.
+TEST(MethodTable, CountsTheRoutinesOfItsBaseAsAddedFirst) {
+    auto base = std::make_shared<MethodTable>();
+    base->AddMethod(ParseMethodDeclaration("Sub Print()"));
+    base->AddMethod(ParseMethodDeclaration("Function Abs(x As Double) As Double"));
+    const MethodDeclaration* builtInAbs = base->Methods()[1].Get();
+
+    DeclarationTable table(kSmallMap, base);
+    const char* script =
+        "Sub print() / End Sub / Function Abs(y As Double) As Double / End Function / "
+        "Function Abs(y As Integer) As Integer / End Function";
+    EXPECT_EQ(MineDeclarations(Script(script).c_str(), table), BlockStructure::Sound);
+    LexerFinish();
+
+    EXPECT_EQ(table.Methods().size(), 3u);
+    EXPECT_EQ(Names(table.FindMethods("PRINT", MethodFilter::All).value()), (Texts{"Print", "print%%"}));
+    MethodList abs = table.FindMethods("abs", MethodFilter::All).value();
+    ASSERT_EQ(abs.size(), 3u);
+    EXPECT_EQ(abs[0], builtInAbs);
+    EXPECT_EQ(abs[1]->GetName().View(), builtInAbs->GetName().View());
+    EXPECT_EQ(table.FindMethodByName(builtInAbs->GetName()), builtInAbs);
+    EXPECT_FALSE(table.FindMethods("H", MethodFilter::All));
+    EXPECT_EQ(base->Methods().size(), 2u);
 }
 
 TEST_F(Miner, SelectsOverloadsByTheFormOfTheCall) {

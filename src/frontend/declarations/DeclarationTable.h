@@ -2,6 +2,9 @@
 // Every search but FindMethodByName goes on in the enclosing table.
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "frontend/declarations/ClassDeclaration.h"
 #include "frontend/declarations/Declarations.h"
 
@@ -10,10 +13,12 @@ namespace qz {
 // The root table has a single owner, who may make it with std::make_unique.
 class DeclarationTable : public Declaration, public MethodTable {
 public:
-    // A root table holds the built-ins and the imports before the script adds its own, and is better made this large.
+    // A root table holds the imports and the built-in classes before the script adds its own, and is better made this
+    // large. So is the base with the built-in routines under it.
     static constexpr BucketExponent kRootSize{8};
 
-    explicit DeclarationTable(BucketExponent size = kSmallMap) : MethodTable(size) {}
+    explicit DeclarationTable(BucketExponent size = kSmallMap, std::shared_ptr<const MethodTable> base = nullptr)
+        : MethodTable(size, std::move(base)) {}
 
     // This scope's overloads first, then those of the enclosing one.
     std::optional<MethodList> FindMethods(const CountedString& groupKey, MethodFilter filter) const override;

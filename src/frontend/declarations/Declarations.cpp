@@ -1,5 +1,7 @@
 #include "frontend/declarations/Declarations.h"
 
+#include <utility>
+
 #include "core/Assertion.h"
 
 namespace qz {
@@ -13,7 +15,8 @@ bool ParametersMatch(const ParameterDeclaration& a, const ParameterDeclaration& 
 
 }  // namespace
 
-MethodTable::MethodTable(BucketExponent size) : methods_(size), groups_(size) {}
+MethodTable::MethodTable(BucketExponent size, std::shared_ptr<const MethodTable> base)
+    : base_(std::move(base)), methods_(size), groups_(size) {}
 MethodTable::~MethodTable() = default;
 
 void MethodTable::AddMethod(const DeclarationRef<MethodDeclaration>& method) {
@@ -23,14 +26,20 @@ void MethodTable::AddMethod(const DeclarationRef<MethodDeclaration>& method) {
 }
 
 std::optional<MethodList> MethodTable::FindMethods(const CountedString& groupKey, MethodFilter filter) const {
+    std::optional<MethodList> found = base_ ? base_->FindMethods(groupKey, filter) : std::nullopt;
     const MethodList* group = groups_.Find(groupKey);
-    if (!group) return std::nullopt;
+    if (!group) return found;
 
-    MethodList found;
+    if (!found) found.emplace();
     for (MethodDeclaration* method : *group) {
-        if (filter == MethodFilter::All || filter == method->CallForm()) found.push_back(method);
+        if (filter == MethodFilter::All || filter == method->CallForm()) found->push_back(method);
     }
     return found;
+}
+
+MethodDeclaration* MethodTable::FindMethodByName(const CountedString& name) const {
+    MethodDeclaration* inBase = base_ ? base_->FindMethodByName(name) : nullptr;
+    return inBase ? inBase : methods_.Find(name);
 }
 
 void MethodDeclaration::AddLocalConstant(const DeclarationRef<ConstantDeclaration>& constant) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -99,9 +100,12 @@ enum class MethodFilter : uint8_t {
 using MethodList = std::vector<MethodDeclaration*>;
 
 // Routines in the order of addition, grouped into overloads. Duplicates are the parser's business.
+//
+// A table may stand on a base: a table whose routines count as added before its own. The base is shared, with other
+// compiles too, so nothing may change it or what it holds.
 class MethodTable {
 public:
-    explicit MethodTable(BucketExponent size = kSmallMap);
+    explicit MethodTable(BucketExponent size = kSmallMap, std::shared_ptr<const MethodTable> base = nullptr);
     virtual ~MethodTable();
 
     // Files the method under its present group key. One that is added again under another key is found under both.
@@ -110,12 +114,15 @@ public:
     // Nothing when no method has the key, which differs from an empty list when none of them passes the filter.
     virtual std::optional<MethodList> FindMethods(const CountedString& groupKey, MethodFilter filter) const;
 
-    // The first method with this code symbol, in this table alone.
-    MethodDeclaration* FindMethodByName(const CountedString& name) const { return methods_.Find(name); }
+    // The first method with this code symbol, in this table and its base alone.
+    MethodDeclaration* FindMethodByName(const CountedString& name) const;
 
+    // This table's own, without its base's.
     const DeclarationList<MethodDeclaration>& Methods() const { return methods_.All(); }
+    const MethodTable* Base() const { return base_.get(); }
 
 private:
+    std::shared_ptr<const MethodTable> base_;
     NamedList<MethodDeclaration, RepeatedName::FirstWins> methods_;
     stringmap<MethodList> groups_;
 };

@@ -104,6 +104,7 @@ const stringmap<bool>& Miner::ForeignSymbols() {
         for (size_t i = 0; i < count; ++i) symbols.Insert(table.Methods()[i]->GetName(), true);
     };
     for (const CountedString& name : IntrinsicNames()) symbols.Insert(name, true);
+    if (const MethodTable* base = root_.Base()) addSymbolsOf(*base, base->Methods().size());
     addSymbolsOf(root_, foreignRoutineCount_);
     for (size_t i = 0; i < foreignMemberCounts_.size(); ++i) addSymbolsOf(*root_.Classes()[i], foreignMemberCounts_[i]);
     return symbols;

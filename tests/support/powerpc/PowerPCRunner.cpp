@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "codegen/minilinker.h"
-#include "engine/QzScriptIntrinsics.h"
 
 namespace qz::test {
 namespace {
@@ -34,8 +33,7 @@ SmartRef<CompiledProgram> PowerPCRunner::Compile(const std::string& source) {
     compiler.target = CompileTarget::PowerPC;
     compiler.powerPCOptions = options;
     compiler.errorSink = &errors;
-    compiler.declarations = DeclareScriptIntrinsics();
-    DeclareImports(imports_, *compiler.declarations);
+    compiler.declarations = DeclareScriptRoot(imports_);
 
     SmartRef<CompiledProgram> program = compiler.CompileScript((source + '\n').c_str());
     if (!program) throw std::runtime_error("the script does not compile" + errors.text);
