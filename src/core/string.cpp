@@ -133,6 +133,33 @@ CountedString Concatenate(const CountedString& a, const CountedString& b) {
     return Join(first.View(), second.View(), encoding);
 }
 
+// Each join of two encodings settles the encoding for the next. When the texts share one, as nearly all do, a single
+// block takes them all with the same result.
+CountedString ConcatenateAll(std::initializer_list<CountedString> parts) {
+    int64_t length = 0;
+    int filled = 0;
+    bool oneEncoding = true;
+    TextEncoding encoding = UnknownEncoding;
+    for (const CountedString& part : parts) {
+        if (part.IsEmpty()) continue;
+        if (filled++ == 0) encoding = part.Encoding();
+        oneEncoding = oneEncoding && part.Encoding() == encoding;
+        length += part.Length();
+    }
+    if (filled < 2 || !oneEncoding) {
+        CountedString joined;
+        for (const CountedString& part : parts) joined = Concatenate(joined, part);
+        return joined;
+    }
+
+    StringStorage* storage = NewStorage(length, encoding);
+    if (storage) {
+        char* end = storage->buffer + 1;
+        for (const CountedString& part : parts) end = std::ranges::copy(part.View(), end).out;
+    }
+    return CountedString::Adopt(storage);
+}
+
 CountedString AppendByte(const CountedString& string, uint8_t byte) {
     TextEncoding encoding = byte < 0x80 ? CombineTextEncodings(string.Encoding(), ASCIIEncoding) : UnknownEncoding;
     char appended = static_cast<char>(byte);

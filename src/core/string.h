@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -94,9 +95,12 @@ static_assert(sizeof(CountedString) == 4);
 // Converts the operands when their encodings do not mix.
 CountedString Concatenate(const CountedString& a, const CountedString& b);
 
+// The same as joining them two at a time, from the left.
+CountedString ConcatenateAll(std::initializer_list<CountedString> parts);
+
 template <typename... Rest>
 CountedString Concatenate(const CountedString& a, const CountedString& b, const CountedString& c, const Rest&... rest) {
-    return Concatenate(Concatenate(a, b), c, rest...);
+    return ConcatenateAll({a, b, c, CountedString(rest)...});
 }
 
 // A byte of 0x80 or more leaves the result untagged.

@@ -87,6 +87,23 @@ TEST(Encodings, JoinInACommonEncoding) {
     }
 }
 
+TEST(Encodings, JoinManyAsIfTwoAtATime) {
+    const CountedString texts[] = {
+        "", "a", {"\xE9", kLatin1}, {"\xA3", kLatin2}, {"b\0"sv, UTF16Encoding}, {"é", UTF8Encoding},
+    };
+    for (const CountedString& a : texts) {
+        for (const CountedString& b : texts) {
+            for (const CountedString& c : texts) {
+                CountedString twoAtATime = Concatenate(Concatenate(a, b), c);
+                CountedString all = Concatenate(a, b, c);
+                EXPECT_EQ(all.View(), twoAtATime.View());
+                EXPECT_EQ(all.Encoding(), twoAtATime.Encoding()) << twoAtATime.View();
+            }
+        }
+    }
+    EXPECT_EQ(Concatenate("n", "[#", IntegerToString(12), "]").View(), "n[#12]");
+}
+
 TEST(JapaneseEncodings, RoundTrip) {
     const struct {
         const char *shiftJIS, *euc, *iso;
