@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -167,7 +168,13 @@ int32_t RuntimeUbound2Param(ArrayHeader* array, int32_t dimension) {
     return 0;
 }
 
-void* RuntimeFindArrayElement(ArrayHeader* array, ...) {
+namespace {
+
+// Every shape, and every subscript that fails. The quick way below comes here by a jump, with the stack as the script
+// left it, so that the frame that raises is the one that a direct call would have made.
+[[gnu::used]] void* FindElementOfAnyShape(ArrayHeader* array, ...) asm("QzFindElementOfAnyShape");
+
+void* FindElementOfAnyShape(ArrayHeader* array, ...) {
     if (!array) return RaiseOutOfBounds();
 
     va_list subscripts;
@@ -186,6 +193,69 @@ void* RuntimeFindArrayElement(ArrayHeader* array, ...) {
     va_end(subscripts);
     return array->data + offset;
 }
+
+// The offsets and the number that the quick way reads.
+static_assert(offsetof(ArrayHeader, elementClass) == 0x04 && offsetof(ArrayHeader, dimensionCount) == 0x08);
+static_assert(offsetof(ArrayHeader, data) == 0x0C && sizeof(ArrayHeader) == 0x18);
+static_assert(static_cast<int32_t>(ElementClass::Double) == 1);
+
+}  // namespace
+
+// Every subscript of a script comes here, and most arrays have one or two dimensions. For them a routine in C++ spends
+// more on its prologue, its realigned stack and its walk through the arguments than on the check itself, so they take
+// a way of a dozen instructions that touches no callee-saved register and no stack. Each subscript is
+// compared unsigned with its dimension's count, so that a negative one fails too; an element's number cannot overflow,
+// since it is less than the count of an array that exists.
+#ifdef __ELF__
+#define QZ_ELF_ONLY(directives) directives
+#else
+#define QZ_ELF_ONLY(directives)
+#endif
+asm(R"(
+    .text
+    .p2align 4
+    .globl QzRuntimeFindArrayElement
+)" QZ_ELF_ONLY(R"(
+    .hidden QzRuntimeFindArrayElement
+    .type QzRuntimeFindArrayElement, @function
+)") R"(
+QzRuntimeFindArrayElement:
+    movl 4(%esp), %eax          # the array
+    testl %eax, %eax
+    jz 9f
+    cmpl $1, 8(%eax)
+    jne 2f
+    movl 8(%esp), %edx          # the subscript
+    movl 0x18(%eax), %ecx
+    incl %ecx
+    cmpl %ecx, %edx
+    jae 9f
+1:  cmpl $1, 4(%eax)            # a Double takes 8 bytes, every other element 4
+    movl 0xC(%eax), %eax
+    je 3f
+    leal (%eax,%edx,4), %eax
+    ret
+3:  leal (%eax,%edx,8), %eax
+    ret
+2:  cmpl $2, 8(%eax)
+    jne 9f
+    movl 0x1C(%eax), %ecx       # the second subscript, against its count
+    incl %ecx
+    cmpl %ecx, 12(%esp)
+    jae 9f
+    movl 0x18(%eax), %ecx       # the first, which varies fastest
+    incl %ecx
+    movl 8(%esp), %edx
+    cmpl %ecx, %edx
+    jae 9f
+    imull 12(%esp), %ecx
+    addl %ecx, %edx
+    jmp 1b
+9:  jmp QzFindElementOfAnyShape
+)" QZ_ELF_ONLY(R"(
+    .size QzRuntimeFindArrayElement, . - QzRuntimeFindArrayElement
+)"));
+#undef QZ_ELF_ONLY
 
 void* RuntimeInsertArrayElement(ArrayHeader* array, int32_t index) {
     if (!IsOneDimensional(array)) return RaiseOutOfBounds();

@@ -22,8 +22,9 @@ void RuntimeSwapArrays(ArrayHeader* a, ArrayHeader* b);
 int32_t RuntimeUbound(ArrayHeader* array);
 int32_t RuntimeUbound2Param(ArrayHeader* array, int32_t dimension);
 
-// One subscript for each dimension follows.
-void* RuntimeFindArrayElement(ArrayHeader* array, ...);
+// One subscript for each dimension follows. Written in assembly for the arrays of one or two dimensions, hence the
+// name that the assembler knows it by.
+void* RuntimeFindArrayElement(ArrayHeader* array, ...) asm("QzRuntimeFindArrayElement");
 
 // For arrays of one dimension. The new element is zero, and the caller stores its value through the address.
 void* RuntimeInsertArrayElement(ArrayHeader* array, int32_t index);

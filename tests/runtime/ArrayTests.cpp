@@ -49,6 +49,16 @@ TEST(Arrays, StartZeroWithTheFirstSubscriptVaryingFastest) {
         EXPECT_EQ(std::count(data, data + 24, 0.0), 24);
         EXPECT_EQ(RuntimeFindArrayElement(grid.get(), 1, 2, 0), data + 5);
         EXPECT_EQ(RuntimeFindArrayElement(grid.get(), 0, 1, 3), data + 20);
+
+        // One and two dimensions take a way of their own.
+        Array plane = Dim(ElementClass::Double, 2, 1);
+        auto* cells = reinterpret_cast<double*>(plane->data);
+        EXPECT_EQ(RuntimeFindArrayElement(plane.get(), 2, 0), cells + 2);
+        EXPECT_EQ(RuntimeFindArrayElement(plane.get(), 1, 1), cells + 4);
+        Array words = Dim(ElementClass::Word, 4, 1);
+        EXPECT_EQ(RuntimeFindArrayElement(words.get(), 3, 1), reinterpret_cast<int32_t*>(words->data) + 8);
+        Array list = Dim(ElementClass::Double, 4);
+        EXPECT_EQ(RuntimeFindArrayElement(list.get(), 4), reinterpret_cast<double*>(list->data) + 4);
         EXPECT_EQ(RuntimeUbound(grid.get()), 1);
         EXPECT_EQ(RuntimeUbound2Param(grid.get(), 2), 2);
         EXPECT_EQ(RuntimeUbound2Param(grid.get(), -1), 3);
@@ -76,6 +86,8 @@ TEST(Arrays, RaiseForEveryMisuse) {
                  [=] { RuntimeFindArrayElement(list, -1); },
                  [=] { RuntimeFindArrayElement(list, 3); },
                  [=] { RuntimeFindArrayElement(grid, 0, 2); },
+                 [=] { RuntimeFindArrayElement(grid, 2, 0); },
+                 [=] { RuntimeFindArrayElement(grid, -1, 1); },
                  [=] { RuntimeUbound2Param(grid, 0); },
                  [=] { RuntimeUbound2Param(grid, 3); },
                  [=] { RuntimeInsertArrayElement(list, -1); },
