@@ -63,7 +63,8 @@ public:
     // A key that is already there keeps its spelling and its place in the order, and takes the new value.
     void Insert(const CountedString& key, Value value) {
         auto [found, added] = Emplace(key, std::move(value));
-        if (found && !added) *found = std::move(value);
+        // Emplace moves from `value` only when it adds the key.
+        if (found && !added) *found = std::move(value);  // NOLINT(bugprone-use-after-move)
     }
 
     // The key's value, which is `value` if the key is new; null if it cannot be added. The key is hashed once, for the
