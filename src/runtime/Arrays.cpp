@@ -10,6 +10,7 @@
 
 #include "core/Assertion.h"
 #include "core/SmallBlockPool.h"
+#include "platform/Assembly.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Heap.h"
 #include "runtime/Objects.h"
@@ -203,23 +204,10 @@ static_assert(static_cast<int32_t>(ElementClass::Double) == 1);
 
 // Every subscript of a script comes here, and most arrays have one or two dimensions. For them a routine in C++ spends
 // more on its prologue, its realigned stack and its walk through the arguments than on the check itself, so they take
-// a way of a dozen instructions that touches no callee-saved register and no stack. Each subscript is
-// compared unsigned with its dimension's count, so that a negative one fails too; an element's number cannot overflow,
-// since it is less than the count of an array that exists.
-#ifdef __ELF__
-#define QZ_ELF_ONLY(directives) directives
-#else
-#define QZ_ELF_ONLY(directives)
-#endif
-asm(R"(
-    .text
-    .p2align 4
-    .globl QzRuntimeFindArrayElement
-)" QZ_ELF_ONLY(R"(
-    .hidden QzRuntimeFindArrayElement
-    .type QzRuntimeFindArrayElement, @function
-)") R"(
-QzRuntimeFindArrayElement:
+// a way of a dozen instructions that touches no callee-saved register and no stack. Each subscript is compared
+// unsigned with its dimension's count, so that a negative one fails too; an element's number cannot overflow, since it
+// is less than the count of an array that exists.
+asm(".text\n.p2align 4\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeFindArrayElement") R"(
     movl 4(%esp), %eax          # the array
     testl %eax, %eax
     jz 9f
@@ -252,10 +240,7 @@ QzRuntimeFindArrayElement:
     addl %ecx, %edx
     jmp 1b
 9:  jmp QzFindElementOfAnyShape
-)" QZ_ELF_ONLY(R"(
-    .size QzRuntimeFindArrayElement, . - QzRuntimeFindArrayElement
-)"));
-#undef QZ_ELF_ONLY
+)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeFindArrayElement"));
 
 void* RuntimeInsertArrayElement(ArrayHeader* array, int32_t index) {
     if (!IsOneDimensional(array)) return RaiseOutOfBounds();
