@@ -204,9 +204,9 @@ static_assert(static_cast<int32_t>(ElementClass::Double) == 1);
 
 // Every subscript of a script comes here, and most arrays have one or two dimensions. For them a routine in C++ spends
 // more on its prologue, its realigned stack and its walk through the arguments than on the check itself, so they take
-// a way of a dozen instructions that touches no callee-saved register and no stack. Each subscript is compared
-// unsigned with its dimension's count, so that a negative one fails too; an element's number cannot overflow, since it
-// is less than the count of an array that exists.
+// a way of fifteen instructions, or two dozen for two dimensions, that touches no callee-saved register and no stack.
+// Each subscript is compared unsigned with its dimension's count, so that a negative one fails too; an element's number
+// cannot overflow, since it is less than the count of an array that exists.
 asm(".text\n.p2align 4\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeFindArrayElement") R"(
     movl 4(%esp), %eax          # the array
     testl %eax, %eax
