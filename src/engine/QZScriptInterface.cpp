@@ -16,8 +16,9 @@ constexpr char kUnit[] = "QZScriptInterface";
 // Despite its name, applications give the argument of PartialRun in microseconds.
 constexpr uint32_t kSliceUnitsPerMillisecond = 1000;
 
-// Two failures have no place in the text. A routine that cannot be linked, as that of any Declare statement, is a name
-// without a meaning; and a compile that runs out of memory or trips a check was too much for the compiler.
+// Two failures have no place in the text. A routine that cannot be linked is a name without a meaning (the compiler
+// refuses the calls of Declare routines itself, at their lines); and a compile that runs out of memory or trips a check
+// was too much for the compiler.
 constexpr CompileError kLinkFailure = CompileError::UndeclaredName;
 constexpr CompileError kCompilerFailure = CompileError::ParserStackOverflow;
 

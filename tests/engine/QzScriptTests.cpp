@@ -117,13 +117,14 @@ TEST_P(Running, NeitherNamesNorTheBodyHaveALimitOfLength) {
     EXPECT_EQ(script.Printed(), Lines{"10000 0"});
 }
 
-TEST_P(Running, AProgramThatCannotBeLinkedIsAnError) {
+// No library is loaded, and no such routine may bind to one of ours of the same name, so the compiler refuses the call.
+TEST_P(Running, ACallOfADeclaredRoutineIsAnErrorOnItsLine) {
     for (const char* body :
          {"Declare Sub Beep Lib \"x\" ()\nBeep", "Declare Sub Ping Lib \"x\" Alias \"Print\" (n As Integer)\nPing 1",
           "Declare Sub RuntimeUnlockObject Lib \"x\" (p As Integer)\nRuntimeUnlockObject 1"}) {
         Script script(std::string("Sub S()\n") + body + "\nEnd Sub\nS");
         RunToEnd(script);
-        EXPECT_EQ(script.CompileErrors(), (Errors{{1, 11}})) << body;
+        EXPECT_EQ(script.CompileErrors(), (Errors{{3, 11}})) << body;
         EXPECT_EQ(script.State(), ScriptState::Failed);
     }
 }

@@ -136,6 +136,8 @@ private:
 
         EmitArguments();
         const CountedString& library = routine_.GetLibraryName();
+        // The linker loads no library, so it would refuse the call, and without a line. Here the call has its own.
+        if (!library.IsEmpty()) ReportErrorAtCurrentLine(CompileError::UndeclaredName);
         Operand libraryOperand = library.IsEmpty() ? NilOperand : StringOperand(library);
         code_->Emit(IROpcode::Call, StringOperand(routine_.GetName()), libraryOperand, Result());
     }
