@@ -48,11 +48,16 @@ void KeepBetterReason(CompileError& kept, CompileError reason) {
     if (kept == CompileError::UndeclaredName || (isAboutUse(kept) && !isAboutUse(reason))) kept = reason;
 }
 
-// Whether an argument needs a conversion, with or without the object of a method.
+// Whether the first argument is an object written before a dot: that of a method, or the one that a routine extends.
+bool TakesReceiver(const MethodDeclaration& routine) {
+    return IsMethod(routine) || (!routine.Parameters().empty() && routine.Parameters().front()->isExtends);
+}
+
+// Whether an argument needs a conversion, with or without the receiver.
 enum class Receiver : uint8_t { Skip, Count };
 
 bool ConvertsAnArgument(const MethodDeclaration& routine, const ArgumentList& arguments, Receiver receiver) {
-    size_t first = receiver == Receiver::Skip && IsMethod(routine) ? 1 : 0;
+    size_t first = receiver == Receiver::Skip && TakesReceiver(routine) ? 1 : 0;
     auto converts = [](const DataType& type, const Value& argument) {
         return NeedsConversion(type, argument->GetType());
     };
@@ -68,8 +73,9 @@ MethodDeclaration* PreferUnconverted(MethodDeclaration* a, MethodDeclaration* b,
 }
 
 // The better of two routines that fit, or null for a tie. The object of a subclass converts for every method that the
-// subclass inherits, so counted with the rest it would tie all the overloads of a superclass. It is left out first,
-// and counted only to settle a tie of the other arguments; that never overturns a choice made with it counted.
+// subclass inherits, and for every routine that extends a superclass, so counted with the rest it would tie all their
+// overloads. It is left out first, and counted only to settle a tie of the other arguments; that never overturns a
+// choice made with it counted.
 MethodDeclaration* CompareCandidates(MethodDeclaration* a, MethodDeclaration* b, const ArgumentList& arguments) {
     if (a == b) return a;
     if (MethodDeclaration* better = PreferUnconverted(a, b, arguments, Receiver::Skip)) return better;
