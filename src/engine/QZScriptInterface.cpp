@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "codegen/minilinker.h"
 #include "core/TextEncodingUtil.h"
@@ -16,10 +17,19 @@ constexpr char kUnit[] = "QZScriptInterface";
 // Despite its name, applications give the argument of PartialRun in microseconds.
 constexpr uint32_t kSliceUnitsPerMillisecond = 1000;
 
-// Two failures have no place in the text. A routine that cannot be linked, as that of any Declare statement, is a name
-// without a meaning; and a compile that runs out of memory or trips a check was too much for the compiler.
+// Two failures have no place in the text. A routine that cannot be linked is a name without a meaning (the compiler
+// refuses the calls of Declare routines itself, at their lines); and a compile that runs out of memory or trips a check
+// was too much for the compiler.
 constexpr CompileError kLinkFailure = CompileError::UndeclaredName;
 constexpr CompileError kCompilerFailure = CompileError::ParserStackOverflow;
+
+// The line of the text's end, counting from 0, in what the compiler reads of it. A line break that ends the text opens
+// no line of its own.
+int32_t LastLine(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    return static_cast<int32_t>(std::ranges::count(text, '\n'));
+}
 
 }  // namespace
 
@@ -44,6 +54,7 @@ void QZScriptInterface::SetSource(std::string_view text) {
     source_.Allocate(int64_t{text.size()} + 1);
     if (!Verify(!source_.IsEmpty(), kUnit)) return;
     *std::ranges::copy(text, source_.WritableAt(0)).out = '\n';
+    lastLine_ = LastLine(text);
 }
 
 void QZScriptInterface::SetContext(host::HostObject* context) {
@@ -100,9 +111,10 @@ SliceOutcome QZScriptInterface::PartialRun(int32_t millisec) {
 }
 
 // The compiler's state is the process's, and a hook may well compile another script. So errors wait in a queue until
-// the compiler is done.
+// the compiler is done. What is found at the end of the text, as a block left open, belongs on its last line, not on
+// the line that the added line break opens, nor on the one after a line break of the host's own.
 void QZScriptInterface::ReportCompileError(CompileError error, const SourceRange& range) {
-    errors_.Append({error, range.startLine});
+    errors_.Append({error, std::min(range.startLine, lastLine_)});
 }
 
 bool QZScriptInterface::EnsureProgram() {

@@ -68,6 +68,7 @@ private:
     void DiscardProgram();
 
     CountedString source_;  // ends in a line break, so it is empty only when none was set
+    int32_t lastLine_ = 0;  // of the text as the host gave it
     Imports imports_;
     SimpleVector<QueuedError> errors_;
     std::unique_ptr<LinkedProgram> program_;

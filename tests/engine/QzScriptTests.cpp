@@ -108,6 +108,19 @@ TEST_P(Running, CompileErrorsAreRaisedInOrderAndNothingRuns) {
     EXPECT_EQ(script.State(), ScriptState::Failed);
 }
 
+// The engine adds a line break of its own, and the end of the text lies after it. A block left open is still reported
+// on the last line of the text as the host gave it, whether that ends in a line break or not.
+TEST_P(Running, AnErrorAtTheEndOfTheTextIsOnItsLastLine) {
+    const std::string lines = "Sub S()\n  Print \"a\"\n  Print \"b\"\n\n  Print \"c\"";
+    const std::pair<std::string, int> cases[] = {
+        {lines, 5}, {lines + "\n", 5}, {"If True Then" + lines.substr(7), 5}, {lines + "\n\n", 6}};
+    for (const auto& [text, last] : cases) {
+        Script script(text);
+        RunToEnd(script);
+        EXPECT_EQ(script.CompileErrors(), (Errors{{last, 1}})) << text;
+    }
+}
+
 TEST_P(Running, NeitherNamesNorTheBodyHaveALimitOfLength) {
     const std::string stem(4999, 'n');
     std::string source = "Dim i, " + stem + "a, " + stem + "b As Integer\n";
@@ -117,13 +130,14 @@ TEST_P(Running, NeitherNamesNorTheBodyHaveALimitOfLength) {
     EXPECT_EQ(script.Printed(), Lines{"10000 0"});
 }
 
-TEST_P(Running, AProgramThatCannotBeLinkedIsAnError) {
+// No library is loaded, and no such routine may bind to one of ours of the same name, so the compiler refuses the call.
+TEST_P(Running, ACallOfADeclaredRoutineIsAnErrorOnItsLine) {
     for (const char* body :
          {"Declare Sub Beep Lib \"x\" ()\nBeep", "Declare Sub Ping Lib \"x\" Alias \"Print\" (n As Integer)\nPing 1",
           "Declare Sub RuntimeUnlockObject Lib \"x\" (p As Integer)\nRuntimeUnlockObject 1"}) {
         Script script(std::string("Sub S()\n") + body + "\nEnd Sub\nS");
         RunToEnd(script);
-        EXPECT_EQ(script.CompileErrors(), (Errors{{1, 11}})) << body;
+        EXPECT_EQ(script.CompileErrors(), (Errors{{3, 11}})) << body;
         EXPECT_EQ(script.State(), ScriptState::Failed);
     }
 }

@@ -8,6 +8,7 @@
 // None has a handler. An exception that is raised under one lets it run to its end, and lands in its caller.
 #include "translate/classes/ClassRoutines.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "frontend/declarations/DeclarationTable.h"
@@ -110,6 +111,12 @@ Value EmitObjectEntry(int32_t scopeNumber, const Value& self) {
     return code;
 }
 
+// The filter looks for Extends on the first parameter, which in a class is the object. A destructor that marks its
+// first written one is no more meant to be called with the object alone than one that assigns.
+bool HasExtendsParameter(const MethodDeclaration* method) {
+    return std::ranges::any_of(method->Parameters(), &ParameterDeclaration::isExtends);
+}
+
 //       PeekI self, vtable
 //       IfEQi vtable, 0, done
 //       <call of ~Class>
@@ -117,6 +124,7 @@ Value EmitObjectEntry(int32_t scopeNumber, const Value& self) {
 void EmitDestructorCall(const ClassDeclaration& declaration, const Value& self, const Value& code) {
     std::optional<MethodList> candidates =
         declaration.FindMethods(PrefixTilde(declaration.GetName()), MethodFilter::Plain);
+    if (candidates) std::erase_if(*candidates, HasExtendsParameter);
     if (!candidates || candidates->empty()) return;
     const MethodDeclaration* destructor = ResolveOverload(candidates, {self}, NameUseMode::Statement);
     if (!destructor) return ReportErrorAtCurrentLine(CompileError::UncallableDestructor);

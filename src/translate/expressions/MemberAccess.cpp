@@ -81,7 +81,7 @@ private:
     }
 
     // Super, or the name of any superclass, calls that class's own method on the current object. Nothing else can
-    // follow it.
+    // follow it, so a failure says "undeclared", unless the name had overloads that the call could not tell apart.
     Value SuperclassMethod() {
         if (!context_.currentClass) return nullptr;
 
@@ -91,7 +91,8 @@ private:
             ArgumentList arguments = WithReceiver(LookupSymbol(NewIdentifier(kSelfName)), arguments_);
             const MethodDeclaration* method = ChooseMethod(*ancestor, arguments);
             if (method) return EmitDirectCallWithResult(*method, arguments);
-            return Refuse(CompileError::UndeclaredName, member_->Range());
+            bool isAmbiguous = error_ == CompileError::AmbiguousCall;
+            return Refuse(isAmbiguous ? error_ : CompileError::UndeclaredName, member_->Range());
         }
         return nullptr;
     }

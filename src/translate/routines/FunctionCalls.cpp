@@ -37,12 +37,6 @@ bool RunsScriptCode(const IRInstruction& instruction) {
     return CallsAnyOf(instruction, kFinalisingIntrinsics);
 }
 
-// Whether the first argument is the object that the routine belongs to. Only that marks a private method.
-bool IsMethod(const MethodDeclaration& routine) {
-    if (routine.kind != MethodKind::Plain) return routine.kind != MethodKind::External;
-    return !routine.Parameters().empty() && routine.Parameters().front()->GetName().EqualsIgnoringCase(kSelfName);
-}
-
 bool IsSelf(const Value& value) {
     const SymbolEntry* entry = value->GetOperand()->owner;
     return entry && entry->name.EqualsIgnoringCase(kSelfName);
@@ -143,6 +137,8 @@ private:
 
         EmitArguments();
         const CountedString& library = routine_.GetLibraryName();
+        // The linker loads no library, so it would refuse the call, and without a line. Here the call has its own.
+        if (!library.IsEmpty()) ReportErrorAtCurrentLine(CompileError::UndeclaredName);
         Operand libraryOperand = library.IsEmpty() ? NilOperand : StringOperand(library);
         code_->Emit(IROpcode::Call, StringOperand(routine_.GetName()), libraryOperand, Result());
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "translate/classes/ClassMembers.h"
 #include "translate/conversions/TypeConversions.h"
 
 namespace qz {
@@ -16,11 +17,11 @@ int CountSpareArguments(const MethodDeclaration& routine, const ArgumentList& ar
     return std::ssize(arguments) - CountParameters(routine, ParameterDefaultKind::None);
 }
 
-// Whether `test` holds for the type of some parameter and the argument that it takes.
+// Whether `test` holds for the type of some parameter from `first` on and the argument that it takes.
 template <typename Test>
-bool AnyArgument(const MethodDeclaration& routine, const ArgumentList& arguments, Test test) {
+bool AnyArgument(const MethodDeclaration& routine, const ArgumentList& arguments, Test test, size_t first = 0) {
     ArgumentList matched = MatchParameters(routine, arguments);
-    for (size_t i = 0; i < matched.size(); ++i) {
+    for (size_t i = first; i < matched.size(); ++i) {
         if (matched[i] && test(routine.Parameters()[i]->GetType(), matched[i])) return true;
     }
     return false;
@@ -47,19 +48,38 @@ void KeepBetterReason(CompileError& kept, CompileError reason) {
     if (kept == CompileError::UndeclaredName || (isAboutUse(kept) && !isAboutUse(reason))) kept = reason;
 }
 
-bool ConvertsAnArgument(const MethodDeclaration& routine, const ArgumentList& arguments) {
-    return AnyArgument(routine, arguments, [](const DataType& type, const Value& argument) {
-        return NeedsConversion(type, argument->GetType());
-    });
+// Whether the first argument is an object written before a dot: that of a method, or the one that a routine extends.
+bool TakesReceiver(const MethodDeclaration& routine) {
+    return IsMethod(routine) || (!routine.Parameters().empty() && routine.Parameters().front()->isExtends);
 }
 
-// The better of two routines that fit, or null for a tie. Needing no conversion beats needing some, and how many or
-// which they are does not count.
+// Whether an argument needs a conversion, with or without the receiver.
+enum class Receiver : uint8_t { Skip, Count };
+
+bool ConvertsAnArgument(const MethodDeclaration& routine, const ArgumentList& arguments, Receiver receiver) {
+    size_t first = receiver == Receiver::Skip && TakesReceiver(routine) ? 1 : 0;
+    auto converts = [](const DataType& type, const Value& argument) {
+        return NeedsConversion(type, argument->GetType());
+    };
+    return AnyArgument(routine, arguments, converts, first);
+}
+
+// Needing no conversion beats needing some, and how many or which they are does not count. Null for a tie.
+MethodDeclaration* PreferUnconverted(MethodDeclaration* a, MethodDeclaration* b, const ArgumentList& arguments,
+                                     Receiver receiver) {
+    bool aConverts = ConvertsAnArgument(*a, arguments, receiver);
+    if (aConverts == ConvertsAnArgument(*b, arguments, receiver)) return nullptr;
+    return aConverts ? b : a;
+}
+
+// The better of two routines that fit, or null for a tie. The object of a subclass converts for every method that the
+// subclass inherits, and for every routine that extends a superclass, so counted with the rest it would tie all their
+// overloads. It is left out first, and counted only to settle a tie of the other arguments; that never overturns a
+// choice made with it counted.
 MethodDeclaration* CompareCandidates(MethodDeclaration* a, MethodDeclaration* b, const ArgumentList& arguments) {
     if (a == b) return a;
-    bool aConverts = ConvertsAnArgument(*a, arguments);
-    if (aConverts == ConvertsAnArgument(*b, arguments)) return nullptr;
-    return aConverts ? b : a;
+    if (MethodDeclaration* better = PreferUnconverted(a, b, arguments, Receiver::Skip)) return better;
+    return PreferUnconverted(a, b, arguments, Receiver::Count);
 }
 
 }  // namespace
@@ -96,6 +116,11 @@ MethodDeclaration* ResolveOverload(const std::optional<MethodList>& candidates, 
     }
     ReportErrorAtCurrentLine(CompileError::AmbiguousCall);
     return fitting.back();
+}
+
+bool IsMethod(const MethodDeclaration& routine) {
+    if (routine.kind != MethodKind::Plain) return routine.kind != MethodKind::External;
+    return !routine.Parameters().empty() && routine.Parameters().front()->GetName().EqualsIgnoringCase(kSelfName);
 }
 
 bool ArgumentMatches(const DataType& parameterType, const Value& argument) {

@@ -32,6 +32,9 @@ MethodDeclaration* ResolveOverload(const std::optional<MethodList>& candidates, 
 
 bool ArgumentMatches(const DataType& parameterType, const Value& argument);
 
+// Whether the first argument is the object that the routine belongs to. Only that marks a private method.
+bool IsMethod(const MethodDeclaration& routine);
+
 // Too few or too many arguments for the routine, or nothing.
 std::optional<CompileError> CheckArgumentCount(const MethodDeclaration& routine, const ArgumentList& arguments);
 

@@ -47,9 +47,12 @@ TEST(PPCLinker, GivesEachRoutineOneSlotAndEachOutsideOneAStub) {
 
 TEST(PPCLinker, GivesNoProgramForARoutineThatIsNotToBeHad) {
     for (IROpcode opcode : {Call, FuncAddress}) {
-        IRBuilder ir;
-        ir.Emit(opcode, ir.Text("Unknown"), NilOperand, ir.Local(Integer));
-        EXPECT_FALSE(Link(GeneratePowerPC(ir)));
+        for (auto [name, library] : {std::pair("Unknown", ""), {"Outside", "x"}}) {
+            IRBuilder ir;
+            Operand libraryOperand = *library ? ir.Text(library) : NilOperand;
+            ir.Emit(opcode, ir.Text(name), libraryOperand, ir.Local(Integer));
+            EXPECT_FALSE(Link(GeneratePowerPC(ir))) << name;
+        }
     }
 }
 

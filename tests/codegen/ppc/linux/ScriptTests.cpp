@@ -1,7 +1,6 @@
 // Scripts that must print the same on PowerPC as the plug-in makes them print on IA-32.
 #include <gtest/gtest.h>
 
-#include "codegen/minilinker.h"
 #include "standin/host/Host.h"
 #include "standin/host/Script.h"
 #include "support/powerpc/PowerPCRunner.h"
@@ -258,16 +257,6 @@ TEST(PPCScripts, LongOffsetsAreTheCallersChoice) {
         EXPECT_GT(length, std::exchange(previousLength, length));
         EXPECT_EQ(Joined(runner.Run(program).printed), "text");
     }
-}
-
-TEST(PPCScripts, ACallOfADeclaredRoutineDoesNotLink) {
-    PowerPCRunner runner;
-    SmartRef<CompiledProgram> program = runner.Compile(R"(
-        Sub S()
-            Declare Sub Ping Lib "x" (n As Integer)
-            Ping 1
-        End Sub)");
-    EXPECT_FALSE(MiniLinker::Link(program, runner.Table()));
 }
 
 }  // namespace
