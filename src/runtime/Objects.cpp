@@ -21,17 +21,23 @@ void RunObjectInitialisers(const ClassRecord* record, ObjectHeader* object) {
 
 // The finaliser works on a reference of ours. Should the destructor store Self somewhere, the block stays for those
 // new holders, without the fields that the finaliser has released.
+//
+// Such an object may be filled again, so its next death still releases its fields. Its destructor has had its one
+// call: the finaliser skips the destructors of an object whose vtable word is 0.
 void Finalise(ObjectHeader* object) {
     const ClassRecord* record = object->classRecord;
+    VtableEntry* vtable = object->vtable;
+    if (object->isFinalised) object->vtable = nullptr;
     object->isFinalised = true;
     object->referenceCount = 1;
     record->finaliser(object);
+    object->vtable = vtable;
     if (--object->referenceCount == 0) return FreeBlock(object);
     std::memset(object + 1, 0, record->instanceSize - kObjectFieldsOffset);
 }
 
 [[gnu::noinline]] void Destroy(ObjectHeader* object) {
-    if (object->isFinalised || !object->classRecord->finaliser) return FreeBlock(object);
+    if (!object->classRecord->finaliser) return FreeBlock(object);
 
     RunRecord& run = RunRecord::Current();
     RunRecord::Finalisers& active = run.ActiveFinalisers();

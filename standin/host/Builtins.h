@@ -29,4 +29,11 @@ struct StringAdapter<kFunction> {
 template <auto kFunction>
 constexpr auto AsEntry = StringAdapter<kFunction>::Call;
 
+// A text that the core library was to make at least `length` bytes long: a join may convert its pieces into a wider
+// encoding. Short of memory, it gives the empty text or leaves a piece out, and that is no result to hand on.
+inline CountedString Made(CountedString text, int64_t length) {
+    if (text.Length() < length) EndForWantOfMemory();
+    return text;
+}
+
 }  // namespace qz::standin

@@ -91,7 +91,9 @@ CountedString Format(const CountedString& pattern, double value) {
 
     CountedString number = NumberPattern(text.substr(start, end - start)).Write(std::fabs(value));
     bool negative = value < 0 && number.View().find_first_of("123456789") != text.npos;
-    return Concatenate(negative ? "-" : "", SubstringLeft(pattern, start), number, SubstringFrom(pattern, end));
+    int64_t length = negative + int64_t{start} + number.Length() + (text.size() - end);
+    return Made(Concatenate(negative ? "-" : "", SubstringLeft(pattern, start), number, SubstringFrom(pattern, end)),
+                length);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr size_t kNoMatch = std::string_view::npos;
 // A copy in which `change` has had its way with every character, without altering its length.
 template <typename Change>
 CountedString ChangeCharacters(Text text, Change change) {
-    CountedString copy(text.View(), text.Encoding());
+    CountedString copy = Made({text.View(), text.Encoding()}, text.Length());
     char* end = copy.WritableAt(0) + copy.Length();
     for (std::string_view rest = copy.View(); !rest.empty();) {
         char* place = end - rest.size();
@@ -36,7 +36,7 @@ struct Bytes {
     static int32_t Span(std::string_view text, int64_t count) { return std::clamp<int64_t>(count, 0, text.size()); }
 
     static CountedString Fold(Text text) {
-        CountedString copy(text.View(), text.Encoding());
+        CountedString copy = Made({text.View(), text.Encoding()}, text.Length());
         std::ranges::transform(copy.View(), copy.WritableAt(0), FoldASCII);
         return copy;
     }
@@ -76,11 +76,12 @@ int32_t Asc(Text text) {
 
 CountedString Chr(int32_t code) {
     char bytes[kLongestCharacter];
-    return {{bytes, WriteCharacter(IsCharacter(code) ? code : kReplacementCharacter, bytes)}, UTF8Encoding};
+    std::string_view written(bytes, WriteCharacter(IsCharacter(code) ? code : kReplacementCharacter, bytes));
+    return Made({written, UTF8Encoding}, written.size());
 }
 
 int32_t AscB(Text text) { return static_cast<uint8_t>(text.CString()[0]); }
-CountedString ChrB(int32_t code) { return AppendByte({}, code); }
+CountedString ChrB(int32_t code) { return Made(AppendByte({}, code), 1); }
 
 template <typename Unit>
 int32_t Len(Text text) {
@@ -93,7 +94,8 @@ CountedString Mid(Text argument, int32_t start, int32_t length) {
     CountedString text = Unit::Prepare(argument);
     int32_t first = std::max(start, 1);
     int32_t offset = Unit::Span(text.View(), first - 1);
-    return Substring(text, offset, Unit::Span(text.View().substr(offset), int64_t{start} + length - first));
+    int32_t span = Unit::Span(text.View().substr(offset), int64_t{start} + length - first);
+    return Made(Substring(text, offset, span), span);
 }
 
 template <typename Unit>
@@ -153,7 +155,10 @@ CountedString NthField(Text argument, Text delimiter, int32_t n) {
     Search<Characters> search(text, delimiter);
     for (size_t start = 0;; --n) {
         size_t match = search.From(start);
-        if (n == 1) return {text.View().substr(start, match - start), text.Encoding()};
+        if (n == 1) {
+            std::string_view field = text.View().substr(start, match - start);
+            return Made({field, text.Encoding()}, field.size());
+        }
         if (match == kNoMatch) return {};
         start = search.EndOf(match);
     }
@@ -167,9 +172,10 @@ CountedString Replace(Text argument, Text old, Text newText) {
     int32_t matches = search.CountUpTo(kMostMatches);
     if (matches == 0) return text;
 
+    int64_t length = text.Length() + int64_t{matches} * (replacement.Length() - search.MatchLength());
     CountedString result;
-    result.Allocate(text.Length() + int64_t{matches} * (replacement.Length() - search.MatchLength()));
-    if (result.IsEmpty()) return result;
+    result.Allocate(length);
+    if (result.IsEmpty()) return Made(result, length);
     result.SetEncoding(CombineTextEncodings(text.Encoding(), replacement.Encoding()));
 
     char* out = result.WritableAt(0);
@@ -188,7 +194,7 @@ CountedString LTrim(Text argument) {
     CountedString text = Characters::Prepare(argument);
     std::string_view kept = text.View();
     for (std::string_view rest = kept; !rest.empty() && IsWhiteSpace(TakeCharacter(rest));) kept = rest;
-    return SubstringRight(text, kept.size());
+    return Made(SubstringRight(text, kept.size()), kept.size());
 }
 
 CountedString RTrim(Text argument) {
@@ -197,7 +203,7 @@ CountedString RTrim(Text argument) {
     for (std::string_view rest = text.View(); !rest.empty();) {
         if (!IsWhiteSpace(TakeCharacter(rest))) end = text.Length() - rest.size();
     }
-    return SubstringLeft(text, end);
+    return Made(SubstringLeft(text, end), end);
 }
 
 CountedString Trim(Text text) { return RTrim(LTrim(text)); }

@@ -1,5 +1,7 @@
 #include "standin/host/Host.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 #include "standin/host/Entries.h"
@@ -38,6 +40,12 @@ void ProvideThreadEntries(Host& host) {
 }
 
 }  // namespace
+
+void EndForWantOfMemory() {
+    std::fputs("host: out of memory for the result of a built-in function\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(kOutOfMemoryStatus);
+}
 
 std::ostream& operator<<(std::ostream& out, const LiveCounts& counts) {
     return out << counts.objects << " objects, " << counts.strings << " strings, " << counts.pictureLocks

@@ -37,6 +37,12 @@ struct LiveCounts {
 
 std::ostream& operator<<(std::ostream& out, const LiveCounts& counts);
 
+// A built-in function cannot raise into a script: the exception classes that it catches are the plug-in's own. One that
+// cannot get the memory for its result says so and ends the process with this status, as the script must not go on
+// with a wrong result.
+constexpr int kOutOfMemoryStatus = 5;
+[[noreturn]] void EndForWantOfMemory();
+
 struct ClassExtension {
     const host::HostClassExtensionDefinition* definition;
 };

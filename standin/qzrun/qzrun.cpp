@@ -22,10 +22,11 @@ reads one from standard input. All text is UTF-8.
   --help     show this text
 
 Exit status: 0 success, 1 compile error, 2 unhandled exception, 3 cannot run,
-4 failed assertion.
+4 failed assertion, 5 a built-in function ran out of memory.
 )";
 
 enum ExitStatus { kSuccess, kCompileError, kUnhandledException, kCannotRun, kFailedAssertion };
+static_assert(kOutOfMemoryStatus == kFailedAssertion + 1);
 
 struct Options {
     bool help = false;

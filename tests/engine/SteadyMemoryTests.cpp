@@ -93,10 +93,10 @@ struct Outcome {
     std::vector<std::string> printed;
 };
 
-Outcome Churn(const std::string& fails) {
+Outcome Measure(const std::string& source) {
     Host host;
     host.Load(kScriptPlugin);
-    Script script(kDeclarations + ("Churn " + fails) + "\nPrint Str(born) + \" \" + Str(dead)\n");
+    Script script(source);
 
     Outcome outcome;
     script.Instance().On("Input", [&](std::string) {
@@ -108,17 +108,58 @@ Outcome Churn(const std::string& fails) {
     return outcome;
 }
 
-class SteadyMemory : public testing::TestWithParam<const char*> {};
-
-TEST_P(SteadyMemory, DoesNotGrowWithThePasses) {
-    Outcome outcome = Churn(GetParam());
-
-    EXPECT_EQ(outcome.printed, std::vector<std::string>{"50500 50500"});
+void ExpectSteady(const Outcome& outcome) {
     ASSERT_EQ(outcome.heapInUse.size(), 2u);
     EXPECT_LT(outcome.heapInUse[1], outcome.heapInUse[0] + kMeasuredPasses) << "a byte or more is lost on each pass";
 }
 
+class SteadyMemory : public testing::TestWithParam<const char*> {};
+
+TEST_P(SteadyMemory, DoesNotGrowWithThePasses) {
+    Outcome outcome =
+        Measure(kDeclarations + ("Churn " + std::string(GetParam())) + "\nPrint Str(born) + \" \" + Str(dead)\n");
+
+    EXPECT_EQ(outcome.printed, std::vector<std::string>{"50500 50500"});
+    ExpectSteady(outcome);
+}
+
 INSTANTIATE_TEST_SUITE_P(PassesFail, SteadyMemory, testing::Values("False", "True"));
+
+// The destructor keeps its object, which every other pass takes back and fills. That object dies a second time with a
+// text of its own.
+constexpr char kPool[] = R"(
+Dim pool As Object
+Dim seed, answer As String
+
+Class Pooled
+  Dim text As String
+
+  Sub ~Pooled()
+    pool = Self
+  End Sub
+End Class
+
+Sub Refill()
+  Dim p As Pooled
+  If pool Is Nil Then
+    p = New Pooled
+  Else
+    p = Pooled(pool)
+    pool = Nil
+  End If
+  p.text = seed + "!"
+End Sub
+
+Dim pass As Integer
+seed = "a text of its own"
+While pass < 10100
+  pass = pass + 1
+  If pass = 100 Or pass = 10100 Then answer = Input("measure")
+  Refill
+Wend
+)";
+
+TEST(SteadyMemory, KeepsAnObjectThatItsDestructorPools) { ExpectSteady(Measure(kPool)); }
 
 }  // namespace
 }  // namespace qz::standin

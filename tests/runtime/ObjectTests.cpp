@@ -137,20 +137,26 @@ TEST_F(Objects, InALongChainAreFreedWithoutExhaustingTheStack) {
     });
 }
 
-TEST_F(Objects, StoredByTheirDestructorSurviveEmptyAndAreNotFinalisedAgain) {
+// As a generated finaliser does, this one calls the destructor only for an object whose vtable word is set.
+TEST_F(Objects, StoredByTheirDestructorSurviveEmptyAndAreNotDestructedAgain) {
     static ObjectHeader* saved;
     RunScript([] {
         ObjectHeader* object = RuntimeNewObject(NewClass([](ObjectHeader* self) {
-            trail += 'd';
-            RuntimeLockObject(saved = self);
+            if (self->vtable) {
+                trail += 'd';
+                RuntimeLockObject(saved = self);
+            }
             RuntimeUnlockObject(FieldOf(self));
         }));
-        FieldOf(object) = RuntimeNewObject(NewClass(Mark<'f'>));
+        ClassRecord* field = NewClass(Mark<'f'>);
+        FieldOf(object) = RuntimeNewObject(field);
         RuntimeUnlockObject(object);
         EXPECT_EQ(saved->referenceCount, 1);
         EXPECT_EQ(FieldOf(saved), nullptr);
+
+        FieldOf(saved) = RuntimeNewObject(field);
         RuntimeUnlockObject(saved);
-        EXPECT_EQ(trail, "df");
+        EXPECT_EQ(trail, "dff");
     });
 }
 

@@ -24,5 +24,11 @@ check("Only a check" SOURCE "${echo}" ARGUMENTS --check script.qzs STATUS 0)
 check("Compile errors" SOURCE "${mistakes}" ARGUMENTS --check script.qzs STATUS 1 ERRORS "${compile_errors}")
 check("An unhandled exception" SOURCE "Print \"a\"\nRaise New NilObjectException" ARGUMENTS script.qzs
     STATUS 2 OUTPUT "a\n" ERRORS "script.qzs: unhandled RuntimeException\n")
+# The second replacement would be of 2 GB, which is more than a text can hold.
+string(CONCAT too_long "Dim s, t As String\nDim i As Integer\ns = \"a\"\nt = \"b\"\n"
+    "For i = 1 To 16\n  s = s + s\n  If i < 16 Then t = t + t\nNext\n"
+    "Print Str(Len(ReplaceAll(s, \"a\", \"bb\")))\nPrint ReplaceAll(s, \"a\", t)\nPrint \"never\"\n")
+check("A result too long" SOURCE "${too_long}" ARGUMENTS script.qzs STATUS 5 OUTPUT "131072\n"
+    ERRORS "host: out of memory for the result of a built-in function\n")
 check("A missing file" ARGUMENTS missing.qzs STATUS 3 ERRORS "qzrun: cannot read missing.qzs\n")
 check("Wrong usage" ARGUMENTS --slice soon script.qzs STATUS 3 ERRORS "usage: [^\n]+\n")
