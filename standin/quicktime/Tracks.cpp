@@ -13,14 +13,22 @@ constexpr TimeValue kNoTime = -1;
 
 void RequireTime(Track track, TimeValue time) { Require(time >= 0 && time <= track->list.Duration(), Error::BadValue); }
 
-// The samples that the edits show, with the movie times at which they appear.
-std::vector<SampleTime> SamplesShown(Track track, const EditList& list) {
-    std::vector<SampleTime> shown;
+// A sample that an edit shows, the movie time at which it appears, and whether it begins there: an edit may start
+// inside a sample.
+struct ShownSample {
+    size_t index;
+    TimeValue time;
+    bool begins;
+};
+
+// The samples that the edits show, in the order they appear.
+std::vector<ShownSample> SamplesShown(Track track, const EditList& list) {
+    std::vector<ShownSample> shown;
     TimeValue editStart = 0;
     for (const Edit& edit : list.edits) {
         for (SampleTime sample : track->media ? track->media->SamplesIn(edit) : std::vector<SampleTime>()) {
             double offset = std::ceil((sample.time - edit.mediaStart) / edit.rate - Edit::kSlack);
-            shown.push_back({sample.index, editStart + std::max(0, TimeValue(offset))});
+            shown.push_back({sample.index, editStart + std::max(0, TimeValue(offset)), offset >= 0});
         }
         editStart += edit.duration;
     }
@@ -113,16 +121,19 @@ OSErr SetTrackSoundLocalizationSettings(Track track, Handle settings) {
 
 int32_t GetTrackDataSize(Track track, TimeValue start, TimeValue duration) {
     int32_t size = 0;
-    for (SampleTime sample : SamplesShown(track, track->list.Slice(start, duration))) {
+    for (ShownSample sample : SamplesShown(track, track->list.Slice(start, duration))) {
         size += track->media->samples[sample.index].data.size();
     }
     return size;
 }
 
+// A step is wherever the track comes to show another sample, and so also where an edit starts inside one. The
+// searches for samples look at where the media's samples begin, and pass over such a piece of a sample.
 void GetTrackNextInterestingTime(Track track, int16_t flags, TimeValue from, Fixed rate, TimeValue* found, Nil) {
     Require(rate > 0 && from >= 0, Error::BadValue);
-    std::vector<SampleTime> shown = SamplesShown(track, track->list);
-    auto next = std::ranges::find_if(shown, [&](SampleTime sample) {
+    std::vector<ShownSample> shown = SamplesShown(track, track->list);
+    auto next = std::ranges::find_if(shown, [&](ShownSample sample) {
+        if (!(flags & kNextStep) && !sample.begins) return false;
         if ((flags & kNextSyncSample) && !track->media->samples[sample.index].isSync) return false;
         return sample.time > from || (sample.time == from && (flags & kEdgeAllowed));
     });

@@ -135,15 +135,27 @@ TEST_F(Loading, NeverCallsALibraryThatDoesNotFollowOurConvention) {
     EXPECT_NE(system.debugTexts[0].find("convention"), std::string::npos);
 }
 
-TEST_F(Loading, EffectsNeedVersionThreeButSamplesAreFoundWithAny) {
-    const std::pair<uint32_t, bool> versions[] = {
-        {0x02000000, false}, {0x02100000, false}, {0x03000000, true}, {0x80000000, false}};
-    for (auto [version, hasEffects] : versions) {
+// Samples are found with any version. Before 2.1 the search goes by where the media's samples begin, and so passes
+// over the half of a frame that a cut leaves; from 2.1 it steps through what the track shows.
+TEST_F(Loading, EffectsNeedVersionThreeAndEveryFrameIsFoundFromTwoPointOne) {
+    const struct {
+        uint32_t version;
+        bool hasEffects;
+        const char* frames;
+    } versions[] = {
+        {0x02000000, false, "RB"}, {0x02100000, false, "RGB"}, {0x03000000, true, "RGB"}, {0x80000000, false, "RB"}};
+    for (auto [version, hasEffects, frames] : versions) {
         LoadQuickTime();
         StandIn().SetVersion(version);
         LoadPlugin();
         EXPECT_EQ(bool(host->Call<Object>("GetQTCrossFadeEffect")), hasEffects) << std::hex << version;
-        EXPECT_EQ(Frames(Film("RG")), "RG");
+        EXPECT_EQ(Frames(Film("RG")), "RG") << std::hex << version;
+        {
+            Object cut = Film("RGB", "cut");
+            Select(cut, 0.5, 1);
+            cut.Call("Cut");
+            EXPECT_EQ(Frames(cut), frames) << std::hex << version;
+        }
         Restart();
     }
 }

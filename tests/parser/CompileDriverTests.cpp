@@ -104,9 +104,14 @@ TEST_F(CompileDriver, ReportsAMissingValue) {
 }
 
 TEST_F(CompileDriver, StopsWhenAsked) {
-    const char* source = "Dim x As Integer\nx = 1\nx = 2\nx = nosuch\n";
+    // A script that would compile fails once it is stopped, and the undeclared name past the stop goes unreported.
+    const std::string clean = "Dim x As Integer\nx = 1\nx = 2\n";
+    const std::string source = clean + "x = nosuch\n";
+    EXPECT_TRUE(Compile(clean));
     stopAtLine = 2;
+    EXPECT_FALSE(Compile(clean));
     EXPECT_FALSE(Compile(source));
+    EXPECT_EQ(errors, Errors{});
 
     stopAtLine = INT32_MAX;
     stopGenerating = true;
