@@ -2,7 +2,6 @@
 
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
-#include "frontend/model/NameMangler.h"
 
 namespace qz {
 namespace {
@@ -24,7 +23,7 @@ bool BlockNames::ClaimClass(const Value& name, bool isInterface) {
     const DeclarationTable& table = CurrentCompilerContext().CurrentDeclarations();
     CountedString text = name->GetText();
 
-    if (IsReservedClassName(text) || !TakeFirst(classes_, JoinQualifiedName(table.GetName(), text))) {
+    if (IsReservedClassName(text) || !TakeFirst(classes_, text)) {
         return Refuse(CompileError::NameOfClass, name);
     }
 

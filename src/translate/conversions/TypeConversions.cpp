@@ -66,15 +66,12 @@ bool IsUpcast(const DataType& target, const DataType& source) {
     return IsSubclassOf(target, source) || ImplementsInterface(target, source);
 }
 
-// A variable must be of exactly the parameter's type. A reference to an object that is passed on may also be to one of
-// a subclass, but never of an unrelated class, whose fields the routine would overwrite.
+// A variable must be of exactly the parameter's type, and so must a ByRef parameter that is passed on: the routine may
+// store through the reference anything of its own type, such as an object of a sibling class where the caller keeps a
+// subclass, or an array of other elements. (References alone compare by the referred kind, so compare what they refer
+// to.)
 bool FitsByRefParameter(const DataType& parameter, const DataType& argument) {
-    DataType wanted = parameter.TargetType();
-    if (!argument.IsReference()) return wanted.Equals(argument);
-
-    DataType given = argument.TargetType();
-    if (IsObjectPair(wanted, given)) return wanted.Equals(given) || IsUpcast(wanted, given);
-    return parameter.Equals(argument) || IsVariantType(parameter) || IsVariantType(argument);
+    return parameter.TargetType().Equals(argument.ValueType());
 }
 
 Value ConvertToExternalString(const Value& value, const DataType& target, const Value& code) {

@@ -55,17 +55,18 @@ Value EmitCopyOfSelf(const Value& self, const Value& code) {
     return copy;
 }
 
-// Elements and "object.field" are not accepted, so the address outlives the call whatever the routine does.
+// Elements and "object.field" are not accepted, so the address outlives the call whatever the routine does. The
+// argument is of exactly the parameter's type, as overload resolution demands, and a reference is passed on as it is.
 Value PassByReference(const DataType& parameterType, const Value& argument, const Value& code) {
     if (!argument->IsSymbol()) {
         ReportErrorAtCurrentLine(CompileError::ByRefNeedsVariable);
         return argument;
     }
-    if (argument->GetType().Equals(parameterType)) return argument;
-    if (argument->GetType().Kind() != parameterType.BaseKind()) {
+    if (!CanConvert(parameterType, argument->GetType())) {
         ReportErrorAtCurrentLine(CompileError::TypeMismatch);
         return argument;
     }
+    if (argument->GetType().IsReference()) return argument;
     Value variable = IsSelf(argument) ? EmitCopyOfSelf(argument, code) : argument;
     Value address = DeclareTemporary(parameterType, Concatenate("&", argument->GetText()));
     code->Emit(IROpcode::Ref, variable, NilOperand, address);
