@@ -37,6 +37,11 @@ struct Parameter {
     std::string name;
     Type type;
     bool byRef = false;
+    int tie = -1;  // of its piece
+
+    // Of the calls that pass it a variable: those that pass on a reference of their own, and the others.
+    int references = 0;
+    int variables = 0;
 };
 
 struct Routine {
@@ -44,13 +49,15 @@ struct Routine {
     std::vector<Parameter> parameters;
     std::optional<Type> result;
     bool inModule = false;
+    bool called = false;  // by another routine
 };
 
 // A value in reach of a statement: a variable, a parameter, a field or an element.
 struct Value {
     std::string text;
     Type type;
-    bool isVariable = false;  // may be passed ByRef
+    bool isVariable = false;   // may be passed ByRef
+    bool isReference = false;  // a ByRef parameter
 };
 
 // Interfaces, and the method of a class that each names.
@@ -82,6 +89,7 @@ struct Piece {
     Type type;
     std::string name;  // of a parameter, which the piece declares whole
     bool byRef = false;
+    int tie = -1;  // of a parameter, and of each New stored straight into it, which follows its class
 };
 
 using Run = std::vector<Piece>;
@@ -183,6 +191,9 @@ private:
         }
     }
 
+    // Half the time the type of a routine's parameter, which a variable of exactly that type may be passed to ByRef.
+    Type AnyVariableType() { return OneIn(2) ? Pick(Pick(routines_).parameters).type : AnyParameterType(); }
+
     void DrawRoutines() {
         size_t count = 2 + Below(4);
         for (size_t i = 0; i < count; ++i) {
@@ -194,7 +205,7 @@ private:
                 // ByRef objects come often, for they are what is passed on, and so do the types of earlier routines.
                 Type type =
                     i > 0 && OneIn(2) ? Pick(Pick(std::span(routines_).first(i)).parameters).type : AnyParameterType();
-                routine.parameters.push_back({"p" + std::to_string(j), type, Below(5) < 3});
+                routine.parameters.push_back({"p" + std::to_string(j), type, Below(5) < 3, ties_++});
             }
             if (OneIn(2)) routine.result = AnyObjectType();
             routines_.push_back(routine);
@@ -273,7 +284,7 @@ private:
         if (!moduleFirst) WriteModule();
 
         for (int i = 0; i < 3; ++i) {
-            Type type = AnyParameterType();
+            Type type = AnyVariableType();
             std::string name = "g" + std::to_string(i);
             Declare(0, name, type);
             globals_.push_back({name, type, true});
@@ -370,6 +381,7 @@ private:
             Piece piece = TypeIn(Piece::Role::Parameter, parameter.type);
             piece.name = parameter.name + (parameter.type.isArray ? "()" : "");
             piece.byRef = parameter.byRef;
+            piece.tie = parameter.tie;
             head.push_back(piece);
         }
         head.push_back(Text(")"));
@@ -377,14 +389,27 @@ private:
             head.push_back(Text(" As "));
             head.push_back(TypeIn(Piece::Role::Declared, *routine.result));
         }
-        Line(depth, std::move(head));
+        Line(depth, head);
 
         std::vector<Value> scope = routine.inModule ? std::vector<Value>() : globals_;
-        for (const Parameter& parameter : routine.parameters) scope.push_back({parameter.name, parameter.type, true});
+        for (const Parameter& parameter : routine.parameters)
+            scope.push_back({parameter.name, parameter.type, true, parameter.byRef});
         WriteBody(depth + 1, scope, r, routine.inModule);
+        for (const Piece& piece : head) {
+            if (piece.role == Piece::Role::Parameter) WriteReplace(depth + 1, piece);
+        }
         if (routine.result) Line(depth + 1, Join({Text("Return ")}, ValueOf(*routine.result, scope)));
         Line(depth, "Exception failure");
         Line(depth, std::string("End ") + (routine.result ? "Function" : "Sub"));
+    }
+
+    // Now and then a new object left in a parameter of a class, which a ByRef one hands back to the caller. Its class
+    // stays one that the parameter's takes, whichever that becomes.
+    void WriteReplace(int depth, const Piece& parameter) {
+        if (parameter.type.kind != Kind::Class || parameter.type.isArray || OneIn(2)) return;
+        Run made = NewOf(parameter.type);
+        made.back().tie = parameter.tie;
+        Line(depth, Join({Text(parameter.name + " = ")}, made));
     }
 
     // The top level calls each step in turn, and a step that fails does not keep the next from running.
@@ -416,7 +441,7 @@ private:
     void WriteBody(int depth, std::vector<Value> scope, int below, bool inModule) {
         size_t localCount = 1 + Below(2);
         for (size_t i = 0; i < localCount; ++i) {
-            Type type = AnyParameterType();
+            Type type = AnyVariableType();
             std::string name = "v" + std::to_string(i);
             Declare(depth, name, type);
             scope.push_back({name, type, true});
@@ -499,9 +524,13 @@ private:
         case Kind::Integer: return Line(depth, "counted = " + read);
         case Kind::Double: return Line(depth, "told = Str(" + read + ")");
         case Kind::String: return Line(depth, "told = " + read + " + \"!\"");
+        case Kind::Boolean: return Line(depth, "If " + read + " Then counted = 1");
+        case Kind::Color: return Line(depth, "counted = " + read + ".Red");
         case Kind::Variant: return Line(depth, "counted = VarType(" + read + ")");
+        case Kind::Object: return Line(depth, "If " + read + " IsA Teller Then told = Teller(" + read + ").Tell");
         case Kind::Class: return Line(depth, "told = " + read + ".Tell");
-        default: return;
+        case Kind::Interface:
+            return Line(depth, field.type.index == 0 ? "told = " + read + ".Tell" : "counted = " + read + ".Count");
         }
     }
 
@@ -520,15 +549,21 @@ private:
                      Text("(" + object.text + ")")});
     }
 
+    // The steps call only the routines that no routine calls, so that one which is called gets what its callers pass
+    // on, often a reference of their own.
     std::vector<int> Callable(int below, bool inModule) const {
+        const bool isStep = below == static_cast<int>(routines_.size());
         std::vector<int> found;
         for (int r = 0; r < below && r < static_cast<int>(routines_.size()); ++r) {
+            if (isStep && routines_[r].called) continue;
             if (!inModule || routines_[r].inModule) found.push_back(r);
         }
         return found;
     }
 
-    Run Arguments(const Routine& routine, const std::vector<Value>& scope) {
+    // Adds to `passed` the variables given, each with the index of its parameter.
+    Run Arguments(const Routine& routine, const std::vector<Value>& scope,
+                  std::vector<std::pair<size_t, Value>>& passed) {
         Run run;
         for (size_t i = 0; i < routine.parameters.size(); ++i) {
             const Parameter& parameter = routine.parameters[i];
@@ -537,31 +572,55 @@ private:
                 run = Join(std::move(run), ValueOf(parameter.type, scope));
                 continue;
             }
-            std::vector<const Value*> variables;
+            // A reference passed on comes first, for a change to the parameter's type may let the routine store there
+            // what the caller's own variable cannot hold.
+            std::vector<const Value*> variables, references;
             for (const Value& value : scope) {
-                if (value.isVariable && value.type == parameter.type) variables.push_back(&value);
+                if (!value.isVariable || value.type != parameter.type) continue;
+                variables.push_back(&value);
+                if (value.isReference) references.push_back(&value);
             }
             if (variables.empty()) return {};
-            run.push_back(Text(Pick(variables)->text));
+            const Value& variable = *Pick(!references.empty() && !OneIn(3) ? references : variables);
+            run.push_back(Text(variable.text));
+            passed.emplace_back(i, variable);
         }
         return run;
     }
 
+    // A call of a routine that the scope has arguments for, where there is one, so that references are passed on
+    // through chains of routines. What the routine leaves in an object passed ByRef is read at once as the caller's
+    // own class.
     void WriteCall(int depth, const std::vector<Value>& scope, int below, bool inModule) {
         std::vector<int> callable = Callable(below, inModule);
-        if (callable.empty()) return;
-        const Routine& routine = routines_[Pick(callable)];
-        Run arguments = Arguments(routine, scope);
-        if (arguments.empty()) return;
-        if (!routine.result) return Line(depth, Join({Text(routine.name + " ")}, arguments));
-
-        const std::vector<Value> reach = Reach(scope);
-        std::vector<const Value*> targets;
-        for (const Value& value : reach) {
-            if (!value.type.isArray && Takes(value.type, *routine.result)) targets.push_back(&value);
+        Run arguments;
+        std::vector<std::pair<size_t, Value>> passed;
+        int r = -1;
+        while (arguments.empty() && !callable.empty()) {
+            size_t i = Below(callable.size());
+            r = callable[i];
+            callable.erase(callable.begin() + i);
+            passed.clear();
+            arguments = Arguments(routines_[r], scope, passed);
         }
-        if (targets.empty()) return;
-        Line(depth, Join(Join({Text(Pick(targets)->text + " = " + routine.name + "(")}, arguments), {Text(")")}));
+        if (arguments.empty()) return;
+        Routine& routine = routines_[r];
+        if (!routine.result) {
+            Line(depth, Join({Text(routine.name + " ")}, arguments));
+        } else {
+            const std::vector<Value> reach = Reach(scope);
+            std::vector<const Value*> targets;
+            for (const Value& value : reach) {
+                if (!value.type.isArray && Takes(value.type, *routine.result)) targets.push_back(&value);
+            }
+            if (targets.empty()) return;
+            Line(depth, Join(Join({Text(Pick(targets)->text + " = " + routine.name + "(")}, arguments), {Text(")")}));
+        }
+        if (below < static_cast<int>(routines_.size())) routine.called = true;
+        for (const auto& [i, value] : passed) {
+            ++(value.isReference ? routine.parameters[i].references : routine.parameters[i].variables);
+            if (value.type.kind == Kind::Class && !value.type.isArray) WriteRead(depth, value);
+        }
     }
 
     // A value of the type: one in scope that fits, a new object, a cast, a result or a constant.
@@ -593,12 +652,18 @@ private:
         return NewOf(type);
     }
 
-    // A new object of the class or of one below it; for an interface, of a class that implements it.
-    Run NewOf(Type type) {
+    // The classes of the objects that a value of the type may hold.
+    std::vector<int> Fitting(Type type) const {
         std::vector<int> fitting;
         for (int c = 0; c < static_cast<int>(classes_.size()); ++c) {
             if (type.kind == Kind::Object || Takes(type, {Kind::Class, c})) fitting.push_back(c);
         }
+        return fitting;
+    }
+
+    // A new object of the class or of one below it; for an interface, of a class that implements it.
+    Run NewOf(Type type) {
+        std::vector<int> fitting = Fitting(type);
         if (fitting.empty()) return {Text("Nil")};
         return {Text("New "), TypeIn(Piece::Role::Made, {Kind::Class, Pick(fitting)})};
     }
@@ -616,7 +681,7 @@ private:
     }
 
     void Change() {
-        switch (Below(9)) {
+        switch (Below(10)) {
         case 0:
         case 1:
         case 2: return SwapClass();
@@ -625,6 +690,7 @@ private:
         case 5:
         case 6:
         case 7: return MoveAlongChain();
+        case 8: return WidenPassedOn();
         default: return RenameModuleClass();
         }
     }
@@ -662,7 +728,49 @@ private:
             if (classes_[d].parent == c) along.push_back(d);
         }
         if (along.empty()) return;
-        piece.text = ClassName(Pick(along));
+        int to = Pick(along);
+        piece.text = ClassName(to);
+
+        // The objects left in a parameter follow its class.
+        if (piece.role != Piece::Role::Parameter) return;
+        for (Piece* made : MadeFor(piece)) made->text = ClassName(Pick(Fitting({Kind::Class, to})));
+    }
+
+    std::vector<Piece*> MadeFor(const Piece& parameter) {
+        return Pieces(
+            [&](const Piece& piece) { return piece.role == Piece::Role::Made && piece.tie == parameter.tie; });
+    }
+
+    const Parameter& ParameterOf(const Piece& piece) const {
+        for (const Routine& routine : routines_) {
+            for (const Parameter& parameter : routine.parameters) {
+                if (parameter.tie == piece.tie) return parameter;
+            }
+        }
+        return routines_[0].parameters[0];
+    }
+
+    // A ByRef parameter that only ever gets references passed on, and has objects stored through it, goes to its
+    // superclass, and those objects to classes of the new one's that the old one does not take: of a sibling, or the
+    // superclass itself. A caller's variable of the old class cannot hold them.
+    void WidenPassedOn() {
+        std::vector<Piece*> found = Pieces([&](const Piece& piece) {
+            if (piece.role != Piece::Role::Parameter || !piece.byRef || piece.type.kind != Kind::Class) return false;
+            const Parameter& parameter = ParameterOf(piece);
+            return !piece.type.isArray && classes_[piece.type.index].parent >= 0 && parameter.references > 0 &&
+                   parameter.variables == 0 && !MadeFor(piece).empty();
+        });
+        if (found.empty()) return;
+        Piece& piece = *Pick(found);
+        const int from = piece.type.index;
+        const int to = classes_[from].parent;
+        piece.text = ClassName(to);
+
+        std::vector<int> others;
+        for (int c : Fitting({Kind::Class, to})) {
+            if (!Inherits(c, from)) others.push_back(c);
+        }
+        for (Piece* made : MadeFor(piece)) made->text = ClassName(Pick(others));
     }
 
     // A class of the module takes the name of one at the top level, and every use of the name goes with it.
@@ -721,6 +829,7 @@ private:
     std::vector<Routine> routines_;
     std::vector<Value> globals_;
     std::vector<Run> lines_;
+    int ties_ = 0;
     std::vector<std::pair<std::string, std::string>> renamed_;
 };
 
