@@ -6,6 +6,7 @@
 
 #include "codegen/minilinker.h"
 #include "core/TextEncodingUtil.h"
+#include "frontend/lexer/Lexer.h"
 #include "frontend/model/CompileOptions.h"
 #include "runtime/RuntimeSymbolTable.h"
 
@@ -23,12 +24,17 @@ constexpr uint32_t kSliceUnitsPerMillisecond = 1000;
 constexpr CompileError kLinkFailure = CompileError::UndeclaredName;
 constexpr CompileError kCompilerFailure = CompileError::ParserStackOverflow;
 
-// The line of the text's end, counting from 0, in what the compiler reads of it. A line break that ends the text opens
-// no line of its own.
+// The line of the text's end, counting from 0, in what the compiler reads of it. A line end that ends the text opens
+// no line of its own. The lexer's own rule counts, so that a text with CR line ends, or LF CR pairs, counts as it
+// reads.
 int32_t LastLine(std::string_view text) {
     text = text.substr(0, text.find('\0'));
-    if (text.ends_with('\n')) text.remove_suffix(1);
-    return static_cast<int32_t>(std::ranges::count(text, '\n'));
+    if (text.ends_with("\r\n")) {
+        text.remove_suffix(2);
+    } else if (text.ends_with('\n') || text.ends_with('\r')) {
+        text.remove_suffix(1);
+    }
+    return CountLineEnds(text);
 }
 
 }  // namespace

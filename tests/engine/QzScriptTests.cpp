@@ -121,6 +121,28 @@ TEST_P(Running, AnErrorAtTheEndOfTheTextIsOnItsLastLine) {
     }
 }
 
+// Lines end in LF, CR or CR LF, and LF CR ends two. An error in the middle and a block left open at the end are on the
+// lines that the text has in any of these forms, with a line end after the last line or without; after LF CR, the last
+// line is the blank one that the CR ends.
+TEST_P(Running, ErrorsAreOnTheirLinesWhateverEndsThem) {
+    const struct {
+        const char* lineEnd;
+        int linesEach;
+    } forms[] = {{"\n", 1}, {"\r", 1}, {"\r\n", 1}, {"\n\r", 2}};
+    for (const auto& [lineEnd, linesEach] : forms) {
+        const std::string text = std::string("Print \"a\"") + lineEnd + "nosuch" + lineEnd + "Print \"b\"" + lineEnd +
+                                 "If True Then" + lineEnd + "  Print \"c\"";
+        const int middle = 1 + linesEach;
+        const int last = 1 + 4 * linesEach;
+        for (const auto& [form, blankAtEnd] : {std::pair{text, 0}, {text + lineEnd, linesEach - 1}}) {
+            Script script(form);
+            RunToEnd(script);
+            EXPECT_EQ(script.CompileErrors(), (Errors{{middle, 11}, {last + blankAtEnd, 1}}))
+                << testing::PrintToString(form) << " ends " << testing::PrintToString(std::string(lineEnd));
+        }
+    }
+}
+
 TEST_P(Running, NeitherNamesNorTheBodyHaveALimitOfLength) {
     const std::string stem(4999, 'n');
     std::string source = "Dim i, " + stem + "a, " + stem + "b As Integer\n";

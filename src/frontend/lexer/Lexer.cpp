@@ -50,6 +50,22 @@ int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }
 
 int32_t LexerLineCount() { return lineCount; }
 
+size_t LineEndLength(std::string_view text) {
+    if (text.starts_with("\r\n")) return 2;
+    return text.starts_with('\r') || text.starts_with('\n') ? 1 : 0;
+}
+
+int32_t CountLineEnds(std::string_view text) {
+    int32_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (size_t length = LineEndLength(text.substr(i))) {
+            ++count;
+            i += length - 1;
+        }
+    }
+    return count;
+}
+
 void LexerSkipToEndOfLine() { position.scanner.SkipToEndOfLine(); }
 
 void LexerSkipInactiveBlock() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/SmartRef.h"
 #include "frontend/lexer/Tokens.h"
@@ -31,6 +32,13 @@ int32_t LexerCurrentLine();
 
 // The number of line feeds in the whole text.
 int32_t LexerLineCount();
+
+// LF, CR and CR LF each end one line, so LF CR ends two. Gives the bytes of the line end at the start of the text: 0
+// when none stands there.
+size_t LineEndLength(std::string_view text);
+
+// The line ends of a text as the scanner counts them between tokens.
+int32_t CountLineEnds(std::string_view text);
 
 // Drops what is left of the line, unscanned. The next token is its end.
 void LexerSkipToEndOfLine();

@@ -5,6 +5,7 @@
 
 #include "core/CaseFolding.h"
 #include "frontend/lexer/Keywords.h"
+#include "frontend/lexer/Lexer.h"
 
 namespace qz {
 namespace {
@@ -123,12 +124,14 @@ Token Scanner::Scan() {
     uint8_t first = Peek();
     if (first == '\0') return {TokenCode::EndOfText};
     if (IsDigit(first)) return ScanDecimal();
+    if (size_t length = LineEndLength(next_)) {
+        next_ += length;
+        return ScanEndOfLine();
+    }
     ++next_;
     if (IsNameByte(first) || first == '~') return ScanWord();
 
     switch (first) {
-    case '\r': Accept('\n'); return ScanEndOfLine();
-    case '\n': return ScanEndOfLine();
     case '\'': return ScanAfterComment();
     case '"': return ScanString();
     case '#': return ScanDirective();
