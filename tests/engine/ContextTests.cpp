@@ -85,19 +85,25 @@ TEST_F(Context, WhatAScriptMustNotUseIsUndeclared) {
         .AddMethod("pRIVATE Sub Hidden(c As Ctx)", never)
         .AddMethod("Function Friend(c As Ctx) As Ctx", never)
         .AddMethod("Sub TakeArray(c As Ctx, a() As Integer)", never)
+        .AddMethod("Sub TakeArrayAfter(c As Ctx, a As Integer())", never)
+        .AddMethod("Function Arr(c As Ctx) As Integer()", never)
+        .AddMethod("Function Strs(c As Ctx) As String()", never)
+        .AddMethod("Function Trailing(c As Ctx) As String Junk", never)
         .AddMethod("Sub TakeByRef(c As Ctx, ByRef o As Object)", never)
         .AddMethod("Sub NoSelf()", never)
         .AddMethod("Sub WrongSelf(n As Integer)", never)
         .AddMethod("Sub NoAddress(c As Ctx)", nullptr)
         .AddProperty("Private Secret As Integer")
         .AddProperty("Other As Ctx")
+        .AddProperty("Names As String()")
         .AddProperty("PrivateKey As Integer");
     Object context = host.New("Ctx");
 
-    for (const char* name :
-         {"Hidden", "Friend", "TakeArray", "TakeByRef", "NoSelf", "WrongSelf", "NoAddress", "Secret", "Other"}) {
+    for (const char* name : {"Hidden", "Friend", "TakeArray", "TakeArrayAfter", "Arr", "Strs", "Trailing", "NoSelf",
+                             "WrongSelf", "NoAddress", "Secret", "Other", "Names"}) {
         EXPECT_EQ(ErrorsOf(name, context), (Errors{{1, 11}})) << name;
     }
+    EXPECT_EQ(ErrorsOf("Dim i As Integer\ni = Arr", context).at(0), (ScriptError{2, 11}));
     EXPECT_EQ(ErrorsOf("PrivateKey = 1", context), Errors());
 }
 

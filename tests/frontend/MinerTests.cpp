@@ -386,7 +386,19 @@ TEST(DeclarationText, GivesAMethod) {
         EXPECT_EQ(Text(method->GetName()), name);
         EXPECT_EQ(method->visibility, visibility) << text;
     }
-    for (const char* text : {"", "Dim x As Integer", "Private"}) EXPECT_FALSE(ParseMethodDeclaration(text)) << text;
+    for (const char* text : {"", "Dim x As Integer", "Private", "Function F() As Integer()",
+                             "Function F(s As String) As String Left", "Sub S(x As Integer) x"}) {
+        EXPECT_FALSE(ParseMethodDeclaration(text)) << text;
+    }
+}
+
+// Parentheses after the type make an array parameter too, as they do after the name.
+TEST(DeclarationText, ReadsAnArrayParameterEitherWay) {
+    for (const char* text : {"Sub S(a() As Integer)", "Sub S(a As Integer())", "Sub S(ByRef a As Integer())"}) {
+        auto method = ParseMethodDeclaration(text);
+        ASSERT_TRUE(method) << text;
+        EXPECT_EQ(Text(method->GetName()), "S%%Ai") << text;
+    }
 }
 
 TEST(DeclarationText, GivesTheFirstProperty) {
@@ -402,7 +414,7 @@ TEST(DeclarationText, GivesTheFirstProperty) {
         EXPECT_EQ(property->GetType().Kind(), TypeKind::Integer) << text;
         EXPECT_EQ(property->visibility, visibility) << text;
     }
-    for (const char* text : {"", "Count", "Dim As Integer", "Sub F()"}) {
+    for (const char* text : {"", "Count", "Dim As Integer", "Sub F()", "Count As Integer()"}) {
         EXPECT_FALSE(ParsePropertyDeclaration(text)) << text;
     }
 }

@@ -27,9 +27,9 @@ bool OpensBlock(TokenCode token) {
 }
 
 // `first` is the line's Dim, or the first name when that is left out.
-DeclarationList<PropertyDeclaration> ReadFields(TokenCode first) {
+DeclarationList<PropertyDeclaration> ReadFields(TokenCode first, TokenCode* after = nullptr) {
     if (first == TokenCode::Dim && LexerNextToken() != TokenCode::Identifier) return {};
-    return MinerReadDimList();
+    return MinerReadDimList(after);
 }
 
 void AddField(ClassDeclaration& owner, PropertyDeclaration* field, Visibility visibility) {
@@ -320,11 +320,15 @@ BlockStructure MineDeclarations(const char* text, DeclarationTable& table) {
     return structure;
 }
 
+// What the script would call must be all that the host declared. A result written "As Integer()" is an array, which
+// the readers would take for the Integer before it.
 DeclarationRef<MethodDeclaration> ParseMethodDeclaration(const CountedString& text, ClassDeclaration* owner) {
     DeclarationText declaration(text);
     if (declaration.first != TokenCode::Sub && declaration.first != TokenCode::Function) return nullptr;
 
-    DeclarationRef<MethodDeclaration> method = MinerReadMethodHeader(owner);
+    TokenCode after;
+    DeclarationRef<MethodDeclaration> method = MinerReadMethodHeader(owner, {}, &after);
+    if (!EndsLine(after)) return nullptr;
     method->visibility = declaration.visibility.value_or(Visibility::Public);
     return method;
 }
@@ -333,8 +337,9 @@ DeclarationRef<PropertyDeclaration> ParsePropertyDeclaration(const CountedString
     DeclarationText declaration(text);
     if (declaration.first != TokenCode::Dim && declaration.first != TokenCode::Identifier) return nullptr;
 
-    DeclarationList<PropertyDeclaration> properties = ReadFields(declaration.first);
-    if (properties.empty()) return nullptr;
+    TokenCode after = TokenCode::EndOfText;
+    DeclarationList<PropertyDeclaration> properties = ReadFields(declaration.first, &after);
+    if (properties.empty() || !EndsLine(after)) return nullptr;
     properties.front()->visibility = declaration.visibility.value_or(Visibility::Public);
     return properties.front();
 }

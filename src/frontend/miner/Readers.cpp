@@ -44,6 +44,7 @@ std::optional<ConstantValue> MinerReadDefaultValue(TypeKind kind) {
 // Reads one parameter, whose words may come in any order, and gives the token that ended it.
 TokenCode ReadParameter(MethodDeclaration& method) {
     DeclarationRef<ParameterDeclaration> parameter = NewParameterDeclaration();
+    std::optional<DataType> written;  // as the As clause names it
     bool isPresent = false;
     bool isArray = false;
     bool isByRef = false;
@@ -60,13 +61,16 @@ TokenCode ReadParameter(MethodDeclaration& method) {
             isPresent = true;
             break;
         case TokenCode::LeftParenthesis:
-            // An array is passed as it is, even after ByRef.
+            // An array is passed as it is, even after ByRef. A host may write the parentheses after the type, which
+            // no script can, and means an array all the same.
             LexerNextToken();
             isArray = true;
             isByRef = false;
+            if (written) parameter->SetType(written->ArrayOf(1));
             break;
         case TokenCode::As:
-            parameter->SetType(MinerReadType());
+            written = MinerReadType();
+            parameter->SetType(*written);
             if (isArray) parameter->SetType(parameter->GetType().ArrayOf(1));
             if (isByRef) parameter->SetType(parameter->GetType().ReferenceTo());
             isPresent = true;
@@ -157,12 +161,14 @@ DataType MinerReadType() {
     }
 }
 
-DeclarationRef<MethodDeclaration> MinerReadMethodHeader(ClassDeclaration* owner, const CountedString& moduleName) {
+DeclarationRef<MethodDeclaration> MinerReadMethodHeader(ClassDeclaration* owner, const CountedString& moduleName,
+                                                        TokenCode* after) {
     DeclarationRef<MethodDeclaration> method = NewMethodDeclaration();
     CountedString writtenName = MinerReadIdentifier();
     if (owner) method->AddParameter(NewParameterDeclaration("self", DataType(owner->GetName())));
     TokenCode token = ReadSignature(*method);
     bool isHandler = owner && token == TokenCode::Handles && LexerNextToken() == TokenCode::Event;
+    if (after) *after = isHandler ? LexerNextToken() : token;
 
     // The parser finds this declaration by building the same name, so the marks must go in in its order: "#" first.
     method->SetGroupKey(isHandler ? InsertHashMark(writtenName) : writtenName);
@@ -239,7 +245,7 @@ DeclarationRef<ConstantDeclaration> MinerReadConst() {
     return constant;
 }
 
-DeclarationList<PropertyDeclaration> MinerReadDimList() {
+DeclarationList<PropertyDeclaration> MinerReadDimList(TokenCode* after) {
     struct PendingName {
         CountedString name;
         int dimensions = 0;
@@ -260,6 +266,7 @@ DeclarationList<PropertyDeclaration> MinerReadDimList() {
                 properties.back()->SetType(dimensions > 0 ? type.ArrayOf(dimensions) : type);
             }
         } else if (token != TokenCode::Comma) {
+            if (after) *after = token;
             return properties;
         }
     }

@@ -14,8 +14,9 @@ CountedString MinerReadIdentifier();
 DataType MinerReadType();
 
 // name [(parameters)] [As type] [Handles Event], for a Sub and a Function alike. A method of a class or an interface
-// gets the parameter "self", and a handler is bound in its class.
-DeclarationRef<MethodDeclaration> MinerReadMethodHeader(ClassDeclaration* owner, const CountedString& moduleName = {});
+// gets the parameter "self", and a handler is bound in its class. `after` gets the token that the header ended at.
+DeclarationRef<MethodDeclaration> MinerReadMethodHeader(ClassDeclaration* owner, const CountedString& moduleName = {},
+                                                        TokenCode* after = nullptr);
 
 // name [(parameters)] [As type]
 DeclarationRef<MethodDeclaration> MinerReadEvent(const ClassDeclaration& owner);
@@ -26,7 +27,7 @@ DeclarationRef<MethodDeclaration> MinerReadDeclare();
 // name = [- | Not] literal
 DeclarationRef<ConstantDeclaration> MinerReadConst();
 
-// name [(bounds)], ... As type, ... The first name is the current token.
-DeclarationList<PropertyDeclaration> MinerReadDimList();
+// name [(bounds)], ... As type, ... The first name is the current token. `after` gets the token that the list ended at.
+DeclarationList<PropertyDeclaration> MinerReadDimList(TokenCode* after = nullptr);
 
 }  // namespace qz
