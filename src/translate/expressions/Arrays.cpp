@@ -91,11 +91,13 @@ Value DeclareCounter(size_t depth) {
     return DeclareTemporary(TypeKind::Integer, AppendByte({}, kNames[depth % kNames.size()]));
 }
 
-// One such loop for each limit, the first outermost. `counters` holds those of the enclosing loops.
+// One such loop for each limit, the first outermost. `counters` holds those of the enclosing loops. Every limit is
+// 0 or more here, so the body runs at least once, and the counter is tested before it is raised: a limit of the
+// largest Integer ends the loop where a test of the raised counter would wrap and never end it.
 //
 //        counter = 0
-// top:   IfLTi limit, counter, done
-//        <the next loop, or:  to(counters) = from(counters)>
+// top:   <the next loop, or:  to(counters) = from(counters)>
+//        IfEQi counter, limit, done
 //        counter = counter + 1
 //        Jump top
 // done:
@@ -118,10 +120,24 @@ void EmitCopyLoops(const Value& from, const Value& to, std::span<const Value> li
 
     code->EmitCopy(IntegerZero, counter);
     code->EmitLabel(top);
-    code->Emit(IROpcode::IfLTi, limits.front(), counter, done);
     EmitCopyLoops(from, to, limits.subspan(1), counters, code);
+    code->Emit(IROpcode::IfEQi, counter, limits.front(), done);
     code->Emit(IROpcode::AddI, IntegerOne, counter, counter);
     code->EmitJump(top);
+    code->EmitLabel(done);
+}
+
+// An array that is empty in one dimension has no element at all, however large its other bounds: a limit below 0
+// copies nothing, and the loops of the other dimensions are not entered either.
+//
+//        IfLTi limit, 0, done           for each limit
+//        <the copy loops>
+// done:
+void EmitCopy(const Value& from, const Value& to, std::span<const Value> limits, const Value& code) {
+    Operand done = NewLabel();
+    for (const Value& limit : limits) code->Emit(IROpcode::IfLTi, limit, IntegerZero, done);
+    std::vector<Value> counters;
+    EmitCopyLoops(from, to, limits, counters, code);
     code->EmitLabel(done);
 }
 
@@ -177,8 +193,7 @@ Value TranslateReDim(const Value& expression, const Value& boundList) {
 
     std::vector<Value> limits;
     for (const Value& bound : bounds) limits.push_back(EmitCopyLimit(array, std::ssize(limits) + 1, bound, code));
-    std::vector<Value> counters;
-    EmitCopyLoops(array, newArray, limits, counters, code);
+    EmitCopy(array, newArray, limits, code);
 
     code->EmitIntrinsic(IntrinsicId::SwapArrays, {array, newArray});
     EmitClear(newArray, code);
