@@ -51,7 +51,7 @@ void Deliver(ObjectHeader* exception, const TryLandingBlock& block, Frame* handl
 }
 
 [[gnu::noinline]] void RaiseByFrameWalk(ObjectHeader* exception) {
-    const RunRecord& run = RunRecord::Current();
+    RunRecord& run = RunRecord::Current();
     auto* frame = static_cast<Frame*>(__builtin_frame_address(0));
     for (; frame < run.EntryFrame() && frame < frame->caller; frame = frame->caller) {
         // This call already returns to its handler, with an exception that was raised earlier. That one stands.
@@ -61,6 +61,7 @@ void Deliver(ObjectHeader* exception, const TryLandingBlock& block, Frame* handl
         if (auto block = CompletedBlockAt(run, blockAddress)) {
             Deliver(exception, *block, frame->caller);
             frame->returnAddress = blockAddress + kLandingCodeOffset;
+            run.NoteLanding(reinterpret_cast<uintptr_t>(frame));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "runtime/Objects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -53,6 +54,36 @@ void Finalise(ObjectHeader* object) {
     --active.depth;
 }
 
+ObjectHeader* AllocateObject(ClassRecord* record) {
+    // An interface has no instance size, and so no instances.
+    if (!record || record->instanceSize < kObjectFieldsOffset) return nullptr;
+    auto* object = static_cast<ObjectHeader*>(AllocateZeroedBlock(record->instanceSize));
+    if (!object) return nullptr;
+
+    object->vtable = record->vtable;
+    object->classRecord = record;
+    object->eventTable = record->eventTable;
+    object->referenceCount = 1;
+    return object;
+}
+
+// The initialisers have no handler, so an exception from one of them, such as a field's array that cannot be had,
+// lands beyond the New. The New's caller then goes to its handler and drops what the New gives back, and so the object
+// is released here, with whatever fields of the chain were made. Its constructor never ran: with its vtable word 0 the
+// finalisers skip the destructors.
+bool Initialise(ClassRecord* record, ObjectHeader* object) {
+    RunRecord& run = RunRecord::Current();
+    uintptr_t earlierLanding = run.TakeHighestLanding();
+    RunObjectInitialisers(record, object);
+    uintptr_t landing = run.TakeHighestLanding();
+    run.NoteLanding(std::max(earlierLanding, landing));
+    if (landing < reinterpret_cast<uintptr_t>(__builtin_frame_address(0))) return true;
+
+    object->vtable = nullptr;
+    Destroy(object);
+    return false;
+}
+
 // A class's table includes the interfaces of its superclasses.
 const InterfaceTableEntry* FindInterface(ClassRecord* record, const ClassRecord* interfaceRecord) {
     for (const InterfaceTableEntry& entry : record->Interfaces()) {
@@ -86,23 +117,17 @@ VtableEntry* RuntimeNewVtable(int32_t entryCount) {
 }
 
 ObjectHeader* TryNewObject(ClassRecord* record) {
-    // An interface has no instance size, and so no instances.
-    if (!record || record->instanceSize < kObjectFieldsOffset) return nullptr;
-    auto* object = static_cast<ObjectHeader*>(AllocateZeroedBlock(record->instanceSize));
-    if (!object) return nullptr;
-
-    object->vtable = record->vtable;
-    object->classRecord = record;
-    object->eventTable = record->eventTable;
-    object->referenceCount = 1;
-    RunObjectInitialisers(record, object);
-    return object;
+    ObjectHeader* object = AllocateObject(record);
+    return object && Initialise(record, object) ? object : nullptr;
 }
 
 ObjectHeader* RuntimeNewObject(ClassRecord* record) {
-    ObjectHeader* object = TryNewObject(record);
-    if (!object) RuntimeNilObject();
-    return object;
+    ObjectHeader* object = AllocateObject(record);
+    if (!object) {
+        RuntimeNilObject();
+        return nullptr;
+    }
+    return Initialise(record, object) ? object : nullptr;
 }
 
 void RuntimeLockObject(ObjectHeader* object) {

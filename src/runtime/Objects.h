@@ -14,7 +14,8 @@ ClassRecord* RuntimeNewClass(ClassRecord* superclass, int32_t methodCount, int32
                              int32_t plainMethodCount, int32_t fieldCount);
 VtableEntry* RuntimeNewVtable(int32_t entryCount);
 
-// An initialised object with one reference. On failure the first gives null, and the second raises as well.
+// An initialised object with one reference. On failure the first gives null, and the second raises as well, unless
+// the failure was an exception from an initialiser, which is on its way to a handler already.
 ObjectHeader* TryNewObject(ClassRecord* record);
 ObjectHeader* RuntimeNewObject(ClassRecord* record);
 

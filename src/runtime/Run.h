@@ -9,6 +9,7 @@
 // nothing here takes a lock.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdint>
@@ -82,6 +83,11 @@ public:
     };
     Finalisers& ActiveFinalisers() { return finalisers_; }
 
+    // The highest frame whose call a raise has sent to its handler since this was last taken, or 0. Frames nearer the
+    // program's entry lie higher. A New takes it to learn whether an exception has gone past it.
+    void NoteLanding(uintptr_t frame) { highestLanding_ = std::max(highestLanding_, frame); }
+    uintptr_t TakeHighestLanding() { return std::exchange(highestLanding_, 0); }
+
 private:
     friend class CurrentRunScope;
 
@@ -98,6 +104,7 @@ private:
     const void* entryFrame_ = nullptr;
     ClassList classes_;
     Finalisers finalisers_;
+    uintptr_t highestLanding_ = 0;
     std::jmp_buf wayOut_;
 };
 

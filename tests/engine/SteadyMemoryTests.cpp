@@ -161,5 +161,54 @@ Wend
 
 TEST(SteadyMemory, KeepsAnObjectThatItsDestructorPools) { ExpectSteady(Measure(kPool)); }
 
+// Each New fails at a field that cannot be had, after others of its own class or of a superclass have been made.
+constexpr char kFailedNew[] = R"(
+Dim handled As Integer
+
+Class Base
+  Dim part(1000) As Double
+End Class
+
+Class Whole
+  Dim part(1000) As Double
+  Dim big(300000000) As Double
+End Class
+
+Class Derived
+  Inherits Base
+  Dim names(10) As String
+  Dim big(300000000) As Double
+End Class
+
+Sub Fail()
+  Dim o As Object
+  o = New %s
+Exception e As OutOfMemoryException
+  handled = handled + 1
+End Sub
+
+Dim pass As Integer
+Dim answer As String
+While pass < 10100
+  pass = pass + 1
+  If pass = 100 Or pass = 10100 Then answer = Input("measure")
+  Fail
+Wend
+Print Str(handled)
+)";
+
+class FailedNew : public testing::TestWithParam<const char*> {};
+
+TEST_P(FailedNew, GivesBackTheFieldsThatWereMade) {
+    std::string source = kFailedNew;
+    source.replace(source.find("%s"), 2, GetParam());
+    Outcome outcome = Measure(source);
+
+    EXPECT_EQ(outcome.printed, std::vector<std::string>{"10100"});
+    ExpectSteady(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldFails, FailedNew, testing::Values("Whole", "Derived"));
+
 }  // namespace
 }  // namespace qz::standin

@@ -160,5 +160,34 @@ TEST_F(Objects, StoredByTheirDestructorSurviveEmptyAndAreNotDestructedAgain) {
     });
 }
 
+// The initialiser makes its field, then raises. A raise that lands beyond the New leaves nobody to take the object.
+// One that an initialiser's own callee handles is no failure of the New.
+TEST_F(Objects, WhoseInitialiserRaisesPastTheNewAreGivenBackUndestructed) {
+    static bool landsInside;
+    static ClassRecord* field;
+    for (bool inside : {false, true}) {
+        trail.clear();
+        landsInside = inside;
+        RunScript([] {
+            field = NewClass(Mark<'f'>);
+            ClassRecord* record = NewClass([](ObjectHeader* self) {
+                trail += self->vtable ? 'd' : '0';
+                RuntimeUnlockObject(FieldOf(self));
+            });
+            record->initialiser = [](ObjectHeader* self) {
+                FieldOf(self) = RuntimeNewObject(field);
+                if (!landsInside) return RuntimeNilObject();
+                EXPECT_EQ(RaisedBy(RuntimeNilObject), "NilObjectException");
+            };
+
+            ObjectHeader* object = nullptr;
+            EXPECT_EQ(RaisedBy([&] { object = RuntimeNewObject(record); }), landsInside ? "" : "NilObjectException");
+            EXPECT_EQ(object != nullptr, landsInside);
+            RuntimeUnlockObject(object);
+        });
+        EXPECT_EQ(trail, inside ? "df" : "0f");
+    }
+}
+
 }  // namespace
 }  // namespace qz::test
