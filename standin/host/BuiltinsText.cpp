@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/CaseFolding.h"
+#include "core/FindBytes.h"
 #include "core/TextEncodingUtil.h"
 #include "standin/host/Builtins.h"
 #include "standin/host/Unicode.h"
@@ -14,7 +15,7 @@ namespace {
 
 using Text = const CountedString&;
 
-constexpr size_t kNoMatch = std::string_view::npos;
+constexpr size_t kNoMatch = BytePattern::kNoMatch;
 
 // A copy in which `change` has had its way with every character, without altering its length.
 template <typename Change>
@@ -117,11 +118,10 @@ CountedString Right(Text text, int32_t count) {
 template <typename Unit>
 class Search {
 public:
-    Search(Text prepared, Text pattern) : text_(Unit::Fold(prepared)), pattern_(Unit::Fold(Unit::Prepare(pattern))) {}
+    Search(Text prepared, Text pattern)
+        : text_(Unit::Fold(prepared)), pattern_(Unit::Fold(Unit::Prepare(pattern))), finder_(pattern_.View()) {}
 
-    size_t From(size_t offset) const {
-        return pattern_.IsEmpty() ? kNoMatch : text_.View().find(pattern_.View(), offset);
-    }
+    size_t From(size_t offset) const { return finder_.Find(text_.View(), offset); }
     size_t EndOf(size_t match) const { return match + pattern_.Length(); }
     int32_t MatchLength() const { return pattern_.Length(); }
 
@@ -134,6 +134,7 @@ public:
 private:
     CountedString text_;
     CountedString pattern_;
+    BytePattern finder_;
 };
 
 template <typename Unit>

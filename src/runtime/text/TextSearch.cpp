@@ -2,6 +2,7 @@
 // are taken from left to right and never overlap, and only the argument is searched, never what was put into it.
 #include <algorithm>
 
+#include "core/FindBytes.h"
 #include "core/SmallBlockPool.h"
 #include "runtime/text/CodePageTables.h"
 #include "runtime/text/SystemTextFunctions.h"
@@ -18,28 +19,27 @@ public:
     Search(TextFunctions& functions, const CountedString& text, const CountedString& pattern)
         : doubleByte_(BuildCodePageTables()),
           text_(doubleByte_ ? functions.Uppercase(text) : text),
-          pattern_(doubleByte_ ? functions.Uppercase(pattern) : pattern) {}
+          pattern_(doubleByte_ ? functions.Uppercase(pattern) : pattern),
+          finder_(pattern_.View(), doubleByte_ ? nullptr : &UpperCaseMap) {}
 
-    // The byte offset of the first match at or after `offset`, which is the start of a character.
+    // The byte offset of the first match at or after `offset`, which is taken for the start of a character. A match
+    // counts only where a character starts, so a trail byte is never taken for a letter.
     int32_t FindOffset(int32_t offset) const {
-        if (pattern_.IsEmpty()) return kNoMatch;  // there was no memory to raise it
         std::string_view text = text_.View();
-        for (int32_t last = text_.Length() - pattern_.Length(); offset <= last; offset += CharacterSize(text[offset])) {
-            if (Matches(text.substr(offset, pattern_.Length()))) return offset;
-        }
-        return kNoMatch;
+        size_t character = offset;
+        auto startsCharacter = [&](size_t match) {
+            while (character < match) character += CharacterSize(text[character]);
+            return character == match;
+        };
+        size_t match = finder_.Find(text, offset, startsCharacter);
+        return match == BytePattern::kNoMatch ? kNoMatch : static_cast<int32_t>(match);
     }
 
 private:
-    bool Matches(std::string_view bytes) const {
-        if (doubleByte_) return bytes == pattern_.View();
-        auto raise = [](uint8_t byte) { return UpperCaseMap[byte]; };
-        return std::ranges::equal(bytes, pattern_.View(), {}, raise, raise);
-    }
-
     bool doubleByte_;
     CountedString text_;
-    CountedString pattern_;
+    CountedString pattern_;  // empty when there was no memory to raise it, and then nothing matches
+    BytePattern finder_;
 };
 
 // Joins pieces as bytes, in the scratch buffer. The result is untagged.

@@ -148,12 +148,46 @@ TEST(Search, IgnoresCase) {
     EXPECT_EQ(text.InStr("", ""), 0);
 }
 
+// Where a search that reads each byte once goes wrong: after a partial match that shares a prefix with the next one,
+// with letters of two cases inside the pattern, and at the very end of the text.
+TEST(Search, ReadsTheTextOnceAndMissesNoMatch) {
+    struct Case {
+        int32_t start;
+        const char* text;
+        const char* pattern;
+        int32_t found;
+    };
+    constexpr Case kCases[] = {
+        {1, "aaab", "aab", 2},
+        {1, "abacababc", "ababc", 5},
+        {1, "aabaabaaab", "aabaaab", 4},
+        {1, "aaaab", "aAAb", 2},
+        {1, "AbAbAbAc", "abAC", 5},
+        {1, "xxab", "AB", 3},
+        {1, "xxab", "abc", 0},
+        {1, "ab", "abc", 0},
+        {3, "abab", "ab", 3},
+        {4, "abab", "ab", 0},
+        {5, "abab", "b", 0},
+        {6, "abab", "b", 0},
+        {1, "", "a", 0},
+        {3, "abc", "", 3},
+    };
+    for (const Case& test : kCases) {
+        EXPECT_EQ(text.InStr(test.start, test.text, test.pattern), test.found) << test.text << " " << test.pattern;
+    }
+}
+
 TEST(Search, FieldsLieBetweenDelimiters) {
     EXPECT_EQ(text.CountFields("a,b,,c", ","), 4);
     EXPECT_EQ(text.CountFields("aXxxb", "xx"), 2);
     EXPECT_EQ(text.CountFields("", ","), 0);
     EXPECT_EQ(text.CountFields("abc", ""), 1);
     EXPECT_TEXT(text.NthField("abc", "", 1), "");
+    EXPECT_EQ(text.CountFields("aaaaa", "AA"), 3);
+    EXPECT_TEXT(text.NthField("aaaaa", "aa", 3), "a");
+    EXPECT_TEXT(text.NthField("xaabaaab", "aaab", 2), "");
+    EXPECT_TEXT(text.NthField("xaabaaab", "aaab", 1), "xaab");
 
     const char* const kFields[] = {"", "a", "b", "", "c", ""};
     for (int n = 0; const char* field : kFields) EXPECT_TEXT(text.NthField("a, b, , c", ", ", n++), field);
@@ -165,6 +199,9 @@ TEST(Replacement, NeverSearchesWhatItPutIn) {
     EXPECT_TAGGED(text.ReplaceAll("abc", "X", "y"), "abc", UnknownEncoding);
     EXPECT_TAGGED(text.ReplaceAll("abc", "", "y"), "abc", ASCIIEncoding);
     EXPECT_TEXT(text.ReplaceAll("aaaa", "aa", "a"), "aa");
+    EXPECT_TEXT(text.ReplaceAll("aaaaa", "AA", "b"), "bba");
+    EXPECT_TEXT(text.ReplaceAll("abaabaab", "aab", "-"), "ab--");
+    EXPECT_TEXT(text.Replace("abaabaab", "abaab", "-"), "-aab");
     EXPECT_TEXT(text.ReplaceAll("Xx", "x", ""), "");
     EXPECT_TEXT(text.ReplaceAll(std::string(5000, 'a').c_str(), "a", "aaa"), std::string(15000, 'a'));
 }

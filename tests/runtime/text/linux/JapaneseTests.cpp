@@ -54,6 +54,22 @@ TEST_F(Japanese, ATrailByteIsNoLetter) {
     EXPECT_TEXT(text.Titlecase(KATAKANA_DI "X" WIDE_SPACE "y"), KATAKANA_DI "x" WIDE_SPACE "Y");
 }
 
+// A match that begins on a trail byte is passed over, and the next match may begin inside it.
+TEST_F(Japanese, AMatchBeginsOnlyWhereACharacterDoes) {
+    EXPECT_EQ(text.InStr(KATAKANA_A "AA", "AA"), 2);
+    EXPECT_EQ(text.InStr(KATAKANA_A KATAKANA_A "A", "A" KATAKANA_A), 0);
+    EXPECT_EQ(text.InStr("\x82" HIRAGANA_A, HIRAGANA_A), 0);
+    EXPECT_EQ(text.InStr("\x82" HIRAGANA_A HIRAGANA_A, HIRAGANA_A), 3);
+    EXPECT_EQ(text.InStr(2, "x" KATAKANA_DI "a" KATAKANA_DI, KATAKANA_DI), 2);
+    EXPECT_EQ(text.InStr(3, "x" KATAKANA_DI "a" KATAKANA_DI, KATAKANA_DI), 4);
+    EXPECT_EQ(text.InStr(5, "x" KATAKANA_DI "a" KATAKANA_DI, "a"), 0);
+    EXPECT_EQ(text.CountFields(KATAKANA_A "AAAAA", "aa"), 3);
+    EXPECT_TEXT(text.NthField(KATAKANA_A "AAAAA", "aa", 2), "");
+    EXPECT_TEXT(text.NthField(KATAKANA_A "AAAAA", "aa", 3), "A");
+    EXPECT_TEXT(text.ReplaceAll(KATAKANA_A "AAA", "aa", "-"), KATAKANA_A "-A");
+    EXPECT_TEXT(text.Replace(KATAKANA_A "A" KATAKANA_A, "A\x83", "-"), KATAKANA_A "-A");
+}
+
 TEST_F(Japanese, ReplacementReconcilesEncodings) {
     CountedString japanese(HIRAGANA_A HIRAGANA_A "a", kShiftJISEncoding);
     EXPECT_TEXT(text.ReplaceAll(japanese, "a", {"ab", UTF8Encoding}).ToUTF8(), "ああab");
