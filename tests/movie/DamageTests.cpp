@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "movie/MovieFixture.h"
 
@@ -108,6 +109,62 @@ TEST_F(Damage, AFrameTooLargeForMemoryGivesNoPictureAndAddsNoFrame) {
     track = movie.Call<Object>("NewVideoTrack", 20000, 20000, 1);
     track.Call("AppendPicture", Picture('R'));
     EXPECT_EQ(StandIn().Inspect(MediaOf(movie)), (standin::MediaFacts{true, 0, 0}));
+}
+
+TEST_F(Damage, AFileIsRefusedWhenACountPassesWhatItsBytesCanHold) {
+    Create().Call<bool>("CommitChanges");
+    // An empty movie ends with its count of tracks, and a track takes far more memory than a byte of the file.
+    std::string file = Contents("movie");
+    constexpr uint32_t kCount = 30'000'000;
+    file.resize(file.size() - sizeof kCount);
+    ExpectRefused(file + BytesOf(kCount) + std::string(kCount, '\0'));
+}
+
+TEST_F(Damage, AFileIsRefusedWhenATrackLastsPastTheLongestTime) {
+    Object movie = Film("R");
+    constexpr int32_t kOffset = 1234;
+    movie.Call<Object>("Track", 1).Set("TrackOffset", kOffset);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+
+    // The offset is an edit of empty time, and the frame follows it in another edit of a second.
+    std::string empty = BytesOf(kOffset, -1.0);
+    for (int32_t duration : {INT32_MAX, INT32_MAX - kSecond + 1, -1}) {
+        ExpectRefused(Patched("movie", empty, BytesOf(duration, -1.0)));
+    }
+    Write("fits", Patched("movie", empty, BytesOf(INT32_MAX - kSecond, -1.0)));
+    EXPECT_TRUE(Open("fits"));
+}
+
+TEST_F(Damage, AFileIsRefusedWhenAScaleASizeOrAnEditCannotBe) {
+    Film("R");
+    std::string file = Contents("movie");
+    std::string header = file.substr(0, file.find('\n') + 1);
+    std::string size = BytesOf(qt::Fixed(kWidth << qt::kFixedShift), qt::Fixed(kHeight << qt::kFixedShift));
+    // The frame's edit starts at media time 0, and shows a unit of media time in a second.
+    constexpr double kRate = 1.0 / kSecond;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const std::pair<std::string, std::string> cases[] = {
+        {header + BytesOf(kSecond), header + BytesOf(0)},
+        {BytesOf(qt::kVideoMedia, 1), BytesOf(qt::kVideoMedia, -1)},
+        {size, BytesOf(qt::Fixed(-1), qt::Fixed(kHeight << qt::kFixedShift))},
+        {BytesOf(0.0, kRate), BytesOf(-0.5, kRate)},
+        {BytesOf(0.0, kRate), BytesOf(kInfinity, kRate)},
+        {BytesOf(0.0, kRate), BytesOf(0.0, 0.0)},
+        {BytesOf(0.0, kRate), BytesOf(0.0, kNaN)},
+    };
+    for (const auto& [from, to] : cases) ExpectRefused(Patched("movie", from, to));
+}
+
+TEST_F(Damage, AFileIsRefusedWhenABooleanIsNeitherTrueNorFalse) {
+    Film("R");
+    // A video track's width and height, its volume of 0, and whether it is enabled.
+    std::string track =
+        BytesOf(qt::Fixed(kWidth << qt::kFixedShift), qt::Fixed(kHeight << qt::kFixedShift), int16_t(0));
+    for (char byte : {'\x02', '\x61', '\xFF'}) ExpectRefused(Patched("movie", track + '\x01', track + byte));
+    Write("disabled", Patched("movie", track + '\x01', track + '\0'));
+    EXPECT_FALSE(Open("disabled").Call<Object>("Track", 1).Get<bool>("Enabled"));
 }
 
 }  // namespace
