@@ -167,5 +167,26 @@ TEST_F(Damage, AFileIsRefusedWhenABooleanIsNeitherTrueNorFalse) {
     EXPECT_FALSE(Open("disabled").Call<Object>("Track", 1).Get<bool>("Enabled"));
 }
 
+TEST_F(Damage, AnIndexBelowOneIsNoUserDataItem) {
+    Object movie = Create();
+    Object items = movie.Get<Object>("UserData");
+    items.Call("AddUserData", "note", "kept");
+    items.Call("SetUserDataText", "name", 1, "kept", 0);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+
+    for (int index : {INT_MIN, -1, 0}) {
+        CountedString value;
+        items.Call("RemoveUserData", "note", index);
+        items.Call("SetUserDataText", "name", index, "lost", 0);
+        EXPECT_FALSE(items.Call<bool>("GetUserData", "note", index, &value)) << index;
+        EXPECT_FALSE(items.Call<bool>("GetUserDataText", "name", index, &value, 0)) << index;
+    }
+    EXPECT_EQ(items.Call<int>("UserDataCount", "note"), 1);
+    EXPECT_EQ(items.Call<int>("UserDataCount", "name"), 1);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    items = movie = nullptr;
+    EXPECT_EQ(Contents("movie").find("lost"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qz::test
