@@ -58,7 +58,7 @@ protected:
     }
 
     // A raw frame at 16 bits, with as many bytes as its description claims (up to a limit).
-    static void AddSample(const Object& movie, int16_t width, int16_t height) {
+    static void AddSample(const Object& movie, int16_t width, int16_t height, qt::TimeValue duration = 1) {
         constexpr int64_t kMostData = 1 << 20;
         qt::ImageDescription description{};
         description.size = sizeof description;
@@ -70,7 +70,7 @@ protected:
         qt::OwnedHandle data(qt::NewHandleClear(size));
         qt::OwnedHandle described(qt::NewHandle(sizeof description));
         std::memcpy(*described, &description, sizeof description);
-        qt::AddMediaSample(MediaOf(movie), data.get(), 0, size, 1, described.get(), 1, 0, nullptr);
+        qt::AddMediaSample(MediaOf(movie), data.get(), 0, size, duration, described.get(), 1, 0, nullptr);
         qt::InsertMediaIntoTrack(qt::GetMovieIndTrack(MovieOf(movie), 1), 0, 0, 1, qt::kFixedOne);
     }
 };
@@ -165,6 +165,20 @@ TEST_F(Damage, AFileIsRefusedWhenABooleanIsNeitherTrueNorFalse) {
     for (char byte : {'\x02', '\x61', '\xFF'}) ExpectRefused(Patched("movie", track + '\x01', track + byte));
     Write("disabled", Patched("movie", track + '\x01', track + '\0'));
     EXPECT_FALSE(Open("disabled").Call<Object>("Track", 1).Get<bool>("Enabled"));
+}
+
+TEST_F(Damage, AMediaCannotBeMadeToLastPastTheLongestTime) {
+    Object movie = Create();
+    Object track = NewVideoTrack(movie);
+    AddSample(movie, kWidth, kHeight, INT32_MAX);
+    Append(track, "R");
+    Select(movie, 0, 1);
+    movie.Call("Copy");
+    movie.Call("Paste");
+    EXPECT_EQ(StandIn().Inspect(MediaOf(movie)), (standin::MediaFacts{true, 1, 0}));
+
+    track = movie = nullptr;
+    EXPECT_TRUE(Open());
 }
 
 TEST_F(Damage, AnIndexBelowOneIsNoUserDataItem) {
