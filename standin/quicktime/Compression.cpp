@@ -84,7 +84,7 @@ ImageDescription DescribeImage(OSType codecType, const Rect& bounds, int16_t dep
 
 Image Decode(std::string_view descriptionBytes, std::string_view data, const Image& previous) {
     auto description = FromBytes<ImageDescription>(descriptionBytes);
-    Image image(description.width, description.height, 0);
+    Image image = NewImageOfSize(description.width, description.height, 0);
     size_t pixelSize = PixelSize(description.depth);
     Require(data.size() == image.pixels.size() * pixelSize, Error::BadValue);
     Require(previous.pixels.empty() || previous.pixels.size() == image.pixels.size(), Error::BadValue);

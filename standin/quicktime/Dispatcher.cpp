@@ -1,6 +1,8 @@
 // The library's exports. Every call passes through here, where its arguments are checked and its failure is staged.
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "core/Assertion.h"
@@ -104,6 +106,10 @@ Word Call(const Row& row, const Word* arguments) {
         }
     } catch (Error thrown) {
         error = thrown;
+    } catch (const std::bad_alloc&) {
+        error = Error::OutOfMemory;
+    } catch (const std::length_error&) {
+        error = Error::OutOfMemory;
     }
     calls.lastError = static_cast<OSErr>(error);
     return row.failure(calls.lastError);

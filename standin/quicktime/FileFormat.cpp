@@ -1,5 +1,6 @@
 #include "standin/quicktime/FileFormat.h"
 
+#include <cmath>
 #include <tuple>
 
 #include "standin/quicktime/Handles.h"
@@ -26,23 +27,58 @@ auto FieldsOf(MovieContents& m) {
     return std::tie(m.scale, m.time, m.selectionStart, m.selectionDuration, m.box, m.items);
 }
 
+template <typename Type>
+concept Optional = requires(Type value) {
+    value.has_value();
+};
+
+template <typename Type>
+concept List = requires(Type value) {
+    value.resize(0);
+};
+
+// The fewest bytes that a value takes in a file: a list or an optional value takes its count alone.
+template <typename Type>
+size_t LeastSize() {
+    if constexpr (std::is_arithmetic_v<Type>) {
+        return sizeof(Type);
+    } else if constexpr (Optional<Type> || List<Type>) {
+        return sizeof(uint32_t);
+    } else {
+        Type value{};
+        return std::apply(
+            [](auto&... fields) { return (LeastSize<std::remove_reference_t<decltype(fields)>>() + ...); },
+            FieldsOf(value));
+    }
+}
+
 struct Writer {
     void Number(auto& number) { bytes += AsBytes(number); }
-    void Count(uint32_t& count) { Number(count); }
+    void Count(uint32_t& count, size_t, uint32_t) { Number(count); }
 
     Bytes bytes;
 };
 
+// Every field is checked as it is read, so that a damaged file is refused before any of it is used: a list may not
+// claim more elements than the bytes left could hold, since making them would take memory far beyond the file's size.
 struct Reader {
     template <typename Type>
     void Number(Type& number) {
+        Require(rest.size() >= sizeof number, Error::BadFile);
         number = FromBytes<Type>(rest);
         rest.remove_prefix(sizeof number);
     }
 
-    void Count(uint32_t& count) {
+    void Number(bool& flag) {
+        uint8_t byte = 0;
+        Number(byte);
+        Require(byte <= 1, Error::BadFile);
+        flag = byte;
+    }
+
+    void Count(uint32_t& count, size_t elementSize, uint32_t most) {
         Number(count);
-        Require(count <= rest.size(), Error::BadValue);
+        Require(count <= most && count <= rest.size() / elementSize, Error::BadFile);
     }
 
     std::string_view rest;
@@ -53,17 +89,44 @@ template <typename Type>
 void Transfer(auto& stream, Type& value) {
     if constexpr (std::is_arithmetic_v<Type>) {
         stream.Number(value);
-    } else if constexpr (requires { value.has_value(); }) {
+    } else if constexpr (Optional<Type>) {
         uint32_t count = value.has_value();
-        stream.Count(count);
+        stream.Count(count, LeastSize<typename Type::value_type>(), 1);
         if (count != 0) Transfer(stream, value ? *value : value.emplace());
-    } else if constexpr (requires { value.resize(0); }) {
+    } else if constexpr (List<Type>) {
         uint32_t count = value.size();
-        stream.Count(count);
+        stream.Count(count, LeastSize<typename Type::value_type>(), UINT32_MAX);
         value.resize(count);
         for (auto& element : value) Transfer(stream, element);
     } else {
         std::apply([&](auto&... fields) { (Transfer(stream, fields), ...); }, FieldsOf(value));
+    }
+}
+
+// Durations are summed as the library does, in 32 bits, so no sum may pass that range.
+template <typename Item>
+void RequireDurations(const std::vector<Item>& items, TimeValue Item::*duration) {
+    int64_t sum = 0;
+    for (const Item& item : items) {
+        Require(item.*duration >= 0, Error::BadFile);
+        sum += item.*duration;
+        Require(sum <= INT32_MAX, Error::BadFile);
+    }
+}
+
+// What the rest of the library takes for granted of a movie, and a damaged file may not give.
+void RequireUsable(const MovieImage& image) {
+    Require(image.movie.scale > 0, Error::BadFile);
+    for (const auto& [track, media] : image.tracks) {
+        Require(track.width >= 0 && track.height >= 0, Error::BadFile);
+        for (const Edit& edit : track.list.edits) {
+            bool startsInMedia = edit.IsEmpty() || (std::isfinite(edit.mediaStart) && edit.mediaStart >= 0);
+            Require(startsInMedia && std::isfinite(edit.rate) && edit.rate > 0, Error::BadFile);
+        }
+        RequireDurations(track.list.edits, &Edit::duration);
+        if (!media) continue;
+        Require(media->scale > 0, Error::BadFile);
+        RequireDurations(media->samples, &Sample::duration);
     }
 }
 
@@ -76,10 +139,11 @@ Bytes EncodeMovie(MovieImage image, bool fastStart) {
 }
 
 MovieImage DecodeMovie(std::string_view bytes) {
-    Require(bytes.starts_with(kPlainHeader) || bytes.starts_with(kFastStartHeader), Error::BadValue);
+    Require(bytes.starts_with(kPlainHeader) || bytes.starts_with(kFastStartHeader), Error::BadFile);
     Reader reader{bytes.substr(bytes.find('\n') + 1)};
     MovieImage image;
     Transfer(reader, image);
+    RequireUsable(image);
     return image;
 }
 

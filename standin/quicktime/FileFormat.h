@@ -9,7 +9,7 @@ namespace qz::movie::qt {
 // A file for a fast start differs only in its first line.
 Bytes EncodeMovie(MovieImage image, bool fastStart);
 
-// Throws Error::BadValue for what is not a whole movie.
+// Throws Error::BadFile for what is not a whole movie, or one that the library could not use.
 MovieImage DecodeMovie(std::string_view bytes);
 
 }  // namespace qz::movie::qt

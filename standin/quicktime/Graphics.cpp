@@ -44,6 +44,12 @@ Image& PixMapRecord::Pixels() const {
     return world->image;
 }
 
+Image NewImageOfSize(int width, int height, Colour colour) {
+    Require(width >= 0 && height >= 0, Error::BadValue);
+    Require(int64_t{width} * height <= kMostPixels, Error::OutOfMemory);
+    return Image(width, height, colour);
+}
+
 Rect BoundsOf(const Image& image) { return {0, 0, int16_t(image.width), int16_t(image.height)}; }
 
 uint32_t Pack(Colour colour, int16_t depth) {
@@ -99,7 +105,7 @@ void CountGraphicsLocks(std::map<std::string, int>& counts) {
 
 OSErr NewGWorld(GWorldPtr* result, int16_t depth, const Rect* bounds, Nil, Nil, int32_t) {
     Require(depth > 0 && bounds->right > bounds->left && bounds->bottom > bounds->top, Error::BadValue);
-    *result = NewWorld(Image(bounds->right - bounds->left, bounds->bottom - bounds->top, kUnpainted), depth);
+    *result = NewWorld(NewImageOfSize(bounds->right - bounds->left, bounds->bottom - bounds->top, kUnpainted), depth);
     return OSErr::None;
 }
 

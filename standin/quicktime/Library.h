@@ -18,10 +18,20 @@ namespace qz::movie::qt {
 using Bytes = std::string;
 
 // The numbers are ours. The plug-in asks only whether a status is zero.
-enum class Error : int16_t { Injected = -1, BadValue = -2, NotFound = -3, File = -4, WrongState = -5, Misused = -6 };
+enum class Error : int16_t {
+    Injected = -1,
+    BadValue = -2,
+    NotFound = -3,
+    File = -4,
+    WrongState = -5,
+    Misused = -6,
+    OutOfMemory = -7,
+    BadFile = -8,  // a movie file that is damaged, or not one of ours
+};
 
 // A routine ends by throwing an Error when it fails as QuickTime's might, and a Misuse when its caller is at fault. The
-// dispatcher turns the first into the result, and the second into an assertion report.
+// dispatcher turns the first into the result, and the second into an assertion report. An allocation that fails
+// becomes Error::OutOfMemory there, too.
 struct Misuse {
     const char* what;
 };

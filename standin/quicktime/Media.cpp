@@ -26,6 +26,10 @@ TimeValue MediaContents::Duration() const {
     return duration;
 }
 
+void MediaContents::RequireRoomFor(int64_t duration) const {
+    Require(Duration() + duration <= INT32_MAX, Error::BadValue);
+}
+
 // An edit without a duration shows the sample at its start.
 std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit) const {
     std::vector<SampleTime> shown;
@@ -84,7 +88,9 @@ OSErr AddMediaSample(Media media, Handle data, int32_t offset, int32_t size, Tim
     Require(media->editsBegun, Error::WrongState);
     Require(duration > 0 && count > 0, Error::BadValue);
     Expect(offset >= 0 && size >= 0 && size <= GetHandleSize(data) - offset, "more data than the handle holds");
-    media->samples.push_back({Bytes(BytesOf(data).substr(offset, size)), Bytes(BytesOf(description)), duration * count,
+    int64_t added = int64_t{duration} * count;
+    media->RequireRoomFor(added);
+    media->samples.push_back({Bytes(BytesOf(data).substr(offset, size)), Bytes(BytesOf(description)), TimeValue(added),
                               !(flags & kSampleNotSync)});
     return OSErr::None;
 }

@@ -120,7 +120,7 @@ PicHandle GetMoviePict(Movie movie, TimeValue time) {
 
     Rect bounds;
     GetMovieNaturalBoundsRect(movie, &bounds);
-    Image canvas(bounds.right, bounds.bottom, standin::kWhite);
+    Image canvas = NewImageOfSize(bounds.right, bounds.bottom, standin::kWhite);
     for (Track track : movie->tracks) {
         if (IsVisible(track)) DrawTrack(track, time, canvas);
     }

@@ -25,6 +25,9 @@ struct SampleTime {
 struct MediaContents {
     TimeValue Duration() const;
 
+    // A media's time is 32 bits long, so it cannot be made to last longer: Error::BadValue.
+    void RequireRoomFor(int64_t duration) const;
+
     // The samples that an edit shows, with their media times.
     std::vector<SampleTime> SamplesIn(const Edit& edit) const;
 

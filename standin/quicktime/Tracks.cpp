@@ -40,7 +40,11 @@ void MoveToMedia(Edit& edit, const MediaContents& from, Media to) {
     std::vector<SampleTime> shown = from.SamplesIn(edit);
     if (shown.empty()) return;
     double offset = edit.mediaStart - shown.front().time;
-    for (size_t index = from.SyncSampleFor(shown.front().index); index <= shown.back().index; ++index) {
+    size_t first = from.SyncSampleFor(shown.front().index);
+    int64_t added = 0;
+    for (size_t index = first; index <= shown.back().index; ++index) added += from.samples[index].duration;
+    to->RequireRoomFor(added);
+    for (size_t index = first; index <= shown.back().index; ++index) {
         if (index == shown.front().index) edit.mediaStart = to->Duration() + offset;
         to->samples.emplace_back(from.samples[index]).isReference = !to->editsBegun;
     }

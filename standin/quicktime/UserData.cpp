@@ -12,6 +12,7 @@ using Items = std::vector<UserDataItem>;
 
 // An item with its translations.
 std::ranges::subrange<Items::iterator> ItemAt(UserData data, OSType type, int32_t index) {
+    Require(index >= 1, Error::NotFound);
     Items& items = data->movie->items;
     for (auto item = items.begin(); item != items.end(); ++item) {
         if (item->type == type && !item->isTranslation && --index == 0) {

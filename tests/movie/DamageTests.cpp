@@ -1,0 +1,206 @@
+// What a hostile host program can hand QuickTime through the movie classes: damaged files, sizes that no memory can
+// hold and indexes past any range. Each gives nil, False or nothing done, and the process goes on.
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "movie/MovieFixture.h"
+
+namespace qz::test {
+namespace {
+
+template <typename... Values>
+std::string BytesOf(Values... values) {
+    std::string bytes;
+    ((bytes += std::string_view(reinterpret_cast<const char*>(&values), sizeof values)), ...);
+    return bytes;
+}
+
+class Damage : public MovieTest {
+protected:
+    // The saved movie with the one place that holds `from` changed to `to`.
+    std::string Patched(const std::string& name, const std::string& from, const std::string& to) {
+        std::string file = Contents(name);
+        size_t at = file.find(from);
+        EXPECT_NE(at, std::string::npos);
+        EXPECT_EQ(file.find(from, at + 1), std::string::npos) << "the place to patch is not unique";
+        return at == std::string::npos ? file : file.replace(at, from.size(), to);
+    }
+
+    void Write(const std::string& name, const std::string& contents) {
+        std::ofstream(folder / name, std::ios::binary) << contents;
+    }
+
+    // The status of reading the file's movie.
+    qt::OSErr ReadError(const std::string& name) {
+        qt::FSSpec spec{};
+        int16_t refNum = 0;
+        qt::NativePathNameToFSSpec((folder / name).string().c_str(), &spec, 0);
+        if (Failed(qt::OpenMovieFile(&spec, &refNum, qt::kReadWritePermission))) return qt::OSErr::None;
+        qt::Movie movie = nullptr;
+        int16_t resourceId = 0;
+        qt::OSErr status = qt::NewMovieFromFile(&movie, refNum, &resourceId, nullptr, qt::kNewMovieActive, nullptr);
+        if (!Failed(status)) qt::DisposeMovie(movie);
+        qt::CloseMovieFile(refNum);
+        return status;
+    }
+
+    // With the error of a file that is plainly no movie, and nothing of it left open or alive.
+    void ExpectRefused(const std::string& contents) {
+        Write("damaged", contents);
+        Write("no movie", "no movie");
+        EXPECT_FALSE(Open("damaged"));
+        EXPECT_EQ(StandIn().Live(), (std::map<std::string, int>()));
+        EXPECT_EQ(ReadError("damaged"), ReadError("no movie"));
+    }
+
+    // A raw frame at 16 bits, with as many bytes as its description claims (up to a limit).
+    static void AddSample(const Object& movie, int16_t width, int16_t height, qt::TimeValue duration = 1) {
+        constexpr int64_t kMostData = 1 << 20;
+        qt::ImageDescription description{};
+        description.size = sizeof description;
+        description.codecType = qt::kRawCodec;
+        description.width = width;
+        description.height = height;
+        description.depth = 16;
+        int32_t size = std::clamp<int64_t>(int64_t{width} * height * 2, 0, kMostData);
+        qt::OwnedHandle data(qt::NewHandleClear(size));
+        qt::OwnedHandle described(qt::NewHandle(sizeof description));
+        std::memcpy(*described, &description, sizeof description);
+        qt::AddMediaSample(MediaOf(movie), data.get(), 0, size, duration, described.get(), 1, 0, nullptr);
+        qt::InsertMediaIntoTrack(qt::GetMovieIndTrack(MovieOf(movie), 1), 0, 0, 1, qt::kFixedOne);
+    }
+};
+
+// What the library cannot allocate it answers with an error, and a caller never sees an exception.
+TEST_F(Damage, AnAllocationThatCannotBeMadeIsAnError) {
+    EXPECT_FALSE(qt::NewHandle(INT32_MAX));
+    EXPECT_TRUE(Failed(qt::GetMoviesError()));
+    EXPECT_FALSE(qt::NewHandleClear(INT32_MAX));
+    EXPECT_TRUE(Failed(qt::GetMoviesError()));
+
+    qt::OwnedHandle handle(qt::NewHandle(0));
+    qt::SetHandleSize(handle.get(), INT32_MAX);
+    EXPECT_TRUE(Failed(qt::GetMoviesError()));
+    EXPECT_EQ(qt::GetHandleSize(handle.get()), 0);
+}
+
+TEST_F(Damage, ASampleWhoseSizeNoImageCanHoldHasNoPicture) {
+    const std::pair<int16_t, int16_t> sizes[] = {{-1, 1}, {1, -1}, {-1, -1}, {-32768, -32768}, {32767, 32767}};
+    for (auto [width, height] : sizes) {
+        Object movie = Create();
+        Object track = NewVideoTrack(movie);
+        AddSample(movie, width, height);
+        EXPECT_EQ(ColourOf(movie.Get<Object>("Picture")), '-') << width << " by " << height;
+        EXPECT_EQ(ColourOf(movie.Get<Object>("Poster")), '-') << width << " by " << height;
+    }
+}
+
+TEST_F(Damage, AFrameTooLargeForMemoryGivesNoPictureAndAddsNoFrame) {
+    Object movie = Create();
+    Object track = movie.Call<Object>("NewVideoTrack", 32767, 32767, 1);
+    EXPECT_EQ(ColourOf(movie.Get<Object>("Poster")), '-');
+    EXPECT_EQ(ColourOf(movie.Get<Object>("Picture")), '-');
+
+    movie = Create("large");
+    track = movie.Call<Object>("NewVideoTrack", 20000, 20000, 1);
+    track.Call("AppendPicture", Picture('R'));
+    EXPECT_EQ(StandIn().Inspect(MediaOf(movie)), (standin::MediaFacts{true, 0, 0}));
+}
+
+TEST_F(Damage, AFileIsRefusedWhenACountPassesWhatItsBytesCanHold) {
+    Create().Call<bool>("CommitChanges");
+    // An empty movie ends with its count of tracks, and a track takes far more memory than a byte of the file.
+    std::string file = Contents("movie");
+    constexpr uint32_t kCount = 30'000'000;
+    file.resize(file.size() - sizeof kCount);
+    ExpectRefused(file + BytesOf(kCount) + std::string(kCount, '\0'));
+}
+
+TEST_F(Damage, AFileIsRefusedWhenATrackLastsPastTheLongestTime) {
+    Object movie = Film("R");
+    constexpr int32_t kOffset = 1234;
+    movie.Call<Object>("Track", 1).Set("TrackOffset", kOffset);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+
+    // The offset is an edit of empty time, and the frame follows it in another edit of a second.
+    std::string empty = BytesOf(kOffset, -1.0);
+    for (int32_t duration : {INT32_MAX, INT32_MAX - kSecond + 1, -1}) {
+        ExpectRefused(Patched("movie", empty, BytesOf(duration, -1.0)));
+    }
+    Write("fits", Patched("movie", empty, BytesOf(INT32_MAX - kSecond, -1.0)));
+    EXPECT_TRUE(Open("fits"));
+}
+
+TEST_F(Damage, AFileIsRefusedWhenAScaleASizeOrAnEditCannotBe) {
+    Film("R");
+    std::string file = Contents("movie");
+    std::string header = file.substr(0, file.find('\n') + 1);
+    std::string size = BytesOf(qt::Fixed(kWidth << qt::kFixedShift), qt::Fixed(kHeight << qt::kFixedShift));
+    // The frame's edit starts at media time 0, and shows a unit of media time in a second.
+    constexpr double kRate = 1.0 / kSecond;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const std::pair<std::string, std::string> cases[] = {
+        {header + BytesOf(kSecond), header + BytesOf(0)},
+        {BytesOf(qt::kVideoMedia, 1), BytesOf(qt::kVideoMedia, -1)},
+        {size, BytesOf(qt::Fixed(-1), qt::Fixed(kHeight << qt::kFixedShift))},
+        {BytesOf(0.0, kRate), BytesOf(-0.5, kRate)},
+        {BytesOf(0.0, kRate), BytesOf(kInfinity, kRate)},
+        {BytesOf(0.0, kRate), BytesOf(0.0, 0.0)},
+        {BytesOf(0.0, kRate), BytesOf(0.0, kNaN)},
+    };
+    for (const auto& [from, to] : cases) ExpectRefused(Patched("movie", from, to));
+}
+
+TEST_F(Damage, AFileIsRefusedWhenABooleanIsNeitherTrueNorFalse) {
+    Film("R");
+    // A video track's width and height, its volume of 0, and whether it is enabled.
+    std::string track =
+        BytesOf(qt::Fixed(kWidth << qt::kFixedShift), qt::Fixed(kHeight << qt::kFixedShift), int16_t(0));
+    for (char byte : {'\x02', '\x61', '\xFF'}) ExpectRefused(Patched("movie", track + '\x01', track + byte));
+    Write("disabled", Patched("movie", track + '\x01', track + '\0'));
+    EXPECT_FALSE(Open("disabled").Call<Object>("Track", 1).Get<bool>("Enabled"));
+}
+
+TEST_F(Damage, AMediaCannotBeMadeToLastPastTheLongestTime) {
+    Object movie = Create();
+    Object track = NewVideoTrack(movie);
+    AddSample(movie, kWidth, kHeight, INT32_MAX);
+    Append(track, "R");
+    Select(movie, 0, 1);
+    movie.Call("Copy");
+    movie.Call("Paste");
+    EXPECT_EQ(StandIn().Inspect(MediaOf(movie)), (standin::MediaFacts{true, 1, 0}));
+
+    track = movie = nullptr;
+    EXPECT_TRUE(Open());
+}
+
+TEST_F(Damage, AnIndexBelowOneIsNoUserDataItem) {
+    Object movie = Create();
+    Object items = movie.Get<Object>("UserData");
+    items.Call("AddUserData", "note", "kept");
+    items.Call("SetUserDataText", "name", 1, "kept", 0);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+
+    for (int index : {INT_MIN, -1, 0}) {
+        CountedString value;
+        items.Call("RemoveUserData", "note", index);
+        items.Call("SetUserDataText", "name", index, "lost", 0);
+        EXPECT_FALSE(items.Call<bool>("GetUserData", "note", index, &value)) << index;
+        EXPECT_FALSE(items.Call<bool>("GetUserDataText", "name", index, &value, 0)) << index;
+    }
+    EXPECT_EQ(items.Call<int>("UserDataCount", "note"), 1);
+    EXPECT_EQ(items.Call<int>("UserDataCount", "name"), 1);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    items = movie = nullptr;
+    EXPECT_EQ(Contents("movie").find("lost"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qz::test
