@@ -2,7 +2,9 @@
 
 #include "standin/quicktime/Files.h"
 
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 
@@ -15,17 +17,41 @@ struct OpenFile : Resource {
     FSSpec spec;
 };
 
-// By reference number, less one. A number is never used again.
-using OpenFiles = std::vector<OpenFile*>;
+// Reference numbers are 16 bits and positive. While new ones last, the number of a closed file is not given out
+// again, so that a use of it after the close shows; then the one closed longest ago is. With every number taken by a
+// file that is open, there is none to give.
+constexpr size_t kMostFileNumbers = INT16_MAX;
+
+struct OpenFiles {
+    std::vector<OpenFile*> byNumber;  // less one
+    std::deque<int16_t> closed;       // in the order closed, each number once
+};
 
 int16_t Open(const FSSpec& spec) {
-    State<OpenFiles>().emplace_back(Make<OpenFile>("file"))->spec = spec;
-    return State<OpenFiles>().size();
+    OpenFiles& files = State<OpenFiles>();
+    bool isNew = files.byNumber.size() < kMostFileNumbers;
+    Require(isNew || !files.closed.empty(), Error::File);
+
+    OpenFile* file = Make<OpenFile>("file");
+    file->spec = spec;
+    if (isNew) {
+        files.byNumber.push_back(file);
+        return files.byNumber.size();
+    }
+    int16_t refNum = files.closed.front();
+    files.closed.pop_front();
+    files.byNumber[refNum - 1] = file;
+    return refNum;
 }
 
 OpenFile& FileNumbered(int16_t refNum) {
-    Expect(refNum >= 1 && refNum <= std::ssize(State<OpenFiles>()), "an unknown file number");
-    return Use<OpenFile>(State<OpenFiles>()[refNum - 1]);
+    Expect(refNum >= 1 && refNum <= std::ssize(State<OpenFiles>().byNumber), "an unknown file number");
+    return Use<OpenFile>(State<OpenFiles>().byNumber[refNum - 1]);
+}
+
+void Close(int16_t refNum) {
+    Dispose(&FileNumbered(refNum));
+    State<OpenFiles>().closed.push_back(refNum);
 }
 
 void MakeEmptyFile(const FSSpec& spec, uint32_t flags) {
@@ -78,7 +104,7 @@ OSErr OpenMovieFile(const FSSpec* spec, int16_t* refNum, int8_t) {
 }
 
 OSErr CloseMovieFile(int16_t refNum) {
-    Dispose(&FileNumbered(refNum));
+    Close(refNum);
     return OSErr::None;
 }
 

@@ -202,5 +202,37 @@ TEST_F(Damage, AnIndexBelowOneIsNoUserDataItem) {
     EXPECT_EQ(Contents("movie").find("lost"), std::string::npos);
 }
 
+// File numbers are 16 bits. A process may open a file any number of times, and only when every number is taken by a
+// file that is still open is there none to give.
+TEST_F(Damage, FileNumbersLastForAnyNumberOfOpens) {
+    constexpr int kNumbers = INT16_MAX;
+    Write("empty", "");
+    qt::FSSpec spec{};
+    qt::NativePathNameToFSSpec((folder / "empty").string().c_str(), &spec, 0);
+    auto open = [&] {
+        int16_t refNum = 0;
+        return Failed(qt::OpenMovieFile(&spec, &refNum, qt::kReadWritePermission)) ? int16_t(0) : refNum;
+    };
+
+    std::vector<int16_t> numbers;
+    for (int i = 0; i < kNumbers; ++i) numbers.push_back(open());
+    std::ranges::sort(numbers);
+    EXPECT_EQ(numbers.front(), 1);
+    EXPECT_EQ(std::ranges::adjacent_find(numbers, [](int16_t a, int16_t b) { return b != a + 1; }), numbers.end());
+    EXPECT_EQ(open(), 0);
+
+    qt::CloseMovieFile(100);
+    qt::CloseMovieFile(7);
+    EXPECT_EQ(open(), 100);
+    EXPECT_EQ(open(), 7);
+    for (int16_t refNum : numbers) qt::CloseMovieFile(refNum);
+    for (int i = 0; i < 3; ++i) {
+        int16_t refNum = open();
+        EXPECT_GE(refNum, 1);
+        qt::CloseMovieFile(refNum);
+    }
+    EXPECT_EQ(StandIn().Live(), (std::map<std::string, int>()));
+}
+
 }  // namespace
 }  // namespace qz::test
