@@ -50,15 +50,15 @@ int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }
 
 int32_t LexerLineCount() { return lineCount; }
 
-size_t LineEndLength(std::string_view text) {
-    if (text.starts_with("\r\n")) return 2;
-    return text.starts_with('\r') || text.starts_with('\n') ? 1 : 0;
+size_t LineEndLength(char first, char second) {
+    if (first == '\r') return second == '\n' ? 2 : 1;
+    return first == '\n' ? 1 : 0;
 }
 
 int32_t CountLineEnds(std::string_view text) {
     int32_t count = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (size_t length = LineEndLength(text.substr(i))) {
+        if (size_t length = LineEndLength(text[i], i + 1 < text.size() ? text[i + 1] : '\0')) {
             ++count;
             i += length - 1;
         }

@@ -33,9 +33,9 @@ int32_t LexerCurrentLine();
 // The number of line feeds in the whole text.
 int32_t LexerLineCount();
 
-// LF, CR and CR LF each end one line, so LF CR ends two. Gives the bytes of the line end at the start of the text: 0
-// when none stands there.
-size_t LineEndLength(std::string_view text);
+// LF, CR and CR LF each end one line, so LF CR ends two. Gives the bytes of the line end that starts with `first`,
+// followed by `second`: 0 when none starts there.
+size_t LineEndLength(char first, char second);
 
 // The line ends of a text as the scanner counts them between tokens.
 int32_t CountLineEnds(std::string_view text);

@@ -124,7 +124,7 @@ Token Scanner::Scan() {
     uint8_t first = Peek();
     if (first == '\0') return {TokenCode::EndOfText};
     if (IsDigit(first)) return ScanDecimal();
-    if (size_t length = LineEndLength(next_)) {
+    if (size_t length = LineEndLength(first, next_[1])) {
         next_ += length;
         return ScanEndOfLine();
     }
