@@ -25,6 +25,9 @@ constexpr uint32_t kDefaultSeed = 22;
 
 constexpr uint32_t kFilesPerLoad = 100;
 
+// What QZ_HUNT_ONLY is when it is not set.
+constexpr uint32_t kEveryFile = UINT32_MAX;
+
 // Enough to step through every sample of the movie that the damage starts from, and past it.
 constexpr int kSearchSteps = 6;
 
@@ -36,7 +39,7 @@ uint32_t FromEnvironment(const char* name, uint32_t otherwise) {
 struct HuntRun {
     uint32_t files = FromEnvironment("QZ_HUNT_FILES", kShortRun);
     uint32_t seed = FromEnvironment("QZ_HUNT_SEED", kDefaultSeed);
-    uint32_t only = FromEnvironment("QZ_HUNT_ONLY", UINT32_MAX);
+    uint32_t only = FromEnvironment("QZ_HUNT_ONLY", kEveryFile);
 
     std::string Replay(uint32_t file) const {
         return "QZ_HUNT_FILES=" + std::to_string(files) + " QZ_HUNT_SEED=" + std::to_string(seed) +
@@ -201,8 +204,9 @@ TEST_F(Hunt, DamagedFilesAreRefusedOrWorkAsMovies) {
     const std::string valid = ValidMovie();
     int opened = 0;
     int refused = 0;
-    uint32_t first = run.only == UINT32_MAX ? 0 : run.only;
-    uint32_t end = run.only == UINT32_MAX ? run.files : std::min(run.files, run.only + 1);
+    bool isWhole = run.only == kEveryFile;
+    uint32_t first = isWhole ? 0 : run.only;
+    uint32_t end = isWhole ? run.files : std::min(run.files, run.only + 1);
     for (uint32_t file = first; file < end; ++file) {
         FileDamage damage = FileDamage::Numbered(file, run, valid.size());
         std::string name = "damaged " + std::to_string(file);
