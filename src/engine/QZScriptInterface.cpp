@@ -54,9 +54,11 @@ QZScriptInterface::~QZScriptInterface() {
     ForgetLastConversion();
 }
 
-// The compiler stops at the first NUL, so a text that holds one ends there.
+// A text that holds a NUL ends there, and the line break that the compiler needs goes right after what comes before it,
+// as it does after the last byte of any other text.
 void QZScriptInterface::SetSource(std::string_view text) {
     DiscardProgram();
+    text = text.substr(0, text.find('\0'));
     source_.Allocate(int64_t{text.size()} + 1);
     if (!Verify(!source_.IsEmpty(), kUnit)) return;
     *std::ranges::copy(text, source_.WritableAt(0)).out = '\n';

@@ -143,6 +143,23 @@ TEST_P(Running, ErrorsAreOnTheirLinesWhateverEndsThem) {
     }
 }
 
+// What follows a NUL is as if absent, so the text ends right after its last token, and compiles as it would without it.
+TEST_P(Running, ANulEndsTheTextAsItsLastByteWould) {
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, Lines> cases[] = {
+        {"Print \"a\"\0"sv, {"a"}},
+        {"Dim i As Integer\0i = 1\n"sv, {}},
+        {"Print \"a\"\0Print \"b\""sv, {"a"}},
+    };
+    for (const auto& [text, printed] : cases) {
+        Script script;
+        script.SetSource(text);
+        RunToEnd(script);
+        EXPECT_EQ(script.CompileErrors(), Errors()) << testing::PrintToString(std::string(text));
+        EXPECT_EQ(script.Printed(), printed);
+    }
+}
+
 TEST_P(Running, NeitherNamesNorTheBodyHaveALimitOfLength) {
     const std::string stem(4999, 'n');
     std::string source = "Dim i, " + stem + "a, " + stem + "b As Integer\n";
