@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "codegen/minilinker.h"
@@ -24,17 +25,11 @@ constexpr uint32_t kSliceUnitsPerMillisecond = 1000;
 constexpr CompileError kLinkFailure = CompileError::UndeclaredName;
 constexpr CompileError kCompilerFailure = CompileError::ParserStackOverflow;
 
-// The line of the text's end, counting from 0, in what the compiler reads of it. A line end that ends the text opens
-// no line of its own. The lexer's own rule counts, so that a text with CR line ends, or LF CR pairs, counts as it
-// reads.
-int32_t LastLine(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
-    if (text.ends_with("\r\n")) {
-        text.remove_suffix(2);
-    } else if (text.ends_with('\n') || text.ends_with('\r')) {
-        text.remove_suffix(1);
-    }
-    return CountLineEnds(text);
+// The line of the text's end, counting from 0: of the text as the host gave it, without the line break that the engine
+// adds. The scanner itself counts, so that no error at the end can land past the lines that it counts in the text.
+int32_t LastLine(const CountedString& source) {
+    std::string text(source.View().substr(0, source.Length() - 1));
+    return LexerLastLine(text.c_str());
 }
 
 }  // namespace
@@ -54,13 +49,14 @@ QZScriptInterface::~QZScriptInterface() {
     ForgetLastConversion();
 }
 
-// The compiler stops at the first NUL, so a text that holds one ends there.
+// A text that holds a NUL ends there, and the line break that the compiler needs goes right after what comes before it,
+// as it does after the last byte of any other text.
 void QZScriptInterface::SetSource(std::string_view text) {
     DiscardProgram();
+    text = text.substr(0, text.find('\0'));
     source_.Allocate(int64_t{text.size()} + 1);
     if (!Verify(!source_.IsEmpty(), kUnit)) return;
     *std::ranges::copy(text, source_.WritableAt(0)).out = '\n';
-    lastLine_ = LastLine(text);
 }
 
 void QZScriptInterface::SetContext(host::HostObject* context) {
@@ -127,6 +123,7 @@ bool QZScriptInterface::EnsureProgram() {
     if (program_ || source_.IsEmpty()) return program_ != nullptr;
 
     try {
+        lastLine_ = LastLine(source_);
         program_ = CompileAndLink();
     } catch (const std::bad_alloc&) {
         // There is no program, which is reported below.

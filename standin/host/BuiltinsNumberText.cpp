@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 
 #include "core/CaseFolding.h"
 #include "runtime/text/TextFunctions.h"
@@ -39,11 +40,10 @@ public:
     }
 
     CountedString Write(double magnitude) const {
-        char buffer[kMostWholeDigits + 1 + kMostPlaces];
-        char* end =
-            std::to_chars(buffer, std::end(buffer), BreakTie(magnitude), std::chars_format::fixed, mostDecimals_).ptr;
-        std::string_view whole(buffer, std::find(buffer, end, '.'));
-        std::string_view decimals(end - mostDecimals_, end);
+        char buffer[kCarryPlace + kMostWholeDigits + 1 + kMostPlaces + kTiePlace];
+        std::string_view digits = RoundedDigits(magnitude, buffer);
+        std::string_view whole = digits.substr(0, digits.find('.'));
+        std::string_view decimals = digits.substr(digits.size() - mostDecimals_);
 
         decimals = decimals.substr(0, std::max(leastDecimals_, decimals.find_last_not_of('0') + 1));
         if (decimals.empty()) return WriteWhole(whole);
@@ -54,15 +54,39 @@ private:
     static constexpr size_t kMostWholeDigits = 309;  // of the largest Double
     static constexpr size_t kMostPlaces = 340;       // enough to show the smallest
     static constexpr size_t kGroupSize = 3;
+    static constexpr size_t kCarryPlace = 1;  // for the digit that rounding 99.5 up puts in front
+    static constexpr size_t kTiePlace = 1;    // for the decimal that makes a tie
 
     static size_t CountPlaces(std::string_view places) {
         return std::min<size_t>(std::ranges::count(places, '0') + std::ranges::count(places, '#'), kMostPlaces);
     }
 
-    // A half goes up, as it does in Round, where the library would take it to the even digit.
-    double BreakTie(double magnitude) const {
+    // The magnitude with its decimals, rounded. A half goes up, as it does in Round, where the library would take it to
+    // the even digit. A Double is a tie exactly when it is an odd multiple of half the last place kept, and then it has
+    // just one decimal more, a 5: the library writes that one too, exactly, and the 5 is rounded up here by hand.
+    // Moving the Double up a little instead would move a large one by more than the last place.
+    std::string_view RoundedDigits(double magnitude, std::span<char> buffer) const {
         bool isTie = std::fmod(std::ldexp(magnitude, mostDecimals_ + 1), 2) == 1;
-        return isTie ? std::nextafter(magnitude, HUGE_VAL) : magnitude;
+        char* begin = buffer.data() + kCarryPlace;
+        char* end = std::to_chars(begin, buffer.data() + buffer.size(), magnitude, std::chars_format::fixed,
+                                  mostDecimals_ + isTie)
+                        .ptr;
+        if (!isTie) return {begin, end};
+
+        end -= mostDecimals_ == 0 ? 2 : 1;  // the 5, and the point when no decimal is left
+        for (char* digit = end;;) {
+            if (digit == begin) {
+                *--begin = '1';
+                break;
+            }
+            if (*--digit == '.') continue;
+            if (*digit != '9') {
+                ++*digit;
+                break;
+            }
+            *digit = '0';
+        }
+        return {begin, end};
     }
 
     CountedString WriteWhole(std::string_view digits) const {

@@ -143,6 +143,39 @@ TEST_P(Running, ErrorsAreOnTheirLinesWhateverEndsThem) {
     }
 }
 
+// Line ends inside an escaped string belong to the string and open no lines, so an error in the middle and a block left
+// open at the end are on the lines that the scanner gives them, whatever the line ends.
+TEST_P(Running, LineEndsInsideAnEscapedStringAreNoLines) {
+    const std::pair<std::string, Errors> cases[] = {
+        {"Dim s As String\ns = \\\"a\rb\rc\"\nnosuch\nIf True Then\n  Print s\n", {{3, 11}, {5, 1}}},
+        {"Dim s As String\ns = \\\"a\nb\nc\"\nnosuch\nIf True Then\n  Print s\n", {{3, 11}, {5, 1}}},
+        {"Dim s As String\rs = \\\"a\rb\"\rIf True Then\r  Print s\r", {{4, 1}}},
+        {"If True Then\n  Print \\\"a\r\n\r\nb\"\r\n", {{2, 1}}},
+    };
+    for (const auto& [text, errors] : cases) {
+        Script script(text);
+        RunToEnd(script);
+        EXPECT_EQ(script.CompileErrors(), errors) << testing::PrintToString(text);
+    }
+}
+
+// What follows a NUL is as if absent, so the text ends right after its last token, and compiles as it would without it.
+TEST_P(Running, ANulEndsTheTextAsItsLastByteWould) {
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, Lines> cases[] = {
+        {"Print \"a\"\0"sv, {"a"}},
+        {"Dim i As Integer\0i = 1\n"sv, {}},
+        {"Print \"a\"\0Print \"b\""sv, {"a"}},
+    };
+    for (const auto& [text, printed] : cases) {
+        Script script;
+        script.SetSource(text);
+        RunToEnd(script);
+        EXPECT_EQ(script.CompileErrors(), Errors()) << testing::PrintToString(std::string(text));
+        EXPECT_EQ(script.Printed(), printed);
+    }
+}
+
 TEST_P(Running, NeitherNamesNorTheBodyHaveALimitOfLength) {
     const std::string stem(4999, 'n');
     std::string source = "Dim i, " + stem + "a, " + stem + "b As Integer\n";

@@ -55,15 +55,13 @@ size_t LineEndLength(char first, char second) {
     return first == '\n' ? 1 : 0;
 }
 
-int32_t CountLineEnds(std::string_view text) {
-    int32_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (size_t length = LineEndLength(text[i], i + 1 < text.size() ? text[i + 1] : '\0')) {
-            ++count;
-            i += length - 1;
-        }
+int32_t LexerLastLine(const char* text) {
+    Scanner scanner(text ? text : "");
+    bool endsInLineEnd = false;
+    for (Token token = scanner.Scan(); token.code != TokenCode::EndOfText; token = scanner.Scan()) {
+        endsInLineEnd = token.code == TokenCode::EndOfLine;
     }
-    return count;
+    return scanner.TokenLine() - endsInLineEnd;
 }
 
 void LexerSkipToEndOfLine() { position.scanner.SkipToEndOfLine(); }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "core/SmartRef.h"
 #include "frontend/lexer/Tokens.h"
@@ -37,8 +36,9 @@ int32_t LexerLineCount();
 // followed by `second`: 0 when none starts there.
 size_t LineEndLength(char first, char second);
 
-// The line ends of a text as the scanner counts them between tokens.
-int32_t CountLineEnds(std::string_view text);
+// The line of a text's last line, as the scanner counts lines: a line end inside an escaped string is none, and one
+// that ends the text opens no line of its own. The process's token stream is left as it is.
+int32_t LexerLastLine(const char* text);
 
 // Drops what is left of the line, unscanned. The next token is its end.
 void LexerSkipToEndOfLine();
