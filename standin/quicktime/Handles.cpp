@@ -7,6 +7,8 @@ constexpr char kUnwritten = '\xCD';
 
 // Every change of size moves the block, so the sanitizers catch a pointer that was kept.
 struct Block : Resource {
+    size_t BytesHeld() const override { return bytes.size(); }
+
     void Assign(std::string_view contents) {
         bytes = std::vector<char>(contents.begin(), contents.end());
         master = bytes.data();
@@ -27,7 +29,10 @@ Handle NewHandleWith(std::string_view bytes, const char* kind) {
     return handle;
 }
 
-std::string_view BytesOf(Handle handle) { return {*handle, Use<Block>(handle).bytes.size()}; }
+std::string_view BytesOf(Handle handle) {
+    const Block& block = Use<Block>(handle);
+    return {block.master, block.bytes.size()};
+}
 
 void Fill(Handle handle, std::string_view bytes) { Use<Block>(handle).Assign(bytes); }
 

@@ -26,6 +26,12 @@ TimeValue MediaContents::Duration() const {
     return duration;
 }
 
+size_t SampleBytes(const MediaContents& media) {
+    size_t bytes = 0;
+    for (const Sample& sample : media.samples) bytes += sample.data.size() + sample.description.size();
+    return bytes;
+}
+
 void MediaContents::RequireRoomFor(int64_t duration) const {
     Require(Duration() + duration <= INT32_MAX, Error::BadValue);
 }

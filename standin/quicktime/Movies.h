@@ -78,7 +78,12 @@ struct MovieImage {
     std::vector<TrackImage> tracks;
 };
 
+// What the samples' data and descriptions take.
+size_t SampleBytes(const MediaContents& media);
+
 struct MediaRecord : Resource, MediaContents {
+    size_t BytesHeld() const override { return SampleBytes(*this); }
+
     bool editsBegun = false;
     MediaHandler handler = nullptr;
 };
@@ -104,6 +109,8 @@ struct MovieRecord : Resource, MovieContents {
 };
 
 struct EditStateRecord : Resource {
+    size_t BytesHeld() const override;
+
     Movie movie = nullptr;
     MovieImage image;
 };
