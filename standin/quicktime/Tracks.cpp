@@ -71,8 +71,11 @@ Track NewMovieTrack(Movie movie, Fixed width, Fixed height, int16_t volume) {
     return AddTrack(movie, image);
 }
 
+// A movie is closed from its last track, so the search for the track starts there.
 void DisposeMovieTrack(Track track) {
-    std::erase(track->movie->tracks, track);
+    std::vector<Track>& tracks = track->movie->tracks;
+    auto found = std::ranges::find(tracks.rbegin(), tracks.rend(), track);
+    if (found != tracks.rend()) tracks.erase(std::next(found).base());
     if (track->media) {
         Dispose(track->media->handler);
         Dispose(track->media);
