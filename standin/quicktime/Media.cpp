@@ -36,16 +36,28 @@ void MediaContents::RequireRoomFor(int64_t duration) const {
     Require(Duration() + duration <= INT32_MAX, Error::BadValue);
 }
 
-// An edit without a duration shows the sample at its start.
-std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit) const {
+std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit) const { return SamplesIn(edit, SampleEnds()); }
+
+// An edit without a duration shows the sample at its start. No duration is negative, so the ends only grow, and the
+// first sample shown is found by halving.
+std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit, std::span<const int64_t> ends) const {
     std::vector<SampleTime> shown;
-    TimeValue time = 0;
-    for (size_t index = 0; index < samples.size() && !edit.IsEmpty(); time += samples[index++].duration) {
-        if (time + samples[index].duration <= edit.mediaStart + Edit::kSlack) continue;
+    if (edit.IsEmpty()) return shown;
+    auto endsBefore = [&](int64_t end) { return end <= edit.mediaStart + Edit::kSlack; };
+    for (size_t index = std::ranges::partition_point(ends, endsBefore) - ends.begin(); index < ends.size(); ++index) {
+        int64_t time = index == 0 ? 0 : ends[index - 1];
         if (!shown.empty() && time >= edit.MediaEnd() - Edit::kSlack) break;
-        shown.push_back({index, time});
+        shown.push_back({index, TimeValue(time)});
     }
     return shown;
+}
+
+std::vector<int64_t> MediaContents::SampleEnds() const {
+    std::vector<int64_t> ends;
+    ends.reserve(samples.size());
+    int64_t end = 0;
+    for (const Sample& sample : samples) ends.push_back(end += sample.duration);
+    return ends;
 }
 
 size_t MediaContents::SyncSampleFor(size_t index) const {

@@ -2,6 +2,10 @@
 // at four times the size a cost in proportion grows about four times, and one in proportion to the square sixteen
 // times. Times are compared only with each other, each the least of a few tries.
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
 #include "movie/MovieFixture.h"
 
 namespace qz::test {
@@ -11,6 +15,18 @@ constexpr int kGrowth = 4;
 
 // Far enough from both four and sixteen that a busy machine does not move a ratio across it.
 constexpr double kMostRatio = 8;
+
+constexpr int kTries = 3;
+
+double LeastSeconds(const std::function<void()>& step) {
+    double least = 1e9;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        auto start = std::chrono::steady_clock::now();
+        step();
+        least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return least;
+}
 
 class Cost : public MovieTest {};
 
@@ -27,6 +43,28 @@ TEST_F(Cost, AMemberOfEachTrackCostsInProportionToTheTracks) {
     };
     constexpr int kTracks = 200;
     EXPECT_LT(callsFor(kGrowth * kTracks), kMostRatio * callsFor(kTracks));
+}
+
+// A track whose every frame is an edit of its own, as copying frame by frame makes it.
+TEST_F(Cost, AStepToTheNextSampleCostsInProportionToTheTrack) {
+    constexpr int kSteps = 20;
+    auto secondsFor = [&](int frames) {
+        Object movie = Create("frames " + std::to_string(frames));
+        NewVideoTrack(movie, std::string(frames, 'R'));
+        qt::Track track = qt::GetMovieIndTrack(MovieOf(movie), 1);
+        qt::DeleteTrackSegment(track, 0, qt::GetTrackDuration(track));
+        for (int frame = 0; frame < frames; ++frame) {
+            qt::InsertMediaIntoTrack(track, qt::kEndOfTrack, frame, 1, qt::kFixedOne);
+        }
+        Object object = movie.Call<Object>("Track", 1);
+        return LeastSeconds([&] {
+            object.Call("FindFirstSample");
+            for (int step = 0; step < kSteps; ++step) object.Call("FindNextSample");
+        });
+    };
+    constexpr int kFrames = 400;
+    double small = secondsFor(kFrames);
+    EXPECT_LT(secondsFor(kGrowth * kFrames), kMostRatio * small);
 }
 
 }  // namespace
