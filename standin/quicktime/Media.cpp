@@ -1,6 +1,7 @@
 // A track's media: its samples, and the sound settings that its handler keeps.
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "standin/quicktime/Handles.h"
 #include "standin/quicktime/Movies.h"
@@ -115,12 +116,15 @@ OSErr AddMediaSample(Media media, Handle data, int32_t offset, int32_t size, Tim
 
 // Descriptions are numbered in the order in which the samples first use them.
 void GetMediaSampleDescription(Media media, int32_t index, Handle result) {
-    std::vector<Bytes> descriptions;
+    Require(index >= 1, Error::NotFound);
+    std::unordered_set<std::string_view> seen;
     for (const Sample& sample : media->samples) {
-        if (!std::ranges::count(descriptions, sample.description)) descriptions.push_back(sample.description);
+        if (!seen.insert(sample.description).second) continue;
+        if (std::ssize(seen) < index) continue;
+        Fill(result, sample.description);
+        return;
     }
-    Require(index >= 1 && index <= std::ssize(descriptions), Error::NotFound);
-    Fill(result, descriptions[index - 1]);
+    throw Error::NotFound;
 }
 
 OSErr MediaGetSoundBalance(MediaHandler handler, int16_t* balance) {
