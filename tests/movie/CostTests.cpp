@@ -67,5 +67,21 @@ TEST_F(Cost, AStepToTheNextSampleCostsInProportionToTheTrack) {
     EXPECT_LT(secondsFor(kGrowth * kFrames), kMostRatio * small);
 }
 
+// Each frame is compressed into a locked block, which is found by its address and not among every block that the
+// library has made. A cost that does not grow stays far below four times.
+TEST_F(Cost, AFrameCostsTheSameHoweverManyBlocksCameBefore) {
+    Object movie = Create();
+    Object track = NewVideoTrack(movie);
+    Object picture = Picture('R');
+    constexpr int kFrames = 25;
+    auto append = [&] {
+        for (int frame = 0; frame < kFrames; ++frame) track.Call("AppendPicture", picture);
+    };
+    double first = LeastSeconds(append);
+    constexpr int kBlocks = 100'000;
+    for (int block = 0; block < kBlocks; ++block) qt::DisposeHandle(qt::NewHandle(0));
+    EXPECT_LT(LeastSeconds(append), kGrowth * first);
+}
+
 }  // namespace
 }  // namespace qz::test
