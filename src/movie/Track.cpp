@@ -1,5 +1,8 @@
 #include "movie/Track.h"
 
+#include <new>
+#include <unordered_map>
+
 #include "movie/MoviePlugin.h"
 
 namespace qz::movie {
@@ -14,11 +17,52 @@ static_assert(sizeof(TrackData) == 8);
 
 TrackData& TrackDataOf(HostObject* object) { return DataOf<TrackData>(object, TrackClass()); }
 
-bool Contains(qt::Movie movie, qt::Track track) {
-    for (int32_t index = qt::GetMovieTrackCount(movie); index >= 1; --index) {
-        if (qt::GetMovieIndTrack(movie, index) == track) return true;
+// Where each track was last seen in its movie. A member of a track object looks there first, so that it costs the
+// same in a movie of any size. The track may have been disposed of, so it is only compared, never asked. A hint that
+// has gone stale costs one search, which puts the hints of all that movie's tracks right.
+class TrackIndexes {
+public:
+    bool Contains(qt::Movie movie, qt::Track track) {
+        auto hint = indexes_.find(track);
+        if (hint != indexes_.end() && IsAt(movie, track, hint->second)) return true;
+        return Search(movie, track);
     }
-    return false;
+
+private:
+    // Past this many, and twice the tracks of the movie searched, most hints are of tracks long gone.
+    static constexpr size_t kFewHints = 1024;
+
+    static bool IsAt(qt::Movie movie, qt::Track track, int32_t index) {
+        return index <= qt::GetMovieTrackCount(movie) && qt::GetMovieIndTrack(movie, index) == track;
+    }
+
+    bool Search(qt::Movie movie, qt::Track track) {
+        int32_t count = qt::GetMovieTrackCount(movie);
+        if (indexes_.size() > kFewHints + 2 * size_t(count)) indexes_.clear();
+        bool found = false;
+        for (int32_t index = count; index >= 1; --index) {
+            qt::Track each = qt::GetMovieIndTrack(movie, index);
+            found = found || each == track;
+            Remember(each, index);
+        }
+        return found;
+    }
+
+    // Without memory for a hint the search is made again next time.
+    void Remember(qt::Track track, int32_t index) {
+        try {
+            indexes_[track] = index;
+        } catch (const std::bad_alloc&) {
+            indexes_.clear();
+        }
+    }
+
+    std::unordered_map<qt::Track, int32_t> indexes_;
+};
+
+bool Contains(qt::Movie movie, qt::Track track) {
+    static TrackIndexes indexes;
+    return indexes.Contains(movie, track);
 }
 
 qt::OSType TypeOf(qt::Media media) {

@@ -138,6 +138,8 @@ public:
         return counts;
     }
 
+    size_t BytesHeld() override { return State<Registry>().BytesHeld(); }
+
     void* NewImage(host::HostPictureKind kind, const Image& image) override { return qt::NewImage(kind, image); }
 
     Image ReadImage(void* image) override {

@@ -14,6 +14,8 @@ constexpr int16_t kFullDepth = 24;
 constexpr size_t kColourSize = kFullDepth / 8;
 
 struct ImageResource : Resource {
+    size_t BytesHeld() const override { return image.pixels.size() * sizeof(Colour); }
+
     Image image;
 };
 

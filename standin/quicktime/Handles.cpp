@@ -1,15 +1,42 @@
 #include "standin/quicktime/Handles.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace qz::movie::qt {
 namespace {
 
 constexpr char kUnwritten = '\xCD';
 
+struct Block;
+
+// The locked blocks by the address of their bytes, so that the block of an address is found without looking at every
+// block ever made. Empty blocks all have the null address.
+using LockedBlocks = std::unordered_multimap<const char*, Block*>;
+
 // Every change of size moves the block, so the sanitizers catch a pointer that was kept.
 struct Block : Resource {
+    size_t BytesHeld() const override { return bytes.size(); }
+
     void Assign(std::string_view contents) {
+        bool wasLocked = locked;
+        Unlock();
         bytes = std::vector<char>(contents.begin(), contents.end());
         master = bytes.data();
+        if (wasLocked) Lock();
+    }
+
+    void Lock() {
+        if (!locked) State<LockedBlocks>().emplace(master, this);
+        locked = true;
+    }
+
+    void Unlock() {
+        if (!locked) return;
+        auto [first, last] = State<LockedBlocks>().equal_range(master);
+        State<LockedBlocks>().erase(
+            std::find_if(first, last, [this](const auto& entry) { return entry.second == this; }));
+        locked = false;
     }
 
     char* master = nullptr;
@@ -27,15 +54,17 @@ Handle NewHandleWith(std::string_view bytes, const char* kind) {
     return handle;
 }
 
-std::string_view BytesOf(Handle handle) { return {*handle, Use<Block>(handle).bytes.size()}; }
+std::string_view BytesOf(Handle handle) {
+    const Block& block = Use<Block>(handle);
+    return {block.master, block.bytes.size()};
+}
 
 void Fill(Handle handle, std::string_view bytes) { Use<Block>(handle).Assign(bytes); }
 
 std::string_view LockedBlockAt(const char* address) {
-    for (Block* block : State<Registry>().All<Block>()) {
-        if (block->master == address && block->locked) return BytesOf(&block->master);
-    }
-    throw Misuse{"an address that is not in a locked handle"};
+    auto found = State<LockedBlocks>().find(address);
+    Expect(found != State<LockedBlocks>().end(), "an address that is not in a locked handle");
+    return BytesOf(&found->second->master);
 }
 
 Handle NewHandle(int32_t size) {
@@ -55,6 +84,7 @@ OSErr PtrToHand(const void* bytes, Handle* result, int32_t size) {
 
 void DisposeHandle(Handle handle) {
     Fill(handle, {});
+    HUnlock(handle);
     Dispose(handle);
 }
 
@@ -67,7 +97,7 @@ void SetHandleSize(Handle handle, int32_t size) {
     Fill(handle, bytes);
 }
 
-void HLock(Handle handle) { Use<Block>(handle).locked = true; }
-void HUnlock(Handle handle) { Use<Block>(handle).locked = false; }
+void HLock(Handle handle) { Use<Block>(handle).Lock(); }
+void HUnlock(Handle handle) { Use<Block>(handle).Unlock(); }
 
 }  // namespace qz::movie::qt

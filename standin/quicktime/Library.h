@@ -44,10 +44,13 @@ inline void Expect(bool condition, const char* misuse) {
     if (!condition) throw Misuse{misuse};
 }
 
-// Whatever callers hold a reference to. A disposed resource keeps its memory, so that no later one takes its address
-// and hides the use of the old.
+// Whatever callers hold a reference to. A disposed resource is destroyed, so that what it held is given back, but its
+// storage stays reserved: no later one takes its address and hides the use of the old.
 struct Resource {
     virtual ~Resource() = default;
+
+    // The bytes of data that it holds: samples, blocks and pixels.
+    virtual size_t BytesHeld() const { return 0; }
 };
 
 class Registry {
@@ -60,22 +63,26 @@ public:
     void Dispose(const void* reference);
 
     std::map<std::string, int> CountLive() const;
+    size_t BytesHeld() const;
 
     template <typename Type>
     std::vector<Type*> All() const {
         std::vector<Type*> all;
         for (const auto& [reference, entry] : entries_) {
-            auto* resource = dynamic_cast<Type*>(entry.resource.get());
-            if (resource && entry.alive) all.push_back(resource);
+            if (auto* resource = dynamic_cast<Type*>(entry.resource.get())) all.push_back(resource);
         }
         return all;
     }
 
 private:
+    struct FreeStorage {
+        void operator()(void* storage) const { ::operator delete(storage); }
+    };
+
     struct Entry {
         const char* kind;
-        std::unique_ptr<Resource> resource;
-        bool alive = true;
+        std::unique_ptr<Resource> resource;  // null once disposed of
+        std::unique_ptr<void, FreeStorage> reserved;
     };
 
     std::unordered_map<const void*, Entry> entries_;

@@ -1,6 +1,7 @@
 // A track's media: its samples, and the sound settings that its handler keeps.
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "standin/quicktime/Handles.h"
 #include "standin/quicktime/Movies.h"
@@ -26,20 +27,38 @@ TimeValue MediaContents::Duration() const {
     return duration;
 }
 
+size_t SampleBytes(const MediaContents& media) {
+    size_t bytes = 0;
+    for (const Sample& sample : media.samples) bytes += sample.data.size() + sample.description.size();
+    return bytes;
+}
+
 void MediaContents::RequireRoomFor(int64_t duration) const {
     Require(Duration() + duration <= INT32_MAX, Error::BadValue);
 }
 
-// An edit without a duration shows the sample at its start.
-std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit) const {
+std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit) const { return SamplesIn(edit, SampleEnds()); }
+
+// An edit without a duration shows the sample at its start. No duration is negative, so the ends only grow, and the
+// first sample shown is found by halving.
+std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit, std::span<const int64_t> ends) const {
     std::vector<SampleTime> shown;
-    TimeValue time = 0;
-    for (size_t index = 0; index < samples.size() && !edit.IsEmpty(); time += samples[index++].duration) {
-        if (time + samples[index].duration <= edit.mediaStart + Edit::kSlack) continue;
+    if (edit.IsEmpty()) return shown;
+    auto endsBefore = [&](int64_t end) { return end <= edit.mediaStart + Edit::kSlack; };
+    for (size_t index = std::ranges::partition_point(ends, endsBefore) - ends.begin(); index < ends.size(); ++index) {
+        int64_t time = index == 0 ? 0 : ends[index - 1];
         if (!shown.empty() && time >= edit.MediaEnd() - Edit::kSlack) break;
-        shown.push_back({index, time});
+        shown.push_back({index, TimeValue(time)});
     }
     return shown;
+}
+
+std::vector<int64_t> MediaContents::SampleEnds() const {
+    std::vector<int64_t> ends;
+    ends.reserve(samples.size());
+    int64_t end = 0;
+    for (const Sample& sample : samples) ends.push_back(end += sample.duration);
+    return ends;
 }
 
 size_t MediaContents::SyncSampleFor(size_t index) const {
@@ -97,12 +116,15 @@ OSErr AddMediaSample(Media media, Handle data, int32_t offset, int32_t size, Tim
 
 // Descriptions are numbered in the order in which the samples first use them.
 void GetMediaSampleDescription(Media media, int32_t index, Handle result) {
-    std::vector<Bytes> descriptions;
+    Require(index >= 1, Error::NotFound);
+    std::unordered_set<std::string_view> seen;
     for (const Sample& sample : media->samples) {
-        if (!std::ranges::count(descriptions, sample.description)) descriptions.push_back(sample.description);
+        if (!seen.insert(sample.description).second) continue;
+        if (std::ssize(seen) < index) continue;
+        Fill(result, sample.description);
+        return;
     }
-    Require(index >= 1 && index <= std::ssize(descriptions), Error::NotFound);
-    Fill(result, descriptions[index - 1]);
+    throw Error::NotFound;
 }
 
 OSErr MediaGetSoundBalance(MediaHandler handler, int16_t* balance) {

@@ -142,6 +142,12 @@ void RestoreEdits(Movie movie, const MovieImage& image) {
     SetMovieSelection(movie, image.movie.selectionStart, image.movie.selectionDuration);
 }
 
+size_t EditStateRecord::BytesHeld() const {
+    size_t bytes = 0;
+    for (const TrackImage& track : image.tracks) bytes += track.media ? SampleBytes(*track.media) : 0;
+    return bytes;
+}
+
 MovieEditState NewMovieEditState(Movie movie) {
     MovieEditState state = Make<EditStateRecord>("edit state");
     state->movie = movie;

@@ -4,6 +4,8 @@
 // such values: it is what a file, the scrap and an edit state keep.
 #pragma once
 
+#include <span>
+
 #include "standin/quicktime/EditList.h"
 
 namespace qz::movie::qt {
@@ -30,6 +32,12 @@ struct MediaContents {
 
     // The samples that an edit shows, with their media times.
     std::vector<SampleTime> SamplesIn(const Edit& edit) const;
+
+    // The same, for a search of many edits: `ends` is SampleEnds(), which is made once for them all.
+    std::vector<SampleTime> SamplesIn(const Edit& edit, std::span<const int64_t> ends) const;
+
+    // The media time at which each sample ends.
+    std::vector<int64_t> SampleEnds() const;
 
     // The last sync sample at or before this one.
     size_t SyncSampleFor(size_t index) const;
@@ -78,7 +86,12 @@ struct MovieImage {
     std::vector<TrackImage> tracks;
 };
 
+// What the samples' data and descriptions take.
+size_t SampleBytes(const MediaContents& media);
+
 struct MediaRecord : Resource, MediaContents {
+    size_t BytesHeld() const override { return SampleBytes(*this); }
+
     bool editsBegun = false;
     MediaHandler handler = nullptr;
 };
@@ -104,6 +117,8 @@ struct MovieRecord : Resource, MovieContents {
 };
 
 struct EditStateRecord : Resource {
+    size_t BytesHeld() const override;
+
     Movie movie = nullptr;
     MovieImage image;
 };

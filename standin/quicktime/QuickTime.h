@@ -85,6 +85,9 @@ public:
     // How many of each kind of thing are alive, and how many locks are held. Kinds with none are left out.
     virtual std::map<std::string, int> Live() = 0;
 
+    // The bytes of samples, blocks and pixels that its records hold, alive or disposed of. The scrap is not a record.
+    virtual size_t BytesHeld() = 0;
+
     // An image is a QuickDraw picture, a graphics world or a bitmap.
     virtual void* NewImage(host::HostPictureKind kind, const Image& image) = 0;
     virtual Image ReadImage(void* image) = 0;

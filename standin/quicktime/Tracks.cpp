@@ -24,9 +24,10 @@ struct ShownSample {
 // The samples that the edits show, in the order they appear.
 std::vector<ShownSample> SamplesShown(Track track, const EditList& list) {
     std::vector<ShownSample> shown;
+    std::vector<int64_t> ends = track->media ? track->media->SampleEnds() : std::vector<int64_t>();
     TimeValue editStart = 0;
     for (const Edit& edit : list.edits) {
-        for (SampleTime sample : track->media ? track->media->SamplesIn(edit) : std::vector<SampleTime>()) {
+        for (SampleTime sample : track->media ? track->media->SamplesIn(edit, ends) : std::vector<SampleTime>()) {
             double offset = std::ceil((sample.time - edit.mediaStart) / edit.rate - Edit::kSlack);
             shown.push_back({sample.index, editStart + std::max(0, TimeValue(offset)), offset >= 0});
         }
@@ -71,8 +72,11 @@ Track NewMovieTrack(Movie movie, Fixed width, Fixed height, int16_t volume) {
     return AddTrack(movie, image);
 }
 
+// A movie is closed from its last track, so the search for the track starts there.
 void DisposeMovieTrack(Track track) {
-    std::erase(track->movie->tracks, track);
+    std::vector<Track>& tracks = track->movie->tracks;
+    auto found = std::ranges::find(tracks.rbegin(), tracks.rend(), track);
+    if (found != tracks.rend()) tracks.erase(std::next(found).base());
     if (track->media) {
         Dispose(track->media->handler);
         Dispose(track->media);

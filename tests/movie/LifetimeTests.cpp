@@ -49,6 +49,32 @@ TEST_F(Lifetime, TheStandInReportsWhatIsUsedAfterItsDisposal) {
     EXPECT_EQ(TakeReports().size(), 2u);
 }
 
+// What is disposed of gives back what it held, though its address is never given out again. Each undo state and
+// each paste of a frame copies the frame.
+TEST_F(Lifetime, WhatIsDisposedOfGivesItsBytesBack) {
+    constexpr int kSide = 512;
+    constexpr size_t kFrameBytes = kSide * kSide * 2;
+    size_t before = StandIn().BytesHeld();
+    {
+        Object movie = Create();
+        movie.Call<Object>("NewVideoTrack", kSide, kSide, 1).Call("AppendPicture", Picture('R'));
+        for (int state = 0; state < 40; ++state) movie.Call("SetUndoEditState");
+        for (int copy = 0; copy < 20; ++copy) {
+            Select(movie, 0, 1);
+            movie.Call("Copy");
+            Select(movie, 0, 0);
+            movie.Call("Paste");
+        }
+        EXPECT_GT(StandIn().BytesHeld(), before + 20 * kFrameBytes);
+    }
+    EXPECT_LT(StandIn().BytesHeld(), before + kFrameBytes);
+
+    qt::Handle disposed = qt::NewHandle(1);
+    qt::DisposeHandle(disposed);
+    qt::OwnedHandle made(qt::NewHandle(1));
+    EXPECT_NE(made.get(), disposed);
+}
+
 TEST_F(Lifetime, ObjectsMadeWithNewGiveZeroAndDoNothing) {
     for (const char* name : {"EditableMovie", "QTTrack", "QTVideoTrack", "QTSoundTrack", "QTUserData", "QTEffect",
                              "QTEffectSequence", "QTGraphicsExporter", "MoviePlayer"}) {
