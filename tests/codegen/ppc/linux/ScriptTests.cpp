@@ -244,6 +244,18 @@ TEST(PPCScripts, DeliversTenIntegersAndNineteenDoubles) {
     EXPECT_EQ(received, expected);
 }
 
+TEST(PPCScripts, ManyStringConstantsLinkWithLongOffsets) {
+    constexpr int kCount = 8191;
+    std::string source, expected;
+    for (int i = 1; i <= kCount; ++i) {
+        source += "Print \"s" + std::to_string(i) + "\"\n";
+        expected += (i > 1 ? " s" : "s") + std::to_string(i);
+    }
+    PowerPCRunner runner;
+    runner.options = {false, true};
+    EXPECT_EQ(Joined(runner.Run(source).printed), expected);
+}
+
 TEST(PPCScripts, LongOffsetsAreTheCallersChoice) {
     const std::string source =
         "Class C\nSub Speak()\nPrint \"text\"\nEnd Sub\nEnd Class\nDim c1 As C\nc1 = New C\nc1.Speak";
