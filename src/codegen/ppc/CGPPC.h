@@ -36,8 +36,9 @@ public:
 private:
     static constexpr char kUnit[] = "CGPPC";
 
-    // For one routine with its epilogue, and for its prologue, which is 25 words at most.
-    static constexpr uint32_t kBodyCapacity = 512 * 1024;
+    // For one routine with its epilogue, and for its prologue, which is 25 words at most. No call or unconditional
+    // branch reaches across more than the body's size, and the linker would refuse a routine longer still.
+    static constexpr uint32_t kBodyCapacity = 32 * 1024 * 1024;
     static constexpr uint32_t kPrologueCapacity = 1024;
 
     static constexpr Register r0 = 0, r1 = 1, r2 = 2, r3 = 3, r12 = 12, f0 = 0, f1 = 1;

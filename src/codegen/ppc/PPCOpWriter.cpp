@@ -28,15 +28,15 @@ constexpr int32_t AsRegister(PPCOpWriter::ConditionField field) { return field *
 }  // namespace
 
 void PPCOpWriter::Clear() {
-    length_ = 0;
+    buffer_.clear();
     overflowed_ = false;
 }
 
 void PPCOpWriter::EmitWord(uint32_t word) {
-    overflowed_ = overflowed_ || !Verify(size_ - length_ >= sizeof word, kUnit, 662);
+    overflowed_ = overflowed_ || !Verify(size_ - Length() >= sizeof word, kUnit, 662);
     if (overflowed_) return;
-    Write(length_, sizeof word, word);
-    length_ += sizeof word;
+    buffer_.resize(Length() + sizeof word);
+    Write(Length() - sizeof word, sizeof word, word);
 }
 
 uint32_t PPCOpWriter::ReadWord(uint32_t offset) const {
@@ -55,7 +55,7 @@ void PPCOpWriter::PatchHalf(uint32_t offset, uint16_t value) {
 }
 
 bool PPCOpWriter::IsWritten(uint32_t offset, uint32_t width, int checkLine) const {
-    return Verify(uint64_t{offset} + width <= length_, kUnit, checkLine);
+    return Verify(uint64_t{offset} + width <= Length(), kUnit, checkLine);
 }
 
 void PPCOpWriter::Write(uint32_t offset, uint32_t width, uint32_t value) {

@@ -99,10 +99,6 @@ TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
              ir.Emit(SetMe, ir.Local(Object), ir.Int(32'768));
              ir.Store(ir.Int(1), ir.Field(Integer));
          }},
-        {"a routine of over 512 KiB", FailedCheck("PPCOpWriter", 662),
-         [](IRBuilder& ir) {
-             for (int i = 0; i < 128 * 1024; ++i) ir.Emit(NoOp);
-         }},
         {"islands that crowd each other", FailedCheck("PPCOpWriter", 662),
          [](IRBuilder& ir) {
              Operand end = ir.NewLabel();

@@ -244,6 +244,16 @@ TEST(PPCScripts, DeliversTenIntegersAndNineteenDoubles) {
     EXPECT_EQ(received, expected);
 }
 
+// Past 512 KiB of code, with the loop's branches far beyond the reach of a conditional one. A copy takes one word, and
+// an addition a temporary of the frame.
+TEST(PPCScripts, ARoutineLongerThanHalfAMebibyte) {
+    std::string body;
+    for (int i = 1; i <= 150'000; ++i) body += i % 1000 ? "m = n\n" : "n = n + 1\n";
+    ExpectOnBothTargets("Sub Long()\nDim i, m, n As Integer\nFor i = 1 To 3\n" + body +
+                            "Next\nPrint Str(m) + \" \" + Str(n)\nEnd Sub\nLong",
+                        "449 450");
+}
+
 TEST(PPCScripts, ManyStringConstantsLinkWithLongOffsets) {
     constexpr int kCount = 8191;
     std::string source, expected;
