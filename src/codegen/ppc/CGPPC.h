@@ -187,9 +187,10 @@ private:
     void GenConditionalJump(const IRInstruction& instruction, Condition condition);
     void PlaceLabel(int32_t label);
     int32_t LabelDisplacement(Operand label);
+    void CompleteBranchesTo(int32_t label, int checkLine);
     void CompleteBranch(uint32_t branch, int checkLine);
     void ResolveDistantBranches();
-    void PlaceBranchIsland(LabelOffset& pending);
+    void PlaceBranchIsland(int32_t label);
 
     // Calls.cpp
     void GenPutP(const IRInstruction& instruction);

@@ -12,6 +12,7 @@ using enum IROpcode;
 using enum TypeKind;
 
 constexpr uint32_t kJumpOverLandingBlock = 0x48000018;
+constexpr uint32_t kJumpOverIsland = 0x48000008;
 
 Words LastRoutine(const SmartRef<CompiledProgram>& program) { return WordsOf(program->codeObjects.Last()->Bytes()); }
 
@@ -83,6 +84,26 @@ TEST(PPCGenerator, GivesALandingBlockToEachCoveredCallThatMayRaise) {
     EXPECT_EQ(blocks, expected);
 }
 
+// Branches that wait for one label, as the cases of a Select do for its end, share their islands, however far they go.
+TEST(PPCGenerator, GrowsARoutineAndTakesManyBranchesToOneLabelByOneIsland) {
+    constexpr int kBranches = 3600, kPadding = 140'000;
+    IRBuilder ir;
+    Operand end = ir.NewLabel();
+    for (int i = 0; i < kBranches; ++i) ir.Emit(IfEQi, IntegerZero, IntegerOne, end);
+    for (int i = 0; i < kPadding; ++i) ir.Emit(NoOp);
+    ir.Emit(Label, end);
+
+    SmartRef<CompiledProgram> program = GeneratePowerPC(ir);
+    ASSERT_TRUE(program);
+    const Words code = LastRoutine(program);
+    EXPECT_GT(code.size() * sizeof(uint32_t), 512u * 1024);
+
+    // One for each 28 KiB or so of the way, where an island for each branch would come to 70,000.
+    const auto islands = std::ranges::count(code, kJumpOverIsland);
+    EXPECT_GE(islands, 18);
+    EXPECT_LE(islands, 22);
+}
+
 TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
     const struct {
         const char* what;
@@ -99,12 +120,12 @@ TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
              ir.Emit(SetMe, ir.Local(Object), ir.Int(32'768));
              ir.Store(ir.Int(1), ir.Field(Integer));
          }},
-        {"islands that crowd each other", FailedCheck("PPCOpWriter", 662),
+        {"islands that crowd each other", FailedCheck("CGPPC", 1376),
          [](IRBuilder& ir) {
-             Operand end = ir.NewLabel();
-             for (int i = 0; i < 3600; ++i) ir.Emit(IfEQi, IntegerZero, IntegerOne, end);
+             std::vector<Operand> labels;
+             for (int i = 0; i < 3600; ++i) ir.Emit(IfEQi, IntegerZero, IntegerOne, labels.emplace_back(ir.NewLabel()));
              for (int i = 0; i < 1000; ++i) ir.Emit(NoOp);
-             ir.Emit(Label, end);
+             for (Operand label : labels) ir.Emit(Label, label);
          }},
         {"a label that is never placed", FailedCheck("CGPPC", 542),
          [](IRBuilder& ir) { ir.Emit(Jump, NilOperand, NilOperand, ir.NewLabel()); }},
