@@ -54,6 +54,7 @@ public:
 
     void Add(Register rD, Register rA, Register rN);
     void Addi(Register rD, Register rA, int32_t imm);
+    void Addis(Register rD, Register rA, int32_t imm);  // rD = rA + (imm << 16)
     void Cmpw(ConditionField crfD, Register rA, Register rN);
     void Cmpwi(ConditionField crfD, Register rA, int32_t imm);
     void Divw(Register rD, Register rA, Register rN);
@@ -107,6 +108,7 @@ public:
     void Stmw(Register rS, Register rA, int32_t d);
     void Stw(Register rS, Register rA, int32_t d);
     void Stwu(Register rS, Register rA, int32_t d);
+    void Stwux(Register rS, Register rA, Register rN);
     void Stwx(Register rS, Register rA, Register rN);
 
 private:

@@ -61,6 +61,28 @@ TEST(PPCGenerator, SavesWhatARoutineUsesAndTellsTheDebuggerWhereItsLocalsAre) {
     EXPECT_EQ(*symbols->frameBases.Find("F"), 60);
 }
 
+// The locals begin 56 bytes up the frame, so the last of these lies at 40,056.
+TEST(PPCGenerator, ReachesFarIntoALargeFrameWithAHighHalf) {
+    IRBuilder ir;
+    ir.Store(ir.Int(1), ir.Local(Integer));
+    for (int bytes = 4; bytes < 40'000; bytes += 4) ir.Local(Integer);
+    ir.Store(ir.Int(1), ir.Local(Integer));
+    const Words expected = {
+        0xBFE1FFFC,  // stmw  r31, -4(r1)
+        0x3C00FFFF,  // lis   r0, -1
+        0x60006380,  // ori   r0, r0, 0x6380
+        0x7C21016E,  // stwux r1, r1, r0: a frame of 40,064 bytes
+        0x3BE00001,  // li    r31, 1
+        0x93E10038,  // stw   r31, 56(r1)
+        0x3D610001,  // addis r11, r1, 1
+        0x93EB9C78,  // stw   r31, -25480(r11)
+        0x80210000,  // lwz   r1, 0(r1)
+        0xBBE1FFFC,  // lmw   r31, -4(r1)
+        0x4E800020,  // blr
+    };
+    EXPECT_EQ(LastRoutine(GeneratePowerPC(ir)), expected);
+}
+
 TEST(PPCGenerator, GivesALandingBlockToEachCoveredCallThatMayRaise) {
     IRBuilder ir;
     ir.Call(IntrinsicId::LockString);
@@ -110,11 +132,6 @@ TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
         Reports reports;
         void (*build)(IRBuilder&);
     } rows[] = {
-        {"a frame of 32,768 bytes", FailedCheck("CGPPC", 2658),
-         [](IRBuilder& ir) {
-             ir.Store(ir.Int(1), ir.Local(Integer));
-             for (int bytes = 4; bytes < 32'708; bytes += 4) ir.Local(Integer);
-         }},
         {"a field at 32,768", FailedCheck("CGPPC", 2658),
          [](IRBuilder& ir) {
              ir.Emit(SetMe, ir.Local(Object), ir.Int(32'768));

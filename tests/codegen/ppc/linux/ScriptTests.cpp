@@ -244,6 +244,53 @@ TEST(PPCScripts, DeliversTenIntegersAndNineteenDoubles) {
     EXPECT_EQ(received, expected);
 }
 
+// Past 32 KiB of locals a displacement from r1 no longer fits an instruction, nor the variable of a handler the
+// halfword of a landing block. Passes has only its default handler, which catches in order to release the locals, and
+// which its normal path runs through after a raise has left an exception where the second call's frame lies.
+TEST(PPCScripts, AFrameLargerThanAnOffsetReaches) {
+    std::string locals;
+    for (int i = 1; i <= 5200; ++i) {
+        locals += (i % 100 == 1 ? "\nDim d" : ", d") + std::to_string(i) + (i % 100 == 0 ? " As Double" : "");
+    }
+    ExpectOnBothTargets(R"(
+        Class Trouble
+            Inherits RuntimeException
+            Dim code As Integer
+        End Class
+        Sub RaiseTrouble(code As Integer)
+            Dim t As Trouble
+            t = New Trouble
+            t.code = code
+            Raise t
+        End Sub
+        Function Far(x As Double) As Double)" +
+                            locals + R"(
+            Dim s As String
+            d1 = x
+            d5200 = d1 + 10
+            s = Str(d5200)
+            RaiseTrouble(7)
+            Return 0
+        Exception e As Trouble
+            Print s + " " + Str(e.code)
+            Return d5200
+        End Function
+        Sub Passes(fail As Boolean))" +
+                            locals + R"(
+            If fail Then RaiseTrouble(8)
+        End Sub
+        Sub Outer(fail As Boolean)
+            Passes(fail)
+            Print "quiet"
+        Exception e As Trouble
+            Print "passed " + Str(e.code)
+        End Sub
+        Print Str(Far(10.5))
+        Outer(True)
+        Outer(False))",
+                        "20.5 7 20.5 passed 8 quiet");
+}
+
 // Past 512 KiB of code, with the loop's branches far beyond the reach of a conditional one. A copy takes one word, and
 // an addition a temporary of the frame.
 TEST(PPCScripts, ARoutineLongerThanHalfAMebibyte) {
