@@ -301,6 +301,15 @@ TEST(PPCScripts, ARoutineLongerThanHalfAMebibyte) {
                         "449 450");
 }
 
+// Each case ends in a jump to the end, and all those jumps wait for it at once.
+TEST(PPCScripts, ASelectOfMoreCasesThanIslandsCouldServeOneByOne) {
+    std::string cases;
+    for (int i = 1; i <= 5000; ++i) cases += "Case " + std::to_string(i) + "\nn = " + std::to_string(i) + "\n";
+    ExpectOnBothTargets("Sub S(k As Integer)\nDim n As Integer\nSelect Case k\n" + cases +
+                            "End Select\nPrint Str(n)\nEnd Sub\nS(1)\nS(4999)\nS(5001)",
+                        "1 4999 0");
+}
+
 TEST(PPCScripts, ManyStringConstantsLinkWithLongOffsets) {
     constexpr int kCount = 8191;
     std::string source, expected;
