@@ -263,11 +263,15 @@ TEST(PPCScripts, AFrameLargerThanAnOffsetReaches) {
             t.code = code
             Raise t
         End Sub
+        Sub Twice(ByRef d As Double)
+            d = d * 2
+        End Sub
         Function Far(x As Double) As Double)" +
                             locals + R"(
             Dim s As String
             d1 = x
             d5200 = d1 + 10
+            Twice(d5200)
             s = Str(d5200)
             RaiseTrouble(7)
             Return 0
@@ -288,7 +292,7 @@ TEST(PPCScripts, AFrameLargerThanAnOffsetReaches) {
         Print Str(Far(10.5))
         Outer(True)
         Outer(False))",
-                        "20.5 7 20.5 passed 8 quiet");
+                        "41 7 41 passed 8 quiet");
 }
 
 // Past 512 KiB of code, with the loop's branches far beyond the reach of a conditional one. A copy takes one word, and
