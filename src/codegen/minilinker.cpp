@@ -34,7 +34,11 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
     Concatenate();
     if (!std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return CanBind(fixup); })) return nullptr;
 
-    for (const Fixup& fixup : code_->fixups) LayOutSlot(fixup);
+    for (bool longOffsets : {false, true}) {
+        for (const Fixup& fixup : code_->fixups) {
+            if (TakesLongOffset(fixup) == longOffsets) LayOutSlot(fixup);
+        }
+    }
     if (!sound()) return nullptr;
     data_.resize(dataSize_);
     StoreStringConstants();

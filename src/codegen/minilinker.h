@@ -4,6 +4,9 @@
 //     code:  [% main][routine]...[routine][stub]...[stub]      a stub for each run-time routine that is called
 //     data:  [slot][slot]...                                   in the order of first reference, unaligned
 //
+// Where a target reaches some slots with a short offset only, those come first, and the slots that its code reaches
+// with a long offset after them.
+//
 // What a stub looks like and how an address gets into an instruction is left to a subclass for each target.
 #pragma once
 
@@ -34,6 +37,7 @@ protected:
     // A target's share of the work, in the order in which it is asked for. Every routine that a fixup names is known
     // to exist by the time of LayOutRoutineSlot.
     virtual void AddPointerGlue() {}
+    virtual bool TakesLongOffset(const Fixup& /*fixup*/) const { return false; }
     virtual void LayOutRoutineSlot(const Fixup& /*fixup*/) {}
     virtual void AppendStub(const CountedString& routine) = 0;
     virtual void PatchCall(const Fixup& fixup, uint32_t target) = 0;

@@ -36,10 +36,14 @@ void CGPPC::GenLabel(const IRInstruction& instruction) {
 void CGPPC::PlaceLabel(int32_t label) {
     ForgetRegisters();
     routine_.definedLabels.try_emplace(label, CodeOffset());
+    CompleteBranchesTo(label, 2175);
+}
 
+// Points every branch that waits for the label at the current offset.
+void CGPPC::CompleteBranchesTo(int32_t label, int checkLine) {
     auto waitsForIt = [label](const LabelOffset& pending) { return pending.label == label; };
     for (const LabelOffset& pending : routine_.pendingBranches) {
-        if (waitsForIt(pending)) CompleteBranch(pending.offset, 2175);
+        if (waitsForIt(pending)) CompleteBranch(pending.offset, checkLine);
     }
     std::erase_if(routine_.pendingBranches, waitsForIt);
 }
@@ -74,25 +78,28 @@ void CGPPC::GenConditionalJump(const IRInstruction& instruction, Condition condi
     B(displacement - kWordLength);
 }
 
-// Islands move the end of the code, so the search starts over after each. From 3,584 pending branches on they fill the
-// whole distance themselves, and only a failed check, at the latest that of the full buffer, ends it.
+// Islands move the end of the code, so the search starts over after each. Once 3,584 labels are waited for at once,
+// the islands of one walk fill the whole distance themselves, and more would follow for ever.
 void CGPPC::ResolveDistantBranches() {
     if (CodeOffset() < kIslandDistance || CodeOffset() - routine_.lengthAtBranchCheck < kBranchCheckInterval) return;
     routine_.lengthAtBranchCheck = CodeOffset();
 
     auto isDistant = [this](const LabelOffset& pending) { return CodeOffset() - pending.offset >= kIslandDistance; };
-    const uint32_t failuresBefore = FailedAssertionCount();
+    const uint32_t failuresBefore = FailedAssertionCount(), walkStart = CodeOffset();
     while (!HasOverflowed() && FailedAssertionCount() == failuresBefore) {
         auto distant = std::ranges::find_if(routine_.pendingBranches, isDistant);
         if (distant == routine_.pendingBranches.end()) return;
-        PlaceBranchIsland(*distant);
+        if (!Verify(distant->offset < walkStart, kUnit, 1376)) return;
+        PlaceBranchIsland(distant->label);
     }
 }
 
-void CGPPC::PlaceBranchIsland(LabelOffset& pending) {
+// Every branch that waits for the label goes by the same island, so that a Select of any number of cases, whose cases
+// all end in a jump to its end, needs one island at a time.
+void CGPPC::PlaceBranchIsland(int32_t label) {
     B(kOverNextWord);
-    CompleteBranch(pending.offset, 1376);
-    pending.offset = CodeOffset();
+    CompleteBranchesTo(label, 1376);
+    routine_.pendingBranches.push_back({label, CodeOffset()});
     B(0);
 }
 

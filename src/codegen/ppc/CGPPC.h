@@ -7,6 +7,7 @@
 //     r1                   the stack pointer
 //     r2                   the data block: the globals, the string constants and the routines' descriptors
 //     r3-r10, f1-f13       arguments; the result comes back in the first
+//     r11                  the high half of an address far into a large frame
 //     r12                  the descriptor of a routine that is called through a pointer, or the caller's frame
 //     r13-r31, f14-f31     the cache; a routine saves those that it uses
 //
@@ -36,11 +37,12 @@ public:
 private:
     static constexpr char kUnit[] = "CGPPC";
 
-    // For one routine with its epilogue, and for its prologue, which is 25 words at most.
-    static constexpr uint32_t kBodyCapacity = 512 * 1024;
+    // For one routine with its epilogue, and for its prologue, which is 27 words at most. No call or unconditional
+    // branch reaches across more than the body's size, and the linker would refuse a routine longer still.
+    static constexpr uint32_t kBodyCapacity = 32 * 1024 * 1024;
     static constexpr uint32_t kPrologueCapacity = 1024;
 
-    static constexpr Register r0 = 0, r1 = 1, r2 = 2, r3 = 3, r12 = 12, f0 = 0, f1 = 1;
+    static constexpr Register r0 = 0, r1 = 1, r2 = 2, r3 = 3, r11 = 11, r12 = 12, f0 = 0, f1 = 1;
     static constexpr ConditionField cr0 = 0;
     static constexpr int kRegisterCount = 32;
 
@@ -106,6 +108,13 @@ private:
 
     struct Frame;
 
+    // An address in the frame whose displacement, once completed, may not fit one instruction: its high half and its
+    // low half follow one another.
+    struct FarFrameSite {
+        uint32_t offset;
+        int32_t provisional;
+    };
+
     // All that is forgotten when a routine begins. Offsets count from the start of its body.
     struct Routine {
         // Arguments are placed one by one, so no register that carries them may also serve as cache.
@@ -121,12 +130,16 @@ private:
         ArgumentPosition parametersLeft;  // the end of those that are not yet in their homes
         int32_t parameterArea = 0;        // the most that the arguments of one call take
         int32_t resultSize = 0;
-        std::vector<uint32_t> frameSites;    // words whose low half waits for the layout of the frame
+        int32_t mostBeforeLocals = 0;      // what the frame can put between the linkage area and the locals
+        std::vector<uint32_t> frameSites;  // words whose low half waits for the layout of the frame
+        std::vector<FarFrameSite> farFrameSites;
+        std::vector<uint32_t> caughtSites;   // halfwords that wait for the place of the caught exception
         std::vector<uint32_t> landingSites;  // blocks that no handler covers yet
         int32_t handlersAhead = 0;
 
         bool makesCalls = false;
         bool hasLandingBlocks = false;
+        bool hasCaughtSlot = false;
         bool conditionRegisterUsed = false;
     };
 
@@ -186,9 +199,10 @@ private:
     void GenConditionalJump(const IRInstruction& instruction, Condition condition);
     void PlaceLabel(int32_t label);
     int32_t LabelDisplacement(Operand label);
+    void CompleteBranchesTo(int32_t label, int checkLine);
     void CompleteBranch(uint32_t branch, int checkLine);
     void ResolveDistantBranches();
-    void PlaceBranchIsland(LabelOffset& pending);
+    void PlaceBranchIsland(int32_t label);
 
     // Calls.cpp
     void GenPutP(const IRInstruction& instruction);
@@ -199,12 +213,15 @@ private:
     void GenFuncAddr(const IRInstruction& instruction);
     void AfterCall(Operand result, bool mayRaise = true);
     static std::optional<Register> ArgumentRegister(Bank bank, ArgumentPosition position);
+    static bool IsCall(const IRInstruction& instruction);
+    static int32_t ParameterAreaOf(const IRInstruction& call);
 
     // LandingBlocks.cpp
     void GenCatch(const IRInstruction& instruction);
     void EmitTryLandingBlock();
     void PatchTryLandingBlocks(Operand variable);
     void PatchTryLandingBlock(uint32_t block, uint32_t handler, Operand variable);
+    void CatchIntoFarVariable(const SymbolEntry& variable);
 
     // Frames.cpp
     void BeginFunction(const CountedString& name) override;
@@ -217,6 +234,8 @@ private:
     void EmitPrologue(const Frame& frame);
     void EmitEpilogue(const Frame& frame);
     void RecordFrameSite() { routine_.frameSites.push_back(CodeOffset()); }
+    Address FrameAddress(int32_t provisional);
+    bool StaysNear(int32_t provisional) const { return provisional + routine_.mostBeforeLocals <= INT16_MAX; }
     static bool FitsDisplacement(int32_t bytes) { return Verify(bytes <= INT16_MAX, kUnit, 2658); }
 
     // As if nothing lay between the linkage area and the locals. What does is added at each frame site.

@@ -96,7 +96,7 @@ void CGPPC::GenIntrn(const IRInstruction& instruction) {
     AddSymbolFixup(FixupKind::Call, runtimeNames_[number], 0);
     Bl(0);
     AfterCall(instruction.c, IntrinsicFlag(id));
-    if (IsVariadic(id)) routine_.parameterArea = std::max(routine_.parameterArea, kVariadicParameterArea);
+    routine_.parameterArea = std::max(routine_.parameterArea, ParameterAreaOf(instruction));
 }
 
 void CGPPC::GenCall(const IRInstruction& instruction) {
@@ -132,6 +132,18 @@ void CGPPC::GenFuncAddr(const IRInstruction& instruction) {
         La(address, r2, 0);
     }
     StoreOperand(address, instruction.c);
+}
+
+bool CGPPC::IsCall(const IRInstruction& instruction) {
+    using enum IROpcode;
+    return instruction.opcode == Intrn || instruction.opcode == Call || instruction.opcode == CallPointer;
+}
+
+// What a call needs of the parameter area, whatever its arguments take.
+int32_t CGPPC::ParameterAreaOf(const IRInstruction& call) {
+    const bool variadic =
+        call.opcode == IROpcode::Intrn && IsVariadic(static_cast<IntrinsicId>(call.a->value.AsInteger()));
+    return variadic ? kVariadicParameterArea : 0;
 }
 
 void CGPPC::AfterCall(Operand result, bool mayRaise) {

@@ -3,11 +3,13 @@
 //
 //     the linkage area       the caller's r1, and the words that callees and the linker's glue save into
 //     the parameter area     for the arguments of the routine's own calls
+//     the caught exception   where a landing block cannot name the handler's variable itself
 //     the result
 //     the locals             with the homes of the parameters; not cleared
 //     padding
 //     the saved registers    the floating ones, and then the general ones, each from the lowest in use up to number 31
 #include <algorithm>
+#include <utility>
 
 #include "codegen/ppc/CGPPC.h"
 
@@ -17,6 +19,10 @@ namespace {
 // A callee may keep the eight argument registers there, whatever it was passed.
 constexpr int32_t kLeastParameterArea = 32;
 constexpr int32_t kFrameAlignment = 16;
+constexpr int32_t kCaughtSlotSize = sizeof(uint32_t);
+
+// The low half of an address is read with its sign, so the high half makes up for it.
+constexpr int32_t HighHalf(int32_t displacement) { return (displacement + 0x8000) >> 16; }
 
 }  // namespace
 
@@ -26,6 +32,7 @@ struct CGPPC::Frame {
     Register firstSavedFloating;
 
     // From r1.
+    int32_t caught = 0;
     int32_t result = 0;
     int32_t locals = 0;
     int32_t size = 0;
@@ -50,12 +57,35 @@ void CGPPC::EndFunction() {
     Verify(routine_.handlersAhead == 0, kUnit, 544);
 }
 
-// A call must know whether a handler is still to come, and the last parameter what lies before it.
+// A call must know whether a handler is still to come, and the last parameter what lies before it. An address in the
+// frame must know whether it may end up too far for one instruction, so the parameter area is foreseen as the calls
+// will find it, and the result and the caught exception are counted as if they were there.
 void CGPPC::ScanRoutine() {
+    ArgumentPosition nextArgument;
+    int32_t parameterArea = kLeastParameterArea;
     for (InstructionIterator next = upcoming_; next != InstructionIterator() && !EndsRoutine(*next); ++next) {
         if (next->opcode == IROpcode::Catch) ++routine_.handlersAhead;
         if (next->opcode == IROpcode::GetP) routine_.parametersLeft.StepOver(next->c);
+        if (next->opcode == IROpcode::PutP) nextArgument.StepOver(next->a);
+        parameterArea = std::max({parameterArea, nextArgument.bytes, ParameterAreaOf(*next)});
+        if (IsCall(*next)) nextArgument = {};
     }
+    routine_.mostBeforeLocals = parameterArea + kCaughtSlotSize + int32_t{sizeof(double)};
+}
+
+// For the very next instruction, whose displacement waits for the layout of the frame. One that may then lie beyond
+// the reach of an instruction gets a high half of its own:
+//
+//     addis r11, r1, <high half>
+//     lwz   rD, <low half>(r11)
+CGPPC::Address CGPPC::FrameAddress(int32_t provisional) {
+    if (StaysNear(provisional)) {
+        RecordFrameSite();
+        return {r1, provisional};
+    }
+    routine_.farFrameSites.push_back({CodeOffset(), provisional});
+    Addis(r11, r1, 0);
+    return {r11, 0};
 }
 
 // The result waits for the epilogue just below the locals, a Single as a Double.
@@ -63,13 +93,12 @@ void CGPPC::GenRval(const IRInstruction& instruction) {
     const bool floating = IsFloatType(instruction.a);
     routine_.resultSize = floating ? sizeof(double) : sizeof(int32_t);
     Register value = LoadOperand(instruction.a);
-    RecordFrameSite();
-    EmitMove(floating ? kStoreDouble : kStoreWord, value, {r1, kLinkageSize - routine_.resultSize});
+    EmitMove(floating ? kStoreDouble : kStoreWord, value, FrameAddress(kLinkageSize - routine_.resultSize));
 }
 
 void CGPPC::GenRetrn() {
     const Frame frame = LayOutFrame();
-    if (!Verify(static_cast<bool>(currentCode_), kUnit) || !FitsDisplacement(frame.size)) return;
+    if (!Verify(static_cast<bool>(currentCode_), kUnit)) return;
 
     CompleteFrameSites(frame);
     EmitPrologue(frame);
@@ -91,7 +120,8 @@ CGPPC::Frame CGPPC::LayOutFrame() const {
     };
 
     Frame frame = {firstInUse(routine_.general), firstInUse(routine_.floating)};
-    frame.result = kLinkageSize + std::max(routine_.parameterArea, kLeastParameterArea);
+    frame.caught = kLinkageSize + std::max(routine_.parameterArea, kLeastParameterArea);
+    frame.result = frame.caught + (routine_.hasCaughtSlot ? kCaughtSlotSize : 0);
     frame.locals = frame.result + routine_.resultSize;
     const int32_t savedBytes = -frame.PlaceOfFloating(frame.firstSavedFloating);
     frame.size = (frame.locals + FrameSize() + savedBytes + kFrameAlignment - 1) / kFrameAlignment * kFrameAlignment;
@@ -105,6 +135,12 @@ void CGPPC::CompleteFrameSites(const Frame& frame) {
         if (!Verify(displacement > 0, kUnit, 2658) || !FitsDisplacement(displacement)) return;
         PatchHalf(site + sizeof provisional, displacement);
     }
+    for (auto [site, provisional] : routine_.farFrameSites) {
+        const int32_t displacement = provisional + frame.locals - kLinkageSize;
+        PatchHalf(site + sizeof(uint16_t), HighHalf(displacement));
+        PatchHalf(site + kWordLength + sizeof(uint16_t), displacement);
+    }
+    for (uint32_t site : routine_.caughtSites) PatchHalf(site, frame.caught);
 }
 
 void CGPPC::EmitPrologue(const Frame& frame) {
@@ -121,7 +157,13 @@ void CGPPC::EmitPrologue(const Frame& frame) {
         prologue_.Mfcr(r0);
         prologue_.Stw(r0, r1, kSavedConditionRegister);
     }
-    prologue_.Stwu(r1, r1, -frame.size);
+    if (std::in_range<int16_t>(frame.size)) {
+        prologue_.Stwu(r1, r1, -frame.size);
+    } else {
+        prologue_.Lis(r0, -frame.size >> 16);
+        prologue_.Ori(r0, r0, -frame.size);
+        prologue_.Stwux(r1, r1, r0);
+    }
 
     // Landing code reloads r2 even after a call within the program, which passes no glue that would have saved it.
     if (routine_.hasLandingBlocks) prologue_.Stw(r2, r1, kSavedDataBlock);
@@ -130,7 +172,7 @@ void CGPPC::EmitPrologue(const Frame& frame) {
 void CGPPC::EmitEpilogue(const Frame& frame) {
     if (routine_.resultSize == sizeof(int32_t)) Lwz(r3, r1, frame.result);
     if (routine_.resultSize == sizeof(double)) Lfd(f1, r1, frame.result);
-    Addi(r1, r1, frame.size);
+    std::in_range<int16_t>(frame.size) ? Addi(r1, r1, frame.size) : Lwz(r1, r1, 0);  // the back chain
     if (routine_.conditionRegisterUsed) {
         Lwz(r0, r1, kSavedConditionRegister);
         Mtcr(r0);

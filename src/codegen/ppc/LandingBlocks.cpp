@@ -37,8 +37,33 @@ void CGPPC::EmitTryLandingBlock() {
 void CGPPC::GenCatch(const IRInstruction& instruction) {
     if (instruction.c != NilOperand) GenJump(instruction);
     ForgetRegisters();
-    PatchTryLandingBlocks(instruction.a);
+    Operand variable = instruction.a;
+    if (variable != NilOperand && IsLocal(variable) && !StaysNear(ProvisionalDisplacement(*variable->owner))) {
+        CatchIntoFarVariable(*variable->owner);
+    } else {
+        PatchTryLandingBlocks(variable);
+    }
     if (Verify(routine_.handlersAhead > 0, kUnit, 2846)) --routine_.handlersAhead;
+}
+
+// A landing block names a variable with a halfword, which does not reach far into a large frame. There the raise
+// leaves the exception in a slot near the linkage area, and the handler moves it on:
+//
+//              b     over            the code that falls into the handler has caught nothing
+//     handler: lwz   r0, <slot>(r1)
+//              addis r11, r1, <high half>
+//              stw   r0, <low half>(r11)
+//     over:
+void CGPPC::CatchIntoFarVariable(const SymbolEntry& variable) {
+    constexpr int32_t kOverMove = 4 * kWordLength;
+    B(kOverMove);
+    routine_.hasCaughtSlot = true;
+    for (uint32_t block : routine_.landingSites) routine_.caughtSites.push_back(block + kVariableOffset);
+    PatchTryLandingBlocks(NilOperand);
+
+    routine_.caughtSites.push_back(CodeOffset() + sizeof(uint16_t));
+    Lwz(r0, r1, 0);
+    EmitMove(kStoreWord, r0, FrameAddress(ProvisionalDisplacement(variable)));
 }
 
 // The handler begins at the current offset.

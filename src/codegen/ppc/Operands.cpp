@@ -1,7 +1,7 @@
 // Moving operands between their homes and the registers.
 //
 //     a global    d(r2), where the linker fills in d
-//     a local     d(r1), where d is completed with the frame
+//     a local     d(r1), where d is completed with the frame; far into a large one, d(r11) after addis r11, r1
 //     a field     (field base + offset)(current object)
 //
 // Allocating a register reserves nothing, so a handler loads all its operands first. Their registers are then the most
@@ -107,8 +107,7 @@ CGPPC::Address CGPPC::AddressOf(const SymbolEntry& variable) {
         AddGlobalFixup(variable, 0);
         return {r2, 0};
     }
-    RecordFrameSite();
-    return {r1, ProvisionalDisplacement(variable)};
+    return FrameAddress(ProvisionalDisplacement(variable));
 }
 
 CGPPC::Address CGPPC::AddressOfField(const SymbolEntry& field) {

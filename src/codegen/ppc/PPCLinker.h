@@ -19,6 +19,7 @@ public:
 
 private:
     void AddPointerGlue() override;
+    bool TakesLongOffset(const Fixup& fixup) const override;
     void LayOutRoutineSlot(const Fixup& fixup) override;
     void AppendStub(const CountedString& routine) override;
     void PatchCall(const Fixup& fixup, uint32_t target) override;

@@ -28,15 +28,15 @@ constexpr int32_t AsRegister(PPCOpWriter::ConditionField field) { return field *
 }  // namespace
 
 void PPCOpWriter::Clear() {
-    length_ = 0;
+    buffer_.clear();
     overflowed_ = false;
 }
 
 void PPCOpWriter::EmitWord(uint32_t word) {
-    overflowed_ = overflowed_ || !Verify(size_ - length_ >= sizeof word, kUnit, 662);
+    overflowed_ = overflowed_ || !Verify(size_ - Length() >= sizeof word, kUnit, 662);
     if (overflowed_) return;
-    Write(length_, sizeof word, word);
-    length_ += sizeof word;
+    buffer_.resize(Length() + sizeof word);
+    Write(Length() - sizeof word, sizeof word, word);
 }
 
 uint32_t PPCOpWriter::ReadWord(uint32_t offset) const {
@@ -55,7 +55,7 @@ void PPCOpWriter::PatchHalf(uint32_t offset, uint16_t value) {
 }
 
 bool PPCOpWriter::IsWritten(uint32_t offset, uint32_t width, int checkLine) const {
-    return Verify(uint64_t{offset} + width <= length_, kUnit, checkLine);
+    return Verify(uint64_t{offset} + width <= Length(), kUnit, checkLine);
 }
 
 void PPCOpWriter::Write(uint32_t offset, uint32_t width, uint32_t value) {
@@ -104,12 +104,13 @@ void PPCOpWriter::Blr() { FormXL(19, BranchIf::Always, 16); }
 
 void PPCOpWriter::Add(Register rD, Register rA, Register rN) { FormXO(31, rD, rA, rN, 266); }
 void PPCOpWriter::Addi(Register rD, Register rA, int32_t imm) { FormD(14, rD, rA, imm); }
+void PPCOpWriter::Addis(Register rD, Register rA, int32_t imm) { FormD(15, rD, rA, imm); }
 void PPCOpWriter::Cmpw(ConditionField crfD, Register rA, Register rN) { FormX(31, AsRegister(crfD), rA, rN, 0); }
 void PPCOpWriter::Cmpwi(ConditionField crfD, Register rA, int32_t imm) { FormD(11, AsRegister(crfD), rA, imm); }
 void PPCOpWriter::Divw(Register rD, Register rA, Register rN) { FormXO(31, rD, rA, rN, 491); }
 void PPCOpWriter::La(Register rD, Register rA, int32_t d) { Addi(rD, rA, d); }
 void PPCOpWriter::Li(Register rD, int32_t imm) { Addi(rD, 0, imm); }
-void PPCOpWriter::Lis(Register rD, int32_t imm) { FormD(15, rD, 0, imm); }
+void PPCOpWriter::Lis(Register rD, int32_t imm) { Addis(rD, 0, imm); }
 void PPCOpWriter::Mullw(Register rD, Register rA, Register rN) { FormXO(31, rD, rA, rN, 235); }
 void PPCOpWriter::Neg(Register rD, Register rA) { FormXO(31, rD, rA, 0, 104); }
 void PPCOpWriter::Nop() { Ori(0, 0, 0); }
@@ -157,6 +158,7 @@ void PPCOpWriter::Stfsx(Register frS, Register rA, Register rN) { FormX(31, frS,
 void PPCOpWriter::Stmw(Register rS, Register rA, int32_t d) { FormD(47, rS, rA, d); }
 void PPCOpWriter::Stw(Register rS, Register rA, int32_t d) { FormD(36, rS, rA, d); }
 void PPCOpWriter::Stwu(Register rS, Register rA, int32_t d) { FormD(37, rS, rA, d); }
+void PPCOpWriter::Stwux(Register rS, Register rA, Register rN) { FormX(31, rS, rA, rN, 183); }
 void PPCOpWriter::Stwx(Register rS, Register rA, Register rN) { FormX(31, rS, rA, rN, 151); }
 
 }  // namespace qz

@@ -1,12 +1,13 @@
 // The PowerPC instruction encoder: one method, one big-endian word in a buffer of fixed size.
 //
 // It makes no choices and checks no operand: a value that is too wide is cut to its field. So Lis and Ori can both be
-// handed more than their 16 bits, and whoever computes a displacement must see that it fits.
+// handed more than their 16 bits, and whoever computes a displacement must see that it fits. The buffer grows as it
+// fills, up to the size that it was made with.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
+#include <vector>
 
 namespace qz {
 
@@ -30,13 +31,13 @@ public:
     static constexpr uint32_t kNearBranchMask = 0xFFFC;     // of Bc
     static constexpr uint32_t kFarBranchMask = 0x03FFFFFC;  // of B and Bl
 
-    explicit PPCOpWriter(uint32_t size) : buffer_(std::make_unique_for_overwrite<uint8_t[]>(size)), size_(size) {}
+    explicit PPCOpWriter(uint32_t size) : size_(size) {}
 
-    uint32_t Length() const { return length_; }
-    std::span<const uint8_t> Bytes() const { return {buffer_.get(), length_}; }
+    uint32_t Length() const { return buffer_.size(); }
+    std::span<const uint8_t> Bytes() const { return buffer_; }
     void Clear();
 
-    // The buffer never grows. The first word that does not fit is reported, and it and those after it are dropped.
+    // The first word past the size is reported, and it and those after it are dropped. Throws std::bad_alloc.
     void EmitWord(uint32_t word);
     bool HasOverflowed() const { return overflowed_; }
 
@@ -53,6 +54,7 @@ public:
 
     void Add(Register rD, Register rA, Register rN);
     void Addi(Register rD, Register rA, int32_t imm);
+    void Addis(Register rD, Register rA, int32_t imm);  // rD = rA + (imm << 16)
     void Cmpw(ConditionField crfD, Register rA, Register rN);
     void Cmpwi(ConditionField crfD, Register rA, int32_t imm);
     void Divw(Register rD, Register rA, Register rN);
@@ -106,6 +108,7 @@ public:
     void Stmw(Register rS, Register rA, int32_t d);
     void Stw(Register rS, Register rA, int32_t d);
     void Stwu(Register rS, Register rA, int32_t d);
+    void Stwux(Register rS, Register rA, Register rN);
     void Stwx(Register rS, Register rA, Register rN);
 
 private:
@@ -125,9 +128,8 @@ private:
     bool IsWritten(uint32_t offset, uint32_t width, int checkLine) const;
     void Write(uint32_t offset, uint32_t width, uint32_t value);
 
-    std::unique_ptr<uint8_t[]> buffer_;
+    std::vector<uint8_t> buffer_;
     uint32_t size_;
-    uint32_t length_ = 0;
     bool overflowed_ = false;
 };
 

@@ -12,6 +12,7 @@ using enum IROpcode;
 using enum TypeKind;
 
 constexpr uint32_t kJumpOverLandingBlock = 0x48000018;
+constexpr uint32_t kJumpOverIsland = 0x48000008;
 
 Words LastRoutine(const SmartRef<CompiledProgram>& program) { return WordsOf(program->codeObjects.Last()->Bytes()); }
 
@@ -60,6 +61,28 @@ TEST(PPCGenerator, SavesWhatARoutineUsesAndTellsTheDebuggerWhereItsLocalsAre) {
     EXPECT_EQ(*symbols->frameBases.Find("F"), 60);
 }
 
+// The locals begin 56 bytes up the frame, so the last of these lies at 40,056.
+TEST(PPCGenerator, ReachesFarIntoALargeFrameWithAHighHalf) {
+    IRBuilder ir;
+    ir.Store(ir.Int(1), ir.Local(Integer));
+    for (int bytes = 4; bytes < 40'000; bytes += 4) ir.Local(Integer);
+    ir.Store(ir.Int(1), ir.Local(Integer));
+    const Words expected = {
+        0xBFE1FFFC,  // stmw  r31, -4(r1)
+        0x3C00FFFF,  // lis   r0, -1
+        0x60006380,  // ori   r0, r0, 0x6380
+        0x7C21016E,  // stwux r1, r1, r0: a frame of 40,064 bytes
+        0x3BE00001,  // li    r31, 1
+        0x93E10038,  // stw   r31, 56(r1)
+        0x3D610001,  // addis r11, r1, 1
+        0x93EB9C78,  // stw   r31, -25480(r11)
+        0x80210000,  // lwz   r1, 0(r1)
+        0xBBE1FFFC,  // lmw   r31, -4(r1)
+        0x4E800020,  // blr
+    };
+    EXPECT_EQ(LastRoutine(GeneratePowerPC(ir)), expected);
+}
+
 TEST(PPCGenerator, GivesALandingBlockToEachCoveredCallThatMayRaise) {
     IRBuilder ir;
     ir.Call(IntrinsicId::LockString);
@@ -83,32 +106,43 @@ TEST(PPCGenerator, GivesALandingBlockToEachCoveredCallThatMayRaise) {
     EXPECT_EQ(blocks, expected);
 }
 
+// Branches that wait for one label, as the cases of a Select do for its end, share their islands, however far they go.
+TEST(PPCGenerator, GrowsARoutineAndTakesManyBranchesToOneLabelByOneIsland) {
+    constexpr int kBranches = 3600, kPadding = 140'000;
+    IRBuilder ir;
+    Operand end = ir.NewLabel();
+    for (int i = 0; i < kBranches; ++i) ir.Emit(IfEQi, IntegerZero, IntegerOne, end);
+    for (int i = 0; i < kPadding; ++i) ir.Emit(NoOp);
+    ir.Emit(Label, end);
+
+    SmartRef<CompiledProgram> program = GeneratePowerPC(ir);
+    ASSERT_TRUE(program);
+    const Words code = LastRoutine(program);
+    EXPECT_GT(code.size() * sizeof(uint32_t), 512u * 1024);
+
+    // One for each 28 KiB or so of the way, where an island for each branch would come to 70,000.
+    const auto islands = std::ranges::count(code, kJumpOverIsland);
+    EXPECT_GE(islands, 18);
+    EXPECT_LE(islands, 22);
+}
+
 TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
     const struct {
         const char* what;
         Reports reports;
         void (*build)(IRBuilder&);
     } rows[] = {
-        {"a frame of 32,768 bytes", FailedCheck("CGPPC", 2658),
-         [](IRBuilder& ir) {
-             ir.Store(ir.Int(1), ir.Local(Integer));
-             for (int bytes = 4; bytes < 32'708; bytes += 4) ir.Local(Integer);
-         }},
         {"a field at 32,768", FailedCheck("CGPPC", 2658),
          [](IRBuilder& ir) {
              ir.Emit(SetMe, ir.Local(Object), ir.Int(32'768));
              ir.Store(ir.Int(1), ir.Field(Integer));
          }},
-        {"a routine of over 512 KiB", FailedCheck("PPCOpWriter", 662),
+        {"islands that crowd each other", FailedCheck("CGPPC", 1376),
          [](IRBuilder& ir) {
-             for (int i = 0; i < 128 * 1024; ++i) ir.Emit(NoOp);
-         }},
-        {"islands that crowd each other", FailedCheck("PPCOpWriter", 662),
-         [](IRBuilder& ir) {
-             Operand end = ir.NewLabel();
-             for (int i = 0; i < 3600; ++i) ir.Emit(IfEQi, IntegerZero, IntegerOne, end);
+             std::vector<Operand> labels;
+             for (int i = 0; i < 3600; ++i) ir.Emit(IfEQi, IntegerZero, IntegerOne, labels.emplace_back(ir.NewLabel()));
              for (int i = 0; i < 1000; ++i) ir.Emit(NoOp);
-             ir.Emit(Label, end);
+             for (Operand label : labels) ir.Emit(Label, label);
          }},
         {"a label that is never placed", FailedCheck("CGPPC", 542),
          [](IRBuilder& ir) { ir.Emit(Jump, NilOperand, NilOperand, ir.NewLabel()); }},

@@ -64,6 +64,18 @@ TEST(PPCLinker, GivesNoProgramWhenAnOffsetDoesNotFit) {
     }
 }
 
+// The stub of a routine that is first called after them still reads its slot with a short offset.
+TEST(PPCLinker, PutsStringsWithLongOffsetsAfterTheOtherSlots) {
+    for (bool longStringOffsets : {false, true}) {
+        IRBuilder ir;
+        Operand text = ir.Local(String);
+        for (int i = 0; i < 8192; ++i) ir.Store(ir.Text(IntegerToString(i)), text);
+        ir.Store(IntegerOne, ir.Global(Integer));
+        ir.Call("Outside");
+        EXPECT_EQ(Link(GeneratePowerPC(ir, {false, longStringOffsets})) != nullptr, longStringOffsets);
+    }
+}
+
 TEST(PPCLinker, GivesNoProgramWhenACallCannotReach) {
     IRBuilder ir;
     ir.Call("Outside");

@@ -244,6 +244,88 @@ TEST(PPCScripts, DeliversTenIntegersAndNineteenDoubles) {
     EXPECT_EQ(received, expected);
 }
 
+// Past 32 KiB of locals a displacement from r1 no longer fits an instruction, nor the variable of a handler the
+// halfword of a landing block. Passes has only its default handler, which catches in order to release the locals, and
+// which its normal path runs through after a raise has left an exception where the second call's frame lies.
+TEST(PPCScripts, AFrameLargerThanAnOffsetReaches) {
+    std::string locals;
+    for (int i = 1; i <= 5200; ++i) {
+        locals += (i % 100 == 1 ? "\nDim d" : ", d") + std::to_string(i) + (i % 100 == 0 ? " As Double" : "");
+    }
+    ExpectOnBothTargets(R"(
+        Class Trouble
+            Inherits RuntimeException
+            Dim code As Integer
+        End Class
+        Sub RaiseTrouble(code As Integer)
+            Dim t As Trouble
+            t = New Trouble
+            t.code = code
+            Raise t
+        End Sub
+        Sub Twice(ByRef d As Double)
+            d = d * 2
+        End Sub
+        Function Far(x As Double) As Double)" +
+                            locals + R"(
+            Dim s As String
+            d1 = x
+            d5200 = d1 + 10
+            Twice(d5200)
+            s = Str(d5200)
+            RaiseTrouble(7)
+            Return 0
+        Exception e As Trouble
+            Print s + " " + Str(e.code)
+            Return d5200
+        End Function
+        Sub Passes(fail As Boolean))" +
+                            locals + R"(
+            If fail Then RaiseTrouble(8)
+        End Sub
+        Sub Outer(fail As Boolean)
+            Passes(fail)
+            Print "quiet"
+        Exception e As Trouble
+            Print "passed " + Str(e.code)
+        End Sub
+        Print Str(Far(10.5))
+        Outer(True)
+        Outer(False))",
+                        "41 7 41 passed 8 quiet");
+}
+
+// Past 512 KiB of code, with the loop's branches far beyond the reach of a conditional one. A copy takes one word, and
+// an addition a temporary of the frame.
+TEST(PPCScripts, ARoutineLongerThanHalfAMebibyte) {
+    std::string body;
+    for (int i = 1; i <= 150'000; ++i) body += i % 1000 ? "m = n\n" : "n = n + 1\n";
+    ExpectOnBothTargets("Sub Long()\nDim i, m, n As Integer\nFor i = 1 To 3\n" + body +
+                            "Next\nPrint Str(m) + \" \" + Str(n)\nEnd Sub\nLong",
+                        "449 450");
+}
+
+// Each case ends in a jump to the end, and all those jumps wait for it at once.
+TEST(PPCScripts, ASelectOfMoreCasesThanIslandsCouldServeOneByOne) {
+    std::string cases;
+    for (int i = 1; i <= 5000; ++i) cases += "Case " + std::to_string(i) + "\nn = " + std::to_string(i) + "\n";
+    ExpectOnBothTargets("Sub S(k As Integer)\nDim n As Integer\nSelect Case k\n" + cases +
+                            "End Select\nPrint Str(n)\nEnd Sub\nS(1)\nS(4999)\nS(5001)",
+                        "1 4999 0");
+}
+
+TEST(PPCScripts, ManyStringConstantsLinkWithLongOffsets) {
+    constexpr int kCount = 8191;
+    std::string source, expected;
+    for (int i = 1; i <= kCount; ++i) {
+        source += "Print \"s" + std::to_string(i) + "\"\n";
+        expected += (i > 1 ? " s" : "s") + std::to_string(i);
+    }
+    PowerPCRunner runner;
+    runner.options = {false, true};
+    EXPECT_EQ(Joined(runner.Run(source).printed), expected);
+}
+
 TEST(PPCScripts, LongOffsetsAreTheCallersChoice) {
     const std::string source =
         "Class C\nSub Speak()\nPrint \"text\"\nEnd Sub\nEnd Class\nDim c1 As C\nc1 = New C\nc1.Speak";
