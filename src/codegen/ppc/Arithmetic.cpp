@@ -1,5 +1,5 @@
-// Arithmetic, comparisons and conversions. Integer arithmetic wraps, and nothing here can trap: where divw has no
-// answer, as for a divisor of 0, the quotient is whatever the processor leaves.
+// Arithmetic, comparisons and conversions. Integer arithmetic wraps, and nothing here can trap. Where the processor
+// leaves a result undefined, as for a divisor of 0, the code gives what a script sees on IA-32.
 #include "codegen/ppc/CGPPC.h"
 
 namespace qz {
@@ -11,6 +11,9 @@ constexpr uint32_t kSignBit = 0x80000000;
 
 // The architecture counts bits from the top.
 constexpr int32_t kLowestBit = 31;
+
+// From a conditional branch, over the one instruction behind it.
+constexpr int32_t kOverOneInstruction = 2 * PPCOpWriter::kWordLength;
 
 }  // namespace
 
@@ -31,6 +34,24 @@ void CGPPC::GenSubI(const IRInstruction& instruction) {
     auto [left, right] = LoadPair(instruction);
     Register result = AllocateRegister(Bank::General);
     Subf(result, right, left);
+    StoreOperand(result, instruction.c);
+}
+
+// divw leaves the quotient undefined for a divisor of 0, where the language wants 0:
+//
+//     divw  d, a, b
+//     cmpwi cr0, b, 0
+//     bne   done
+//     li    d, 0
+// done:
+void CGPPC::GenDivI(const IRInstruction& instruction) {
+    auto [dividend, divisor] = LoadPair(instruction);
+    Register result = AllocateRegister(Bank::General);
+    Divw(result, dividend, divisor);
+    routine_.conditionRegisterUsed = true;
+    Cmpwi(cr0, divisor, 0);
+    Bc(BranchIf::Clear, ConditionBit::Equal, kOverOneInstruction);
+    Li(result, 0);
     StoreOperand(result, instruction.c);
 }
 
