@@ -41,8 +41,19 @@ protected:
 
 // Where the two processors' instructions disagree, the answers are IA-32's.
 TEST_F(PPCExecution, ComputesWhatIA32Computes) {
-    Shown expected = {INT32_MAX, INT32_MIN};
-    for (double beyond : {1e10, -1e10}) Show(Compute(DtoI, Double(beyond), NilOperand, kInteger));
+    const struct {
+        double value;
+        double integer;
+    } conversions[] = {
+        {3e10, INT32_MIN},         {INFINITY, INT32_MIN},      {2147483648.0, INT32_MIN},
+        {2147483647.9, INT32_MAX}, {-2147483648.9, INT32_MIN}, {-1e10, INT32_MIN},
+        {-INFINITY, INT32_MIN},    {NAN, INT32_MIN},           {-2.9, -2},
+    };
+    Shown expected;
+    for (const auto& [value, integer] : conversions) {
+        Show(Compute(DtoI, Double(value), NilOperand, kInteger));
+        expected.push_back(integer);
+    }
     for (int32_t dividend : {7, -7, INT32_MIN}) {
         Operand zero = Store(Int(0), Local(kInteger));
         Show(Compute(DivI, Int(dividend), zero, kInteger));
