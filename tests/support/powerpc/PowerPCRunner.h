@@ -9,6 +9,7 @@
 // provides the routines.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ public:
         int unhandled = 0;  // exceptions
     };
 
+    struct ReportedError {
+        int line = 0;  // counted from 1
+        int number = 0;
+
+        bool operator==(const ReportedError&) const = default;
+    };
+
     PowerPCRunner();
     PowerPCRunner(const PowerPCRunner&) = delete;
 
@@ -46,8 +54,13 @@ public:
             {reinterpret_cast<void*>(machine_.AddRoutine(function)), declaration, ImportKind::Function, nullptr});
     }
 
+    // The host's built-in functions, each through the entry that `find` gives for its name, in place of the stand-in
+    // Str. One that the host lacks stays undeclared, as in the plug-in.
+    void ImportBuiltins(const std::function<host::HostFunction(const std::string&)>& find);
+
     // These throw std::runtime_error, which says why, when a script does not compile, link or run to its end.
     SmartRef<CompiledProgram> Compile(const std::string& source);
+    const std::vector<ReportedError>& CompileErrors() const { return compileErrors_; }  // of the last compile
     Outcome Run(const SmartRef<CompiledProgram>& program);
     Outcome Run(const std::string& source) { return Run(Compile(source)); }
 
@@ -79,6 +92,8 @@ private:
     PowerPCMachine machine_;
     runtime::RuntimeSymbolTable table_;
     Imports imports_;
+
+    std::vector<ReportedError> compileErrors_;
 
     // Of the run in hand.
     Outcome outcome_;

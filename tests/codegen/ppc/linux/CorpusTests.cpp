@@ -1,0 +1,201 @@
+// Every script of the corpus through both generators. What it prints, how many exceptions reach the host and which
+// compile errors it has must be the same, except for the scripts listed here, which need what a PowerPC run lacks.
+// A listed script that comes to run alike fails, so that the list stays true.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "standin/host/Host.h"
+#include "standin/host/Script.h"
+#include "support/ScriptCorpus.h"
+#include "support/powerpc/PowerPCRunner.h"
+
+namespace qz::test {
+namespace {
+
+struct Unfit {
+    const char* script;  // topic/name
+    const char* reason;
+};
+
+// What the PowerPC run lacks.
+constexpr char kDestructors[] = "destructors, which never run: the run frees no object";
+constexpr char kVariants[] = "Variants, whose routines the run does not have";
+constexpr char kRedim[] = "Redim, whose routine the run does not have";
+constexpr char kArrayMethods[] =
+    "the array methods Append, Insert, Remove or Sort, whose routines the run does not have";
+constexpr char kColorParts[] = "the parts of a Color, whose routines the run does not have";
+constexpr char kBoundOfADimension[] = "Ubound of a given dimension, whose routine the run does not have";
+
+constexpr Unfit kNotOnPowerPC[] = {
+    {"arrays/exceptions", kArrayMethods},
+    {"arrays/methods", kArrayMethods},
+    {"arrays/redim", kRedim},
+    {"arrays/redim_empty", kRedim},
+    {"builtins/colors", kColorParts},
+    {"calls/byref_passed_on", kVariants},
+    {"calls/extends", kColorParts},
+    {"calls/overloads", kVariants},
+    {"calls/receiver_lifetime", kDestructors},
+    {"calls/results_of_earlier_passes", kDestructors},
+    {"classes/casts", kVariants},
+    {"classes/destructors", kDestructors},
+    {"classes/fields", kColorParts},
+    {"classes/operator_compare", kRedim},
+    {"classes/type_tests", kVariants},
+    {"classes/variant_as_a_class", kVariants},
+    {"classes/without_nil_checks", "the host's wait cursor, whose entries the run does not have"},
+    {"colors/components", kColorParts},
+    {"conversions/operator_convert", kVariants},
+    {"declarations/dim_and_const", kBoundOfADimension},
+    {"directives/hidden_classes", kVariants},
+    {"exceptions/faults", kVariants},
+    {"exceptions/raising_destructors", kDestructors},
+    {"exceptions/retry", kDestructors},
+    {"exceptions/unhandled", kDestructors},
+    {"exceptions/unwinding", kDestructors},
+    {"flow/for_each", kArrayMethods},
+    {"flow/select", kRedim},
+    {"lifetime/cleared_during_comparison", kDestructors},
+    {"lifetime/destructor_raises", kRedim},
+    {"lifetime/destructor_resizes", kArrayMethods},
+    {"lifetime/failed_new", "an object too large for memory, which ends the run, whose memory is small"},
+    {"lifetime/held_during_store", kDestructors},
+    {"lifetime/long_chain", kDestructors},
+    {"lifetime/program_end", kDestructors},
+    {"lifetime/refilled", kDestructors},
+    {"lifetime/released_fields", kDestructors},
+    {"lifetime/resurrection", kDestructors},
+    {"lifetime/scopes", kArrayMethods},
+    {"modules/members", kArrayMethods},
+    {"names/member_of_a_moving_element", kRedim},
+    {"operators/concatenation", kVariants},
+    {"routines/parameters", kArrayMethods},
+    {"routines/result_survives_destructors", kDestructors},
+    {"routines/results", kVariants},
+    {"variants/mismatch", kVariants},
+    {"variants/round_trip", kVariants},
+    {"examples/thermostat", kVariants},
+    {"examples/word_count", kArrayMethods},
+    {"errors/line94", kRedim},
+    {"language/line149", kArrayMethods},
+    {"language/line178", kDestructors},
+    {"language/line254", kVariants},
+    {"language/line355", kVariants},
+};
+
+// Listed, and so slow on PowerPC that it is not run there: each of its calls of the run crosses to the emulator.
+constexpr const char* kTooSlowOnPowerPC[] = {"lifetime/long_chain"};
+
+struct Account {
+    std::vector<std::string> printed;
+    int unhandled = 0;
+    std::vector<PowerPCRunner::ReportedError> errors;
+    std::string failure;  // why it did not link or run, on PowerPC
+
+    bool operator==(const Account&) const = default;
+};
+
+void PrintTo(const Account& account, std::ostream* out) {
+    for (const std::string& line : account.printed) *out << "\n    " << line;
+    *out << "\n    (" << account.unhandled << " unhandled";
+    for (const auto& [line, number] : account.errors) *out << ", error " << number << " in line " << line;
+    if (!account.failure.empty()) *out << ", " << account.failure;
+    *out << ")";
+}
+
+Account OnIA32(const std::string& source) {
+    standin::Script script(source);
+    script.Run();
+    Account account;
+    account.printed = script.Printed();
+    account.unhandled = static_cast<int>(script.Unhandled().size());
+    for (const standin::ScriptError& error : script.CompileErrors())
+        account.errors.push_back({error.line, error.number});
+    return account;
+}
+
+// The routines that neither the program nor the run has, which is the usual reason for not linking.
+std::string MissingRoutines(const CompiledProgram& program, const PowerPCRunner& runner) {
+    std::set<std::string> routines, missing;
+    for (const SmartRef<CodeObject>& code : program.codeObjects) routines.insert(std::string(code->name.View()));
+    for (const SmartRef<CodeObject>& code : program.codeObjects) {
+        for (const Fixup& fixup : code->fixups) {
+            const std::string name(fixup.name.View());
+            if (fixup.NamesRoutine() && !routines.contains(name) && !runner.Table().Lookup(fixup.name))
+                missing.insert(name);
+        }
+    }
+    std::string text;
+    for (const std::string& name : missing) text += " " + name;
+    return text.empty() ? text : "; it lacks" + text;
+}
+
+Account OnPowerPC(const std::string& source, const standin::Host& host) {
+    PowerPCRunner runner;
+    runner.ImportBuiltins([&](const std::string& name) { return host.FindEntry(name); });
+    Account account;
+    SmartRef<CompiledProgram> program;
+    try {
+        program = runner.Compile(source);
+        const PowerPCRunner::Outcome outcome = runner.Run(program);
+        account.printed = outcome.printed;
+        account.unhandled = outcome.unhandled;
+    } catch (const std::runtime_error& error) {
+        account.errors = runner.CompileErrors();
+        if (account.errors.empty()) account.failure = error.what() + (program ? MissingRoutines(*program, runner) : "");
+    }
+    return account;
+}
+
+const Unfit* FindUnfit(const std::string& name) {
+    const auto* found =
+        std::ranges::find(kNotOnPowerPC, name, [](const Unfit& unfit) { return std::string(unfit.script); });
+    return found == std::end(kNotOnPowerPC) ? nullptr : found;
+}
+
+class OnBothTargets : public testing::Test {
+public:
+    explicit OnBothTargets(CorpusScript script) : script_(std::move(script)) {}
+
+    void TestBody() override {
+        if (std::ranges::find(kTooSlowOnPowerPC, script_.FullName()) != std::end(kTooSlowOnPowerPC)) {
+            GTEST_SKIP() << "too slow on PowerPC";
+        }
+        standin::Host host;
+        host.Load(standin::kScriptPlugin);
+        const Account ia32 = OnIA32(script_.source);
+        const Account powerPC = OnPowerPC(script_.source, host);
+        if (const Unfit* unfit = FindUnfit(script_.FullName())) {
+            EXPECT_NE(powerPC, ia32) << "Listed as needing " << unfit->reason
+                                     << ", but runs alike: take it off the list";
+        } else {
+            EXPECT_EQ(powerPC, ia32);
+        }
+    }
+
+private:
+    CorpusScript script_;
+};
+
+const std::vector<CorpusScript> kCorpus = [] {
+    std::vector<CorpusScript> corpus = ReadScriptCorpus(QZ_SOURCE_FOLDER);
+    for (const CorpusScript& script : corpus) {
+        testing::RegisterTest(("OnBothTargets/" + script.topic).c_str(), script.name.c_str(), nullptr, nullptr,
+                              __FILE__, __LINE__, [=] { return new OnBothTargets(script); });
+    }
+    return corpus;
+}();
+
+TEST(OnBothTargets, ListsOnlyScriptsOfTheCorpus) {
+    for (const Unfit& unfit : kNotOnPowerPC) {
+        EXPECT_TRUE(std::ranges::any_of(kCorpus, [&](const CorpusScript& script) {
+            return script.FullName() == unfit.script;
+        })) << unfit.script;
+    }
+}
+
+}  // namespace
+}  // namespace qz::test
