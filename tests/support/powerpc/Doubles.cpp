@@ -2,6 +2,7 @@
 // generated code, so they are made in the emulator's memory, with the real layouts and in its byte order.
 #include <cstddef>
 
+#include "runtime/Colors.h"
 #include "runtime/Strings.h"
 #include "runtime/text/TextFunctions.h"
 #include "support/powerpc/PowerPCRunner.h"
@@ -20,6 +21,9 @@ constexpr const char* kExceptionClasses[] = {
 uint32_t ElementSize(ElementClass elements) {
     return elements == ElementClass::Double ? sizeof(double) : sizeof(uint32_t);
 }
+
+// Ubound's dimension for the number of dimensions.
+constexpr int32_t kDimensionCountQuery = -1;
 
 uint32_t UpperBoundOffset(uint32_t dimension) { return sizeof(ArrayHeader) + dimension * sizeof(int32_t); }
 
@@ -60,6 +64,33 @@ void PowerPCRunner::ProvideArrays() {
     Provide("RuntimeCreateArray", [this](uint32_t count, ElementClass elements) { return NewArray(count, elements); });
     Provide("RuntimeFindArrayElement", [this](Address array) { return FindElement(array); });
     Provide("RuntimeUbound", [this](Address array) -> uint32_t { return Word(array + UpperBoundOffset(0)); });
+    Provide("RuntimeUbound2Param", [this](Address array, int32_t dimension) -> uint32_t {
+        if (!array) return RaiseNew("NilObjectException");
+        const int32_t count = Word(array + offsetof(ArrayHeader, dimensionCount));
+        if (dimension == kDimensionCountQuery) return count;
+        if (dimension < 1 || dimension > count) return RaiseNew("OutOfBoundsException");
+        return Word(array + UpperBoundOffset(dimension - 1));
+    });
+    // Redim makes the new shape in a second array and exchanges the two.
+    Provide("RuntimeSwapArrays", [this](Address a, Address b) {
+        if (!a || !b) return;
+        auto exchange = [&](uint32_t offset) { std::swap(Word(a + offset), Word(b + offset)); };
+        exchange(offsetof(ArrayHeader, data));
+        exchange(offsetof(ArrayHeader, capacity));
+        for (uint32_t i = 0; i < Word(a + offsetof(ArrayHeader, dimensionCount)); ++i) exchange(UpperBoundOffset(i));
+    });
+}
+
+void PowerPCRunner::ProvideColors() {
+    Provide("readColorRed", readColorRed);
+    Provide("readColorGreen", readColorGreen);
+    Provide("readColorBlue", readColorBlue);
+    Provide("readColorHue", readColorHue);
+    Provide("readColorSaturation", readColorSaturation);
+    Provide("readColorValue", readColorValue);
+    Provide("readColorCyan", readColorCyan);
+    Provide("readColorMagenta", readColorMagenta);
+    Provide("readColorYellow", readColorYellow);
 }
 
 void PowerPCRunner::ProvideExceptions() {

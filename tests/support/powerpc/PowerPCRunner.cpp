@@ -29,6 +29,7 @@ PowerPCRunner::PowerPCRunner() {
     ProvideStrings();
     ProvideObjects();
     ProvideArrays();
+    ProvideColors();
     ProvideExceptions();
 }
 

@@ -4,9 +4,9 @@
 //     runner.Run("Print Str(6 * 7)").printed;      {"42"}
 //
 // There is no run-time library for that processor, so the script runs over doubles. They serve Print and Str, joining
-// and comparing Strings, classes and interfaces, creating and subscripting arrays, and exceptions. Objects and arrays
-// are never freed, so no destructor runs. A script that needs more, such as a Variant, does not link, unless the test
-// provides the routines.
+// and comparing Strings, classes and interfaces, creating, subscripting and resizing arrays, the parts of a Color, and
+// exceptions. Objects and arrays are never freed, so no destructor runs. A script that needs more, such as a Variant,
+// does not link, unless the test provides the routines.
 #pragma once
 
 #include <functional>
@@ -75,6 +75,7 @@ private:
     void ProvideStrings();
     void ProvideObjects();
     void ProvideArrays();
+    void ProvideColors();
     void ProvideExceptions();
 
     Address NewClass(Address superclass, uint32_t methods, uint32_t interfaces, uint32_t events, uint32_t fields);

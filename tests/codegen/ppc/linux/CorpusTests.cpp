@@ -23,33 +23,22 @@ struct Unfit {
 // What the PowerPC run lacks.
 constexpr char kDestructors[] = "destructors, which never run: the run frees no object";
 constexpr char kVariants[] = "Variants, whose routines the run does not have";
-constexpr char kRedim[] = "Redim, whose routine the run does not have";
 constexpr char kArrayMethods[] =
     "the array methods Append, Insert, Remove or Sort, whose routines the run does not have";
-constexpr char kColorParts[] = "the parts of a Color, whose routines the run does not have";
-constexpr char kBoundOfADimension[] = "Ubound of a given dimension, whose routine the run does not have";
 
 constexpr Unfit kNotOnPowerPC[] = {
     {"arrays/exceptions", kArrayMethods},
     {"arrays/methods", kArrayMethods},
-    {"arrays/redim", kRedim},
-    {"arrays/redim_empty", kRedim},
-    {"builtins/colors", kColorParts},
     {"calls/byref_passed_on", kVariants},
-    {"calls/extends", kColorParts},
     {"calls/overloads", kVariants},
     {"calls/receiver_lifetime", kDestructors},
     {"calls/results_of_earlier_passes", kDestructors},
     {"classes/casts", kVariants},
     {"classes/destructors", kDestructors},
-    {"classes/fields", kColorParts},
-    {"classes/operator_compare", kRedim},
     {"classes/type_tests", kVariants},
     {"classes/variant_as_a_class", kVariants},
     {"classes/without_nil_checks", "the host's wait cursor, whose entries the run does not have"},
-    {"colors/components", kColorParts},
     {"conversions/operator_convert", kVariants},
-    {"declarations/dim_and_const", kBoundOfADimension},
     {"directives/hidden_classes", kVariants},
     {"exceptions/faults", kVariants},
     {"exceptions/raising_destructors", kDestructors},
@@ -57,9 +46,8 @@ constexpr Unfit kNotOnPowerPC[] = {
     {"exceptions/unhandled", kDestructors},
     {"exceptions/unwinding", kDestructors},
     {"flow/for_each", kArrayMethods},
-    {"flow/select", kRedim},
     {"lifetime/cleared_during_comparison", kDestructors},
-    {"lifetime/destructor_raises", kRedim},
+    {"lifetime/destructor_raises", kDestructors},
     {"lifetime/destructor_resizes", kArrayMethods},
     {"lifetime/failed_new", "an object too large for memory, which ends the run, whose memory is small"},
     {"lifetime/held_during_store", kDestructors},
@@ -70,7 +58,6 @@ constexpr Unfit kNotOnPowerPC[] = {
     {"lifetime/resurrection", kDestructors},
     {"lifetime/scopes", kArrayMethods},
     {"modules/members", kArrayMethods},
-    {"names/member_of_a_moving_element", kRedim},
     {"operators/concatenation", kVariants},
     {"routines/parameters", kArrayMethods},
     {"routines/result_survives_destructors", kDestructors},
@@ -79,7 +66,6 @@ constexpr Unfit kNotOnPowerPC[] = {
     {"variants/round_trip", kVariants},
     {"examples/thermostat", kVariants},
     {"examples/word_count", kArrayMethods},
-    {"errors/line94", kRedim},
     {"language/line149", kArrayMethods},
     {"language/line178", kDestructors},
     {"language/line254", kVariants},
