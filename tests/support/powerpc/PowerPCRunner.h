@@ -4,7 +4,7 @@
 //     runner.Run("Print Str(6 * 7)").printed;      {"42"}
 //
 // There is no run-time library for that processor, so the script runs over doubles. They serve Print and Str, joining
-// and comparing Strings, classes and interfaces, creating, subscripting and resizing arrays, the parts of a Color, and
+// and comparing Strings, classes and interfaces, arrays with their methods and Redim, the parts of a Color, and
 // exceptions. Objects and arrays are never freed, so no destructor runs. A script that needs more, such as a Variant,
 // does not link, unless the test provides the routines.
 #pragma once
@@ -86,6 +86,12 @@ private:
     bool IsA(Address object, Address record);
     Address NewArray(uint32_t dimensions, runtime::ElementClass elements);
     Address FindElement(Address array);
+    runtime::ElementClass ClassOfElements(Address array);
+    Address InsertElement(Address array, uint32_t index);
+    void RemoveElement(Address array, uint32_t index);
+
+    template <typename Element, typename Less>
+    void SortElements(Address array, Less less);
     void Raise(Address exception);
     Address RaiseNew(const std::string& className);
     BigEndian<uint32_t>& Word(Address address) { return machine_.Word(address); }

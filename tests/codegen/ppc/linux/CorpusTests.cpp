@@ -23,12 +23,10 @@ struct Unfit {
 // What the PowerPC run lacks.
 constexpr char kDestructors[] = "destructors, which never run: the run frees no object";
 constexpr char kVariants[] = "Variants, whose routines the run does not have";
-constexpr char kArrayMethods[] =
-    "the array methods Append, Insert, Remove or Sort, whose routines the run does not have";
+constexpr char kMemory[] = "more memory than there is, which ends the run in place of an exception";
 
 constexpr Unfit kNotOnPowerPC[] = {
-    {"arrays/exceptions", kArrayMethods},
-    {"arrays/methods", kArrayMethods},
+    {"arrays/exceptions", kMemory},
     {"calls/byref_passed_on", kVariants},
     {"calls/overloads", kVariants},
     {"calls/receiver_lifetime", kDestructors},
@@ -45,28 +43,23 @@ constexpr Unfit kNotOnPowerPC[] = {
     {"exceptions/retry", kDestructors},
     {"exceptions/unhandled", kDestructors},
     {"exceptions/unwinding", kDestructors},
-    {"flow/for_each", kArrayMethods},
     {"lifetime/cleared_during_comparison", kDestructors},
     {"lifetime/destructor_raises", kDestructors},
-    {"lifetime/destructor_resizes", kArrayMethods},
-    {"lifetime/failed_new", "an object too large for memory, which ends the run, whose memory is small"},
+    {"lifetime/destructor_resizes", kDestructors},
+    {"lifetime/failed_new", kMemory},
     {"lifetime/held_during_store", kDestructors},
     {"lifetime/long_chain", kDestructors},
     {"lifetime/program_end", kDestructors},
     {"lifetime/refilled", kDestructors},
     {"lifetime/released_fields", kDestructors},
     {"lifetime/resurrection", kDestructors},
-    {"lifetime/scopes", kArrayMethods},
-    {"modules/members", kArrayMethods},
+    {"lifetime/scopes", kVariants},
     {"operators/concatenation", kVariants},
-    {"routines/parameters", kArrayMethods},
     {"routines/result_survives_destructors", kDestructors},
     {"routines/results", kVariants},
     {"variants/mismatch", kVariants},
     {"variants/round_trip", kVariants},
     {"examples/thermostat", kVariants},
-    {"examples/word_count", kArrayMethods},
-    {"language/line149", kArrayMethods},
     {"language/line178", kDestructors},
     {"language/line254", kVariants},
     {"language/line355", kVariants},
