@@ -25,7 +25,10 @@ private:
 }  // namespace
 
 PowerPCRunner::PowerPCRunner() {
-    for (const char* name : {"RuntimeInit", "RuntimeExit", "ZOVAYieldToQZ"}) Provide(name, [] {});
+    for (const char* name :
+         {"RuntimeInit", "RuntimeExit", "ZOVAYieldToQZ", "DisableAutoWaitCursor", "EnableAutoWaitCursor"}) {
+        Provide(name, [] {});
+    }
     ProvideStrings();
     ProvideObjects();
     ProvideArrays();

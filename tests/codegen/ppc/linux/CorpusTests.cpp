@@ -35,7 +35,6 @@ constexpr Unfit kNotOnPowerPC[] = {
     {"classes/destructors", kDestructors},
     {"classes/type_tests", kVariants},
     {"classes/variant_as_a_class", kVariants},
-    {"classes/without_nil_checks", "the host's wait cursor, whose entries the run does not have"},
     {"conversions/operator_convert", kVariants},
     {"directives/hidden_classes", kVariants},
     {"exceptions/faults", kVariants},
