@@ -146,9 +146,8 @@ private:
         return OperandType(operation.op, first, StaticType(operation.operands.back()));
     }
 
-    // A PowerPC saturates, though not in a constant, which the compiler converts.
-    int32_t Truncate(double number, bool isConstant) const {
-        if (program_.processor == Processor::PowerPC && !isConstant && number > kHighestInteger) return kHighestInteger;
+    // Beyond the range, and for a NaN, the lowest Integer, on both processors and in a constant too.
+    int32_t Truncate(double number) const {
         return std::abs(std::trunc(number)) <= kHighestInteger ? static_cast<int32_t>(number) : kLowestInteger;
     }
 
@@ -157,7 +156,7 @@ private:
             return operand.kind == Operand::Kind::Reference ? Result(operand.Read()) : operand;
 
         const double number = AsDouble(operand.Read());
-        if (type == Type::Integer) return Result(Truncate(number, operand.kind == Operand::Kind::Constant));
+        if (type == Type::Integer) return Result(Truncate(number));
         return type == Type::Single ? Result(static_cast<float>(number)) : Result(number);
     }
 

@@ -307,10 +307,6 @@ private:
         }
         Expression left = MakeExpression(type, depth);
         Expression right = MakeExpression(type, depth);
-
-        // On a PowerPC the quotient by zero is undefined.
-        if (op == Operator::Quotient && program_.processor == Processor::PowerPC)
-            right = Around(9, 8, std::move(right));
         return Join(std::move(left), op, std::move(right));
     }
 

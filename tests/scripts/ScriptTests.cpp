@@ -11,16 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 
 #include "standin/host/Host.h"
 #include "standin/host/Script.h"
+#include "support/ScriptCorpus.h"
 
 namespace qz::standin {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Expectations {
     std::string output;
@@ -83,12 +81,6 @@ std::vector<ScriptError> ErrorsByLine(const Script& script) {
     return errors;
 }
 
-struct ScriptCase {
-    std::string topic;
-    std::string name;
-    std::string source;
-};
-
 class ScriptTest : public testing::Test {
 public:
     ScriptTest(std::string source, bool sliced) : source_(std::move(source)), sliced_(sliced) {}
@@ -119,47 +111,10 @@ private:
     bool sliced_;
 };
 
-// Sorted, because every shard must see the same order.
-std::vector<fs::path> FilesUnder(const fs::path& folder, std::string_view extension) {
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.path().extension() == extension) files.push_back(entry.path());
-    }
-    std::ranges::sort(files);
-    return files;
-}
-
-void AddScripts(const fs::path& folder, std::vector<ScriptCase>& cases) {
-    for (const fs::path& path : FilesUnder(folder, ".qzs")) {
-        std::string source = ReadScriptFile(path.string()).value_or("");
-        cases.push_back({path.parent_path().filename().string(), path.stem().string(), source});
-    }
-}
-
-void AddFencedScripts(const fs::path& page, std::vector<ScriptCase>& cases) {
-    std::istringstream lines(ReadScriptFile(page.string()).value_or(""));
-    bool inScript = false;
-    int number = 1;
-    for (std::string line; std::getline(lines, line); ++number) {
-        if (line.starts_with("```")) {
-            inScript = line.starts_with("```basic");
-            if (inScript) cases.push_back({page.stem().string(), "line" + std::to_string(number), ""});
-        } else if (inScript) {
-            cases.back().source += line + '\n';
-        }
-    }
-}
-
-std::vector<ScriptCase> RegisterScripts() {
-    const fs::path root = QZ_SOURCE_FOLDER;
-    std::vector<ScriptCase> cases;
-    AddScripts(root / "tests" / "scripts", cases);
-    AddScripts(root / "examples", cases);
-    AddFencedScripts(root / "README.md", cases);
-    for (const fs::path& page : FilesUnder(root / "docs", ".md")) AddFencedScripts(page, cases);
-
+std::vector<test::CorpusScript> RegisterScripts() {
+    std::vector<test::CorpusScript> cases = test::ReadScriptCorpus(QZ_SOURCE_FOLDER);
     for (bool sliced : {false, true}) {
-        for (const ScriptCase& script : cases) {
+        for (const test::CorpusScript& script : cases) {
             std::string suite = (sliced ? "Sliced/" : "") + script.topic;
             testing::RegisterTest(suite.c_str(), script.name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
                                   [=] { return new ScriptTest(script.source, sliced); });
@@ -168,11 +123,11 @@ std::vector<ScriptCase> RegisterScripts() {
     return cases;
 }
 
-const std::vector<ScriptCase> kCases = RegisterScripts();
+const std::vector<test::CorpusScript> kCases = RegisterScripts();
 
 TEST(Scripts, AreFoundInEveryPlace) {
     for (const char* topic : {"flow", "examples", "README", "language"}) {
-        EXPECT_GT(std::ranges::count(kCases, topic, &ScriptCase::topic), 0) << topic;
+        EXPECT_GT(std::ranges::count(kCases, topic, &test::CorpusScript::topic), 0) << topic;
     }
 }
 

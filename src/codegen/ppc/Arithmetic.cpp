@@ -1,5 +1,6 @@
-// Arithmetic, comparisons and conversions. Integer arithmetic wraps, and nothing here can trap: where divw has no
-// answer, as for a divisor of 0, the quotient is whatever the processor leaves.
+// Arithmetic, comparisons and conversions. Integer arithmetic wraps, and nothing here can trap. Where the processor
+// leaves a result undefined or differs from IA-32, as for a divisor of 0 or a Double out of the Integer range, the
+// code gives what a script sees on IA-32.
 #include "codegen/ppc/CGPPC.h"
 
 namespace qz {
@@ -11,6 +12,12 @@ constexpr uint32_t kSignBit = 0x80000000;
 
 // The architecture counts bits from the top.
 constexpr int32_t kLowestBit = 31;
+
+// The high word of the Double 2^31, the least that is too large for an Integer. Its low word is 0.
+constexpr uint32_t kTwoToThe31High = 0x41E00000;
+
+// From a conditional branch, over the one instruction behind it.
+constexpr int32_t kOverOneInstruction = 2 * PPCOpWriter::kWordLength;
 
 }  // namespace
 
@@ -31,6 +38,24 @@ void CGPPC::GenSubI(const IRInstruction& instruction) {
     auto [left, right] = LoadPair(instruction);
     Register result = AllocateRegister(Bank::General);
     Subf(result, right, left);
+    StoreOperand(result, instruction.c);
+}
+
+// divw leaves the quotient undefined for a divisor of 0, where the language wants 0:
+//
+//     divw  d, a, b
+//     cmpwi cr0, b, 0
+//     bne   done
+//     li    d, 0
+// done:
+void CGPPC::GenDivI(const IRInstruction& instruction) {
+    auto [dividend, divisor] = LoadPair(instruction);
+    Register result = AllocateRegister(Bank::General);
+    Divw(result, dividend, divisor);
+    routine_.conditionRegisterUsed = true;
+    Cmpwi(cr0, divisor, 0);
+    Bc(BranchIf::Clear, ConditionBit::Equal, kOverOneInstruction);
+    Li(result, 0);
     StoreOperand(result, instruction.c);
 }
 
@@ -87,7 +112,17 @@ void CGPPC::GenItoD(const IRInstruction& instruction) {
     StoreOperand(result, instruction.c);
 }
 
-// Towards zero. Unlike on IA-32, what does not fit gives the nearest Integer.
+// Towards zero. What does not fit gives the lowest Integer, as on IA-32 and in constant folding. fctiwz gives that for
+// a NaN and below the range, but the highest Integer above it, so those values are sent to the lowest:
+//
+//     fctiwz t, a
+//     stfd   t, -8(r1)
+//     lwz    d, -4(r1)
+//     f0 = 2^31
+//     fcmpu  cr0, a, f0
+//     blt    done
+//     lis    d, 0x8000
+// done:
 void CGPPC::GenDtoI(const IRInstruction& instruction) {
     Register value = LoadOperand(instruction.a);
     Register result = AllocateRegister(Bank::General);
@@ -96,6 +131,14 @@ void CGPPC::GenDtoI(const IRInstruction& instruction) {
     Stfd(converted, r1, kScratchHigh);
     Lwz(result, r1, kScratchLow);
     ClearRegister(routine_.floating.states[converted]);
+
+    StoreScratchWord(kTwoToThe31High, kScratchHigh);
+    StoreScratchWord(0, kScratchLow);
+    Lfd(f0, r1, kScratchHigh);
+    routine_.conditionRegisterUsed = true;
+    Fcmpu(cr0, value, f0);
+    Bc(BranchIf::Set, ConditionBit::Less, kOverOneInstruction);
+    Lis(result, kSignBit >> 16);
     StoreOperand(result, instruction.c);
 }
 

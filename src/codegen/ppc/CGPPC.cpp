@@ -41,7 +41,7 @@ void CGPPC::Dispatch(const IRInstruction& instruction) {
     case AddI: return GenOperation(instruction, General, &PPCOpWriter::Add);
     case SubI: return GenSubI(instruction);
     case MulI: return GenOperation(instruction, General, &PPCOpWriter::Mullw);
-    case DivI: return GenOperation(instruction, General, &PPCOpWriter::Divw);
+    case DivI: return GenDivI(instruction);
     case Mod: return GenMod(instruction);
     case NegI: return GenNegation(instruction, General, &PPCOpWriter::Neg);
     case AddD: return GenOperation(instruction, Floating, &PPCOpWriter::Fadd);

@@ -185,6 +185,7 @@ private:
     // Arithmetic.cpp
     void GenOperation(const IRInstruction& instruction, Bank bank, Binary operation);
     void GenSubI(const IRInstruction& instruction);
+    void GenDivI(const IRInstruction& instruction);
     void GenMod(const IRInstruction& instruction);
     void GenNegation(const IRInstruction& instruction, Bank bank, Unary negate);
     void GenComparison(const IRInstruction& instruction, Binary compare, Condition condition);

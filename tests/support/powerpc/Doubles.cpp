@@ -1,7 +1,12 @@
 // What stands in for the run-time library. Strings are the real ones. Class records, objects and elements are read by
 // generated code, so they are made in the emulator's memory, with the real layouts and in its byte order.
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
+#include "runtime/Colors.h"
 #include "runtime/Strings.h"
 #include "runtime/text/TextFunctions.h"
 #include "support/powerpc/PowerPCRunner.h"
@@ -21,7 +26,32 @@ uint32_t ElementSize(ElementClass elements) {
     return elements == ElementClass::Double ? sizeof(double) : sizeof(uint32_t);
 }
 
+// Ubound's dimension for the number of dimensions.
+constexpr int32_t kDimensionCountQuery = -1;
+
 uint32_t UpperBoundOffset(uint32_t dimension) { return sizeof(ArrayHeader) + dimension * sizeof(int32_t); }
+
+// An element as its word or two, as the array holds it.
+template <typename Element>
+using BitsOf = std::conditional_t<sizeof(Element) == sizeof(uint64_t), uint64_t, uint32_t>;
+
+template <typename Element>
+uint64_t ToBits(Element element) {
+    if constexpr (std::is_pointer_v<Element>) {
+        return reinterpret_cast<uintptr_t>(element);
+    } else {
+        return std::bit_cast<BitsOf<Element>>(element);
+    }
+}
+
+template <typename Element>
+Element FromBits(uint64_t bits) {
+    if constexpr (std::is_pointer_v<Element>) {
+        return reinterpret_cast<Element>(static_cast<uintptr_t>(bits));
+    } else {
+        return std::bit_cast<Element>(static_cast<BitsOf<Element>>(bits));
+    }
+}
 
 }  // namespace
 
@@ -60,6 +90,44 @@ void PowerPCRunner::ProvideArrays() {
     Provide("RuntimeCreateArray", [this](uint32_t count, ElementClass elements) { return NewArray(count, elements); });
     Provide("RuntimeFindArrayElement", [this](Address array) { return FindElement(array); });
     Provide("RuntimeUbound", [this](Address array) -> uint32_t { return Word(array + UpperBoundOffset(0)); });
+    Provide("RuntimeUbound2Param", [this](Address array, int32_t dimension) -> uint32_t {
+        if (!array) return RaiseNew("NilObjectException");
+        const int32_t count = Word(array + offsetof(ArrayHeader, dimensionCount));
+        if (dimension == kDimensionCountQuery) return count;
+        if (dimension < 1 || dimension > count) return RaiseNew("OutOfBoundsException");
+        return Word(array + UpperBoundOffset(dimension - 1));
+    });
+    // Redim makes the new shape in a second array and exchanges the two.
+    Provide("RuntimeSwapArrays", [this](Address a, Address b) {
+        if (!a || !b) return;
+        auto exchange = [&](uint32_t offset) { std::swap(Word(a + offset), Word(b + offset)); };
+        exchange(offsetof(ArrayHeader, data));
+        exchange(offsetof(ArrayHeader, capacity));
+        for (uint32_t i = 0; i < Word(a + offsetof(ArrayHeader, dimensionCount)); ++i) exchange(UpperBoundOffset(i));
+    });
+    Provide("RuntimeInsertArrayElement", [this](Address array, uint32_t index) { return InsertElement(array, index); });
+    Provide("RuntimeRemoveArrayElement", [this](Address array, uint32_t index) { RemoveElement(array, index); });
+    Provide("SortIntegerArray", [this](Address array) { SortElements<int32_t>(array, std::less()); });
+    Provide("SortFloatArray", [this](Address array) {
+        auto less = [](auto a, auto b) { return a < b || (std::isnan(b) && !std::isnan(a)); };
+        if (!array || ClassOfElements(array) != ElementClass::Double) return SortElements<float>(array, less);
+        SortElements<double>(array, less);
+    });
+    Provide("SortStringArray", [this](Address array) {
+        SortElements<StringStorage*>(array, [](auto a, auto b) { return RuntimeStringCompare(a, b) < 0; });
+    });
+}
+
+void PowerPCRunner::ProvideColors() {
+    Provide("readColorRed", readColorRed);
+    Provide("readColorGreen", readColorGreen);
+    Provide("readColorBlue", readColorBlue);
+    Provide("readColorHue", readColorHue);
+    Provide("readColorSaturation", readColorSaturation);
+    Provide("readColorValue", readColorValue);
+    Provide("readColorCyan", readColorCyan);
+    Provide("readColorMagenta", readColorMagenta);
+    Provide("readColorYellow", readColorYellow);
 }
 
 void PowerPCRunner::ProvideExceptions() {
@@ -168,6 +236,61 @@ PowerPCRunner::Address PowerPCRunner::FindElement(Address array) {
         stride *= extent;
     }
     return element;
+}
+
+ElementClass PowerPCRunner::ClassOfElements(Address array) {
+    return ElementClass(uint32_t{Word(array + offsetof(ArrayHeader, elementClass))});
+}
+
+// Stably, as the run-time library does.
+template <typename Element, typename Less>
+void PowerPCRunner::SortElements(Address array, Less less) {
+    if (!array) return (void)RaiseNew("NilObjectException");
+    const Address data = Word(array + offsetof(ArrayHeader, data));
+    std::vector<Element> elements(Word(array + UpperBoundOffset(0)) + 1);
+    constexpr uint32_t kWords = sizeof(Element) / sizeof(uint32_t);
+    for (uint32_t i = 0; i < elements.size(); ++i) {
+        uint64_t bits = 0;
+        for (uint32_t word = 0; word < kWords; ++word) bits = bits << 32 | Word(data + (i * kWords + word) * 4);
+        elements[i] = FromBits<Element>(bits);
+    }
+    std::ranges::stable_sort(elements, less);
+    for (uint32_t i = 0; i < elements.size(); ++i) {
+        const uint64_t bits = ToBits(elements[i]);
+        for (uint32_t word = 0; word < kWords; ++word)
+            Word(data + (i * kWords + word) * 4) = bits >> (32 * (kWords - 1 - word));
+    }
+}
+
+// Append and Insert. The elements move to a new block one larger, as nothing is freed.
+PowerPCRunner::Address PowerPCRunner::InsertElement(Address array, uint32_t index) {
+    if (!array || Word(array + offsetof(ArrayHeader, dimensionCount)) != 1) return RaiseNew("OutOfBoundsException");
+    const uint32_t count = Word(array + UpperBoundOffset(0)) + 1;
+    if (index > count) return RaiseNew("OutOfBoundsException");
+
+    const uint32_t size = ElementSize(ClassOfElements(array));
+    const Address from = Word(array + offsetof(ArrayHeader, data)), to = machine_.Allocate((count + 1) * size);
+    for (uint32_t offset = 0; offset < count * size; offset += sizeof(uint32_t)) {
+        Word(to + offset + (offset < index * size ? 0 : size)) = Word(from + offset);
+    }
+    Word(array + offsetof(ArrayHeader, data)) = to;
+    Word(array + UpperBoundOffset(0)) = count;
+    return to + index * size;
+}
+
+// Dropping the element's reference is left out, since nothing is freed.
+void PowerPCRunner::RemoveElement(Address array, uint32_t index) {
+    if (!array || Word(array + offsetof(ArrayHeader, dimensionCount)) != 1)
+        return (void)RaiseNew("OutOfBoundsException");
+    const uint32_t count = Word(array + UpperBoundOffset(0)) + 1;
+    if (index >= count) return (void)RaiseNew("OutOfBoundsException");
+
+    const uint32_t size = ElementSize(ClassOfElements(array));
+    const Address data = Word(array + offsetof(ArrayHeader, data));
+    for (uint32_t offset = index * size; offset < (count - 1) * size; offset += sizeof(uint32_t)) {
+        Word(data + offset) = Word(data + offset + size);
+    }
+    Word(array + UpperBoundOffset(0)) = count - 2;
 }
 
 void PowerPCRunner::Raise(Address exception) {

@@ -9,26 +9,36 @@ namespace {
 
 class ErrorList final : public CompileErrorSink {
 public:
+    explicit ErrorList(std::vector<PowerPCRunner::ReportedError>& errors) : errors_(errors) {}
+
     void ReportCompileError(CompileError error, const SourceRange& range) override {
-        text +=
-            "; error " + std::to_string(static_cast<int>(error)) + " in line " + std::to_string(range.startLine + 1);
+        errors_.push_back({range.startLine + 1, static_cast<int>(error)});
+        text += "; error " + std::to_string(errors_.back().number) + " in line " + std::to_string(errors_.back().line);
     }
 
     std::string text;
+
+private:
+    std::vector<PowerPCRunner::ReportedError>& errors_;
 };
 
 }  // namespace
 
 PowerPCRunner::PowerPCRunner() {
-    for (const char* name : {"RuntimeInit", "RuntimeExit", "ZOVAYieldToQZ"}) Provide(name, [] {});
+    for (const char* name :
+         {"RuntimeInit", "RuntimeExit", "ZOVAYieldToQZ", "DisableAutoWaitCursor", "EnableAutoWaitCursor"}) {
+        Provide(name, [] {});
+    }
     ProvideStrings();
     ProvideObjects();
     ProvideArrays();
+    ProvideColors();
     ProvideExceptions();
 }
 
 SmartRef<CompiledProgram> PowerPCRunner::Compile(const std::string& source) {
-    ErrorList errors;
+    compileErrors_.clear();
+    ErrorList errors(compileErrors_);
     CompileOptions compiler;
     compiler.target = CompileTarget::PowerPC;
     compiler.powerPCOptions = options;

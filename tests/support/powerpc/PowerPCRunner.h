@@ -4,11 +4,12 @@
 //     runner.Run("Print Str(6 * 7)").printed;      {"42"}
 //
 // There is no run-time library for that processor, so the script runs over doubles. They serve Print and Str, joining
-// and comparing Strings, classes and interfaces, creating and subscripting arrays, and exceptions. Objects and arrays
-// are never freed, so no destructor runs. A script that needs more, such as a Variant, does not link, unless the test
-// provides the routines.
+// and comparing Strings, classes and interfaces, arrays with their methods and Redim, the parts of a Color, and
+// exceptions. Objects and arrays are never freed, so no destructor runs. A script that needs more, such as a Variant,
+// does not link, unless the test provides the routines.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ public:
         int unhandled = 0;  // exceptions
     };
 
+    struct ReportedError {
+        int line = 0;  // counted from 1
+        int number = 0;
+
+        bool operator==(const ReportedError&) const = default;
+    };
+
     PowerPCRunner();
     PowerPCRunner(const PowerPCRunner&) = delete;
 
@@ -46,8 +54,13 @@ public:
             {reinterpret_cast<void*>(machine_.AddRoutine(function)), declaration, ImportKind::Function, nullptr});
     }
 
+    // The host's built-in functions, each through the entry that `find` gives for its name, in place of the stand-in
+    // Str. One that the host lacks stays undeclared, as in the plug-in.
+    void ImportBuiltins(const std::function<host::HostFunction(const std::string&)>& find);
+
     // These throw std::runtime_error, which says why, when a script does not compile, link or run to its end.
     SmartRef<CompiledProgram> Compile(const std::string& source);
+    const std::vector<ReportedError>& CompileErrors() const { return compileErrors_; }  // of the last compile
     Outcome Run(const SmartRef<CompiledProgram>& program);
     Outcome Run(const std::string& source) { return Run(Compile(source)); }
 
@@ -62,6 +75,7 @@ private:
     void ProvideStrings();
     void ProvideObjects();
     void ProvideArrays();
+    void ProvideColors();
     void ProvideExceptions();
 
     Address NewClass(Address superclass, uint32_t methods, uint32_t interfaces, uint32_t events, uint32_t fields);
@@ -72,6 +86,12 @@ private:
     bool IsA(Address object, Address record);
     Address NewArray(uint32_t dimensions, runtime::ElementClass elements);
     Address FindElement(Address array);
+    runtime::ElementClass ClassOfElements(Address array);
+    Address InsertElement(Address array, uint32_t index);
+    void RemoveElement(Address array, uint32_t index);
+
+    template <typename Element, typename Less>
+    void SortElements(Address array, Less less);
     void Raise(Address exception);
     Address RaiseNew(const std::string& className);
     BigEndian<uint32_t>& Word(Address address) { return machine_.Word(address); }
@@ -79,6 +99,8 @@ private:
     PowerPCMachine machine_;
     runtime::RuntimeSymbolTable table_;
     Imports imports_;
+
+    std::vector<ReportedError> compileErrors_;
 
     // Of the run in hand.
     Outcome outcome_;

@@ -39,12 +39,32 @@ protected:
     Shown shown;
 };
 
-TEST_F(PPCExecution, ComputesWhatDiffersFromIA32) {
-    for (double beyond : {1e10, -1e10}) Show(Compute(DtoI, Double(beyond), NilOperand, kInteger));
-    Show(Compute(Mod, Int(-7), Int(0), kInteger));
+// Where the two processors' instructions disagree, the answers are IA-32's.
+TEST_F(PPCExecution, ComputesWhatIA32Computes) {
+    const struct {
+        double value;
+        double integer;
+    } conversions[] = {
+        {3e10, INT32_MIN},         {INFINITY, INT32_MIN},      {2147483648.0, INT32_MIN},
+        {2147483647.9, INT32_MAX}, {-2147483648.9, INT32_MIN}, {-1e10, INT32_MIN},
+        {-INFINITY, INT32_MIN},    {NAN, INT32_MIN},           {-2.9, -2},
+    };
+    Shown expected;
+    for (const auto& [value, integer] : conversions) {
+        Show(Compute(DtoI, Double(value), NilOperand, kInteger));
+        expected.push_back(integer);
+    }
+    for (int32_t dividend : {7, -7, INT32_MIN}) {
+        Operand zero = Store(Int(0), Local(kInteger));
+        Show(Compute(DivI, Int(dividend), zero, kInteger));
+        Show(Compute(Mod, Int(dividend), zero, kInteger));
+        Show(Compute(DivI, Int(dividend), Int(2), kInteger));
+        expected.insert(expected.end(), {0, double(dividend), double(dividend / 2)});
+    }
     for (IROpcode comparison : {EQd, NEd, LTd, LEd})
         Show(Compute(comparison, Double(NAN), Double(1), TypeKind::Boolean));
-    EXPECT_EQ(Execute(), (Shown{INT32_MAX, INT32_MIN, -7, 0, 1, 0, 1}));
+    expected.insert(expected.end(), {0, 1, 0, 1});
+    EXPECT_EQ(Execute(), expected);
 }
 
 TEST_F(PPCExecution, LoadsConstantsOfEveryWidth) {
