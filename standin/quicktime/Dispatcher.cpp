@@ -160,6 +160,7 @@ public:
     }
 
     standin::EffectFacts LastEffect() override { return State<standin::EffectFacts>(); }
+    standin::SearchFacts Searched() override { return State<standin::SearchFacts>(); }
 };
 
 constinit Controls controls;

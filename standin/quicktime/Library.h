@@ -53,6 +53,13 @@ struct Resource {
     virtual size_t BytesHeld() const { return 0; }
 };
 
+// The library's state of this type. It lasts until the library is unloaded.
+template <typename Type>
+Type& State() {
+    static Type state;
+    return state;
+}
+
 class Registry {
 public:
     // A resource without a kind belongs to the library itself: it is not counted and cannot be disposed of.
@@ -68,6 +75,7 @@ public:
     template <typename Type>
     std::vector<Type*> All() const {
         std::vector<Type*> all;
+        State<standin::SearchFacts>().recordsVisited += entries_.size();
         for (const auto& [reference, entry] : entries_) {
             if (auto* resource = dynamic_cast<Type*>(entry.resource.get())) all.push_back(resource);
         }
@@ -87,13 +95,6 @@ private:
 
     std::unordered_map<const void*, Entry> entries_;
 };
-
-// The library's state of this type. It lasts until the library is unloaded.
-template <typename Type>
-Type& State() {
-    static Type state;
-    return state;
-}
 
 template <typename Type>
 Type* Make(const char* kind) {

@@ -44,8 +44,13 @@ std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit) const { retur
 std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit, std::span<const int64_t> ends) const {
     std::vector<SampleTime> shown;
     if (edit.IsEmpty()) return shown;
-    auto endsBefore = [&](int64_t end) { return end <= edit.mediaStart + Edit::kSlack; };
+    int64_t& compared = State<standin::SearchFacts>().samplesCompared;
+    auto endsBefore = [&](int64_t end) {
+        ++compared;
+        return end <= edit.mediaStart + Edit::kSlack;
+    };
     for (size_t index = std::ranges::partition_point(ends, endsBefore) - ends.begin(); index < ends.size(); ++index) {
+        ++compared;
         int64_t time = index == 0 ? 0 : ends[index - 1];
         if (!shown.empty() && time >= edit.MediaEnd() - Edit::kSlack) break;
         shown.push_back({index, TimeValue(time)});

@@ -53,6 +53,12 @@ struct MediaFacts {
     bool operator==(const MediaFacts&) const = default;
 };
 
+// How much the library's searches have looked at since it was loaded. A test compares these at two sizes of a movie.
+struct SearchFacts {
+    int64_t recordsVisited = 0;   // by going through every record that the library has made
+    int64_t samplesCompared = 0;  // with an edit, to find the samples that it shows
+};
+
 struct EffectFacts {
     qt::OSType type = 0;
     int32_t wipeId = 0;
@@ -102,6 +108,7 @@ public:
     virtual bool ShowsProgress(qt::Movie movie) = 0;
     virtual MediaFacts Inspect(qt::Media media) = 0;
     virtual EffectFacts LastEffect() = 0;
+    virtual SearchFacts Searched() = 0;
 
 protected:
     ~QuickTime() = default;

@@ -1,10 +1,6 @@
-// What a step costs as the movie grows. Each test makes the same step at two sizes in one run and compares the work:
-// at four times the size a cost in proportion grows about four times, and one in proportion to the square sixteen
-// times. Times are compared only with each other, each the least of a few tries.
-
-#include <algorithm>
-#include <chrono>
-#include <functional>
+// What a step costs as the movie grows. Each test makes the same step at two sizes in one run and counts the work that
+// the library does for it: the calls made, or what its searches look at. At four times the size a cost in proportion
+// grows about four times, and one in proportion to the square sixteen times.
 
 #include "movie/MovieFixture.h"
 
@@ -13,20 +9,8 @@ namespace {
 
 constexpr int kGrowth = 4;
 
-// Far enough from both four and sixteen that a busy machine does not move a ratio across it.
+// Between four and sixteen, with room above four for a search by halving, which adds a logarithm.
 constexpr double kMostRatio = 8;
-
-constexpr int kTries = 3;
-
-double LeastSeconds(const std::function<void()>& step) {
-    double least = 1e9;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        auto start = std::chrono::steady_clock::now();
-        step();
-        least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return least;
-}
 
 class Cost : public MovieTest {};
 
@@ -48,7 +32,7 @@ TEST_F(Cost, AMemberOfEachTrackCostsInProportionToTheTracks) {
 // A track whose every frame is an edit of its own, as copying frame by frame makes it.
 TEST_F(Cost, AStepToTheNextSampleCostsInProportionToTheTrack) {
     constexpr int kSteps = 20;
-    auto secondsFor = [&](int frames) {
+    auto comparisonsFor = [&](int frames) {
         Object movie = Create("frames " + std::to_string(frames));
         NewVideoTrack(movie, std::string(frames, 'R'));
         qt::Track track = qt::GetMovieIndTrack(MovieOf(movie), 1);
@@ -57,30 +41,31 @@ TEST_F(Cost, AStepToTheNextSampleCostsInProportionToTheTrack) {
             qt::InsertMediaIntoTrack(track, qt::kEndOfTrack, frame, 1, qt::kFixedOne);
         }
         Object object = movie.Call<Object>("Track", 1);
-        return LeastSeconds([&] {
-            object.Call("FindFirstSample");
-            for (int step = 0; step < kSteps; ++step) object.Call("FindNextSample");
-        });
+        int64_t before = StandIn().Searched().samplesCompared;
+        object.Call("FindFirstSample");
+        for (int step = 0; step < kSteps; ++step) object.Call("FindNextSample");
+        return StandIn().Searched().samplesCompared - before;
     };
     constexpr int kFrames = 400;
-    double small = secondsFor(kFrames);
-    EXPECT_LT(secondsFor(kGrowth * kFrames), kMostRatio * small);
+    EXPECT_LT(comparisonsFor(kGrowth * kFrames), kMostRatio * comparisonsFor(kFrames));
 }
 
-// Each frame is compressed into a locked block, which is found by its address and not among every block that the
-// library has made. A cost that does not grow stays far below four times.
+// Each frame is compressed into a locked block, which is found by its address and not among every record that the
+// library has made.
 TEST_F(Cost, AFrameCostsTheSameHoweverManyBlocksCameBefore) {
     Object movie = Create();
     Object track = NewVideoTrack(movie);
     Object picture = Picture('R');
     constexpr int kFrames = 25;
-    auto append = [&] {
+    auto visitsToAppend = [&] {
+        int64_t before = StandIn().Searched().recordsVisited;
         for (int frame = 0; frame < kFrames; ++frame) track.Call("AppendPicture", picture);
+        return StandIn().Searched().recordsVisited - before;
     };
-    double first = LeastSeconds(append);
-    constexpr int kBlocks = 100'000;
+    int64_t first = visitsToAppend();
+    constexpr int kBlocks = 1'000;
     for (int block = 0; block < kBlocks; ++block) qt::DisposeHandle(qt::NewHandle(0));
-    EXPECT_LT(LeastSeconds(append), kGrowth * first);
+    EXPECT_EQ(visitsToAppend(), first);
 }
 
 }  // namespace
