@@ -17,6 +17,10 @@ constexpr char kHelp[] = R"(
 Compiles and runs a script. Print writes a line to standard output, and Input
 reads one from standard input. All text is UTF-8.
 
+On Linux, when standard output is not a terminal, what Print writes waits in
+a buffer of a few KB until that fills or the script ends, so a run stopped from
+outside (a timeout, Ctrl-C) loses what was still there.
+
   --check    only compile
   --slice N  run in time slices, by PartialRun(N)
   --help     show this text
