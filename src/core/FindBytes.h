@@ -1,14 +1,19 @@
-// Finding a pattern of bytes in a text in time linear in the two. Trying the whole pattern at every offset in turn
-// takes time text times pattern, and a script cannot be stopped inside a run-time routine, so one such search could
-// hold a time slice for minutes.
+// Finding a pattern of bytes in a text in time linear in the two, and in constant memory. Trying the whole pattern at
+// every offset in turn takes time text times pattern, and a script cannot be stopped inside a run-time routine, so one
+// such search could hold a time slice for minutes. A table with an entry for each byte of the pattern would cost more
+// than the address space holds for a long one.
 //
-// The method is that of Knuth, Morris and Pratt: after a mismatch the pattern moves on by what its own prefixes tell,
-// and the text is never read backwards, so a search makes at most two comparisons for each byte of the text.
+// The method is the two-way method of Crochemore and Perrin. The pattern is cut once, where its greatest suffix in one
+// order of the bytes or in the reverse one begins. At each place in the text the part right of the cut is compared from
+// left to right, then the part left of it from right to left. A mismatch on the right moves the place on by how far the
+// comparison got; one on the left, by the pattern's period where that is short, and then the bytes that the next place
+// is known to share with the pattern are not read again, or else by the longer part. A search makes at most two
+// comparisons a byte of text.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 namespace qz {
@@ -32,40 +37,43 @@ public:
     }
 
 private:
-    bool Same(char a, char b) const {
-        return map_ ? (*map_)[static_cast<uint8_t>(a)] == (*map_)[static_cast<uint8_t>(b)] : a == b;
-    }
+    uint8_t Image(char byte) const { return map_ ? (*map_)[static_cast<uint8_t>(byte)] : static_cast<uint8_t>(byte); }
+    bool Same(char a, char b) const { return Image(a) == Image(b); }
+
+    template <typename Less>
+    std::pair<size_t, size_t> GreatestSuffix(Less less) const;
 
     std::string_view pattern_;
     const ByteMap* map_;
 
-    // borders_[i]: the length of the longest proper prefix of the first i + 1 bytes that is also their suffix. Null
-    // when there was no memory for it; the search then tries every offset in turn, slowly but with the same answers.
-    std::unique_ptr<uint32_t[]> borders_;
+    size_t cut_ = 0;  // the right part begins here
+    // How far a place moves after the right part matched. When `periodic_`, the pattern's period, and the bytes of
+    // the pattern past it are then known to match at the next place.
+    size_t shift_ = 1;
+    bool periodic_ = false;
 };
 
 template <typename Accept>
 size_t BytePattern::Find(std::string_view text, size_t from, Accept accept) const {
     size_t length = pattern_.size();
-    if (length == 0 || from > text.size()) return kNoMatch;
+    if (length == 0 || from > text.size() || text.size() - from < length) return kNoMatch;
 
-    if (!borders_) {
-        for (size_t at = from; text.size() - at >= length; ++at) {
-            bool matches = true;
-            for (size_t i = 0; matches && i < length; ++i) matches = Same(text[at + i], pattern_[i]);
-            if (matches && accept(at)) return at;
+    size_t end = text.size() - length + 1;  // no match begins here or later
+    size_t known = 0;                       // bytes at the start of this place that match already
+    for (size_t at = from; at < end;) {
+        size_t right = std::max(cut_, known);
+        while (right < length && Same(text[at + right], pattern_[right])) ++right;
+        if (right < length) {
+            at += right - cut_ + 1;
+            known = 0;
+            continue;
         }
-        return kNoMatch;
-    }
 
-    size_t matched = 0;
-    for (size_t at = from; text.size() - at >= length - matched; ++at) {
-        while (matched > 0 && !Same(text[at], pattern_[matched])) matched = borders_[matched - 1];
-        if (Same(text[at], pattern_[matched])) ++matched;
-        if (matched < length) continue;
-        size_t start = at + 1 - length;
-        if (accept(start)) return start;
-        matched = borders_[length - 1];
+        size_t left = cut_;
+        while (left > known && Same(text[at + left - 1], pattern_[left - 1])) --left;
+        if (left <= known && accept(at)) return at;
+        at += shift_;
+        known = periodic_ ? length - shift_ : 0;
     }
     return kNoMatch;
 }

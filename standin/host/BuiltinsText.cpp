@@ -118,8 +118,13 @@ CountedString Right(Text text, int32_t count) {
 template <typename Unit>
 class Search {
 public:
-    Search(Text prepared, Text pattern)
-        : text_(Unit::Fold(prepared)), pattern_(Unit::Fold(Unit::Prepare(pattern))), finder_(pattern_.View()) {}
+    Search(Text prepared, Text pattern) : pattern_(Unit::Prepare(pattern)) {
+        // A pattern longer than the text matches nowhere, and then neither is folded.
+        if (pattern_.Length() > prepared.Length()) return;
+        text_ = Unit::Fold(prepared);
+        pattern_ = Unit::Fold(pattern_);
+        finder_ = BytePattern(pattern_.View());
+    }
 
     size_t From(size_t offset) const { return finder_.Find(text_.View(), offset); }
     size_t EndOf(size_t match) const { return match + pattern_.Length(); }
@@ -134,7 +139,7 @@ public:
 private:
     CountedString text_;
     CountedString pattern_;
-    BytePattern finder_;
+    BytePattern finder_{std::string_view()};
 };
 
 template <typename Unit>
