@@ -35,6 +35,7 @@ struct Bytes {
     static CountedString Prepare(Text text) { return text; }
     static int32_t Count(std::string_view text) { return text.size(); }
     static int32_t Span(std::string_view text, int64_t count) { return std::clamp<int64_t>(count, 0, text.size()); }
+    static size_t Boundary(std::string_view, size_t, size_t offset) { return offset; }
 
     static CountedString Fold(Text text) {
         CountedString copy = Made({text.View(), text.Encoding()}, text.Length());
@@ -61,6 +62,18 @@ struct Characters {
         std::string_view rest = text.substr(plain);
         for (count -= plain; count > 0 && !rest.empty(); --count) TakeCharacter(rest);
         return text.size() - rest.size();
+    }
+
+    // The first place where a character begins at or after `offset`, going on from `from`, where one begins.
+    static size_t Boundary(std::string_view text, size_t from, size_t offset) {
+        while (from < offset) {
+            from += CountLeadingASCII(text.substr(from, offset - from));
+            if (from == offset) break;
+            std::string_view rest = text.substr(from);
+            TakeCharacter(rest);
+            from = text.size() - rest.size();
+        }
+        return from;
     }
 
     static CountedString Fold(Text text) {
@@ -114,7 +127,8 @@ CountedString Right(Text text, int32_t count) {
     return MidToEnd<Unit>(text, Len<Unit>(text) - std::max(count, 0) + 1);
 }
 
-// The matches of a pattern in a text, whatever their letter case. Offsets are those of the prepared text.
+// The matches of a pattern in a text, whatever their letter case. Offsets are those of the prepared text. A match
+// begins and ends where characters do, so that a piece of a character finds nothing in a whole one.
 template <typename Unit>
 class Search {
 public:
@@ -126,7 +140,19 @@ public:
         finder_ = BytePattern(pattern_.View());
     }
 
-    size_t From(size_t offset) const { return finder_.Find(text_.View(), offset); }
+    // `offset` is where a character begins.
+    size_t From(size_t offset) const {
+        std::string_view text = text_.View();
+        size_t start = offset, end = offset;
+        auto onCharacters = [&](size_t match) {
+            start = Unit::Boundary(text, start, match);
+            if (start != match) return false;
+            end = Unit::Boundary(text, std::max(start, end), EndOf(match));
+            return end == EndOf(match);
+        };
+        return finder_.Find(text, offset, onCharacters);
+    }
+
     size_t EndOf(size_t match) const { return match + pattern_.Length(); }
     int32_t MatchLength() const { return pattern_.Length(); }
 
