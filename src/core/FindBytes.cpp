@@ -15,6 +15,13 @@ BytePattern::BytePattern(std::string_view pattern, const ByteMap* map) : pattern
     for (size_t i = 0; periodic_ && i < cut; ++i) periodic_ = Same(pattern[i], pattern[i + period]);
     // Without a period that short, no two matches lie closer than the longer of the two parts.
     shift_ = periodic_ ? period : std::max(cut, pattern.size() - cut) + 1;
+
+    for (int byte = 0; byte <= UINT8_MAX; ++byte) {
+        if (!Same(static_cast<char>(byte), pattern[0])) continue;
+        if (startByteCount_ < startBytes_.size()) startBytes_[startByteCount_] = static_cast<char>(byte);
+        ++startByteCount_;
+    }
+    if (startByteCount_ > startBytes_.size()) startByteCount_ = 0;
 }
 
 // Walks the pattern once, keeping the greatest suffix so far (it begins just after `before`, which starts one short of
