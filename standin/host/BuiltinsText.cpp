@@ -42,6 +42,8 @@ struct Bytes {
         std::ranges::transform(copy.View(), copy.WritableAt(0), FoldASCII);
         return copy;
     }
+
+    static bool FoldsByBytes(std::string_view) { return true; }
 };
 
 // Text in any other encoding is converted to UTF-8 first.
@@ -64,8 +66,12 @@ struct Characters {
         return text.size() - rest.size();
     }
 
-    // The first place where a character begins at or after `offset`, going on from `from`, where one begins.
+    // The first place where a character begins at or after `offset`, going on from `from`, where one begins. An
+    // ASCII byte is a character of its own and never part of another, so a character begins on either side of one.
     static size_t Boundary(std::string_view text, size_t from, size_t offset) {
+        if (from >= offset) return from;
+        if (offset == text.size() || IsASCII(uint8_t(text[offset])) || IsASCII(uint8_t(text[offset - 1])))
+            return offset;
         while (from < offset) {
             from += CountLeadingASCII(text.substr(from, offset - from));
             if (from == offset) break;
@@ -80,7 +86,18 @@ struct Characters {
         bool isPlain = CountLeadingASCII(text.View()) == text.View().size();
         return isPlain ? Bytes::Fold(text) : ChangeCharacters(text, ToUpperCase);
     }
+
+    // Folding makes no other character ASCII and keeps the length of each, so an ASCII pattern finds the same matches
+    // in the text as folded byte by byte.
+    static bool FoldsByBytes(std::string_view pattern) { return CountLeadingASCII(pattern) == pattern.size(); }
 };
+
+// FoldASCII as the finder takes it.
+constexpr BytePattern::ByteMap kFoldASCII = [] {
+    BytePattern::ByteMap map{};
+    for (size_t byte = 0; byte < map.size(); ++byte) map[byte] = FoldASCII(byte);
+    return map;
+}();
 
 int32_t Asc(Text text) {
     CountedString utf8 = Characters::Prepare(text);
@@ -132,25 +149,40 @@ CountedString Right(Text text, int32_t count) {
 template <typename Unit>
 class Search {
 public:
+    // Where folding goes byte by byte, the finder folds the text as it reads it, rather than a copy being made.
     Search(Text prepared, Text pattern) : pattern_(Unit::Prepare(pattern)) {
         // A pattern longer than the text matches nowhere, and then neither is folded.
         if (pattern_.Length() > prepared.Length()) return;
-        text_ = Unit::Fold(prepared);
+        bool byBytes = Unit::FoldsByBytes(pattern_.View());
+        text_ = byBytes ? prepared : Unit::Fold(prepared);
         pattern_ = Unit::Fold(pattern_);
-        finder_ = BytePattern(pattern_.View());
+        finder_ = BytePattern(pattern_.View(), byBytes ? &kFoldASCII : nullptr);
     }
 
-    // `offset` is where a character begins.
-    size_t From(size_t offset) const {
+    // Gives `take` each match from `offset` on, left to right and none overlapping the one before, until it answers
+    // false. `offset` is where a character begins. One search serves them all, since the finder offers every match.
+    template <typename Take>
+    void Each(size_t offset, Take take) const {
         std::string_view text = text_.View();
-        size_t start = offset, end = offset;
-        auto onCharacters = [&](size_t match) {
+        size_t start = offset, end = offset, free = offset;
+        finder_.Find(text, offset, [&](size_t match) {
+            if (match < free) return false;
             start = Unit::Boundary(text, start, match);
             if (start != match) return false;
             end = Unit::Boundary(text, std::max(start, end), EndOf(match));
-            return end == EndOf(match);
-        };
-        return finder_.Find(text, offset, onCharacters);
+            if (end != EndOf(match)) return false;
+            free = end;
+            return !take(match);
+        });
+    }
+
+    size_t From(size_t offset) const {
+        size_t first = kNoMatch;
+        Each(offset, [&](size_t match) {
+            first = match;
+            return false;
+        });
+        return first;
     }
 
     size_t EndOf(size_t match) const { return match + pattern_.Length(); }
@@ -158,7 +190,7 @@ public:
 
     int32_t CountUpTo(int32_t limit) const {
         int32_t count = 0;
-        for (size_t match = From(0); match != kNoMatch && count < limit; match = From(EndOf(match))) ++count;
+        Each(0, [&](size_t) { return ++count < limit; });
         return count;
     }
 
@@ -212,12 +244,12 @@ CountedString Replace(Text argument, Text old, Text newText) {
 
     char* out = result.WritableAt(0);
     size_t rest = 0;
-    for (; matches > 0; --matches) {
-        size_t match = search.From(rest);
+    search.Each(0, [&](size_t match) {
         out = std::ranges::copy(text.View().substr(rest, match - rest), out).out;
         out = std::ranges::copy(replacement.View(), out).out;
         rest = search.EndOf(match);
-    }
+        return --matches > 0;
+    });
     std::ranges::copy(text.View().substr(rest), out);
     return result;
 }
