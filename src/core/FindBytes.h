@@ -83,6 +83,7 @@ private:
 
     template <typename Less>
     std::pair<size_t, size_t> GreatestSuffix(Less less) const;
+    void ChooseStartBytes();
 
     std::string_view pattern_;
     const ByteMap* map_;
