@@ -1,19 +1,72 @@
 #include "core/FindBytes.h"
 
-#include <new>
+#include <functional>
 
 namespace qz {
 
-BytePattern::BytePattern(std::string_view pattern, const ByteMap* map)
-    : pattern_(pattern), map_(map), borders_(pattern.empty() ? nullptr : new (std::nothrow) uint32_t[pattern.size()]) {
-    if (!borders_) return;
-    borders_[0] = 0;
-    size_t border = 0;
-    for (size_t i = 1; i < pattern.size(); ++i) {
-        while (border > 0 && !Same(pattern[i], pattern[border])) border = borders_[border - 1];
-        if (Same(pattern[i], pattern[border])) ++border;
-        borders_[i] = border;
+BytePattern::BytePattern(std::string_view pattern, const ByteMap* map) : pattern_(pattern), map_(map) {
+    if (pattern.empty()) return;
+
+    // Of the two orders, the one whose greatest suffix begins later gives a cut that the method can rely on.
+    auto [cut, period] = std::max(GreatestSuffix(std::greater<uint8_t>()), GreatestSuffix(std::less<uint8_t>()),
+                                  [](auto a, auto b) { return a.first < b.first; });
+    cut_ = cut;
+    periodic_ = true;
+    for (size_t i = 0; periodic_ && i < cut; ++i) periodic_ = Same(pattern[i], pattern[i + period]);
+    // Without a period that short, no two matches lie closer than the longer of the two parts.
+    shift_ = periodic_ ? period : std::max(cut, pattern.size() - cut) + 1;
+
+    ChooseStartBytes();
+}
+
+// Searches are often short, so this walks the map no more than it must. The two cases of a letter are most often
+// 0x20 apart, in ASCII and in the code pages alike.
+void BytePattern::ChooseStartBytes() {
+    uint8_t image = Image(pattern_[0]);
+    uint8_t count = 1;
+    if (map_) {
+        // Counted in a byte, so that the compiler compares sixteen at once. It comes to 0 only when all 256 have the
+        // one image.
+        count = 0;
+        for (uint8_t other : *map_) count += other == image;
     }
+    if (count == 0 || count > startBytes_.size()) return;
+
+    startBytes_[0] = pattern_[0];
+    startByteCount_ = count;
+    if (count < 2) return;
+    constexpr uint8_t kCaseBit = 0x20;
+    char other = static_cast<char>(pattern_[0] ^ kCaseBit);
+    for (int byte = 0; other == pattern_[0] || Image(other) != image; ++byte) other = static_cast<char>(byte);
+    startBytes_[1] = other;
+}
+
+// Walks the pattern once, keeping the greatest suffix so far (it begins just after `before`, which starts one short of
+// the pattern and so wraps), and how far into its period the current comparison has come.
+template <typename Less>
+std::pair<size_t, size_t> BytePattern::GreatestSuffix(Less less) const {
+    size_t before = SIZE_MAX;
+    size_t candidate = 0, offset = 1, period = 1;
+    while (candidate + offset < pattern_.size()) {
+        uint8_t next = Image(pattern_[candidate + offset]);
+        uint8_t known = Image(pattern_[before + offset]);
+        if (less(next, known)) {
+            candidate += offset;
+            offset = 1;
+            period = candidate - before;
+        } else if (next == known) {
+            if (offset != period) {
+                ++offset;
+            } else {
+                candidate += period;
+                offset = 1;
+            }
+        } else {
+            before = candidate++;
+            offset = period = 1;
+        }
+    }
+    return {before + 1, period};
 }
 
 }  // namespace qz

@@ -35,12 +35,15 @@ struct Bytes {
     static CountedString Prepare(Text text) { return text; }
     static int32_t Count(std::string_view text) { return text.size(); }
     static int32_t Span(std::string_view text, int64_t count) { return std::clamp<int64_t>(count, 0, text.size()); }
+    static size_t Boundary(std::string_view, size_t, size_t offset) { return offset; }
 
     static CountedString Fold(Text text) {
         CountedString copy = Made({text.View(), text.Encoding()}, text.Length());
         std::ranges::transform(copy.View(), copy.WritableAt(0), FoldASCII);
         return copy;
     }
+
+    static bool FoldsByBytes(std::string_view) { return true; }
 };
 
 // Text in any other encoding is converted to UTF-8 first.
@@ -63,11 +66,38 @@ struct Characters {
         return text.size() - rest.size();
     }
 
+    // The first place where a character begins at or after `offset`, going on from `from`, where one begins. An
+    // ASCII byte is a character of its own and never part of another, so a character begins on either side of one.
+    static size_t Boundary(std::string_view text, size_t from, size_t offset) {
+        if (from >= offset) return from;
+        if (offset == text.size() || IsASCII(uint8_t(text[offset])) || IsASCII(uint8_t(text[offset - 1])))
+            return offset;
+        while (from < offset) {
+            from += CountLeadingASCII(text.substr(from, offset - from));
+            if (from == offset) break;
+            std::string_view rest = text.substr(from);
+            TakeCharacter(rest);
+            from = text.size() - rest.size();
+        }
+        return from;
+    }
+
     static CountedString Fold(Text text) {
         bool isPlain = CountLeadingASCII(text.View()) == text.View().size();
         return isPlain ? Bytes::Fold(text) : ChangeCharacters(text, ToUpperCase);
     }
+
+    // Folding makes no other character ASCII and keeps the length of each, so an ASCII pattern finds the same matches
+    // in the text as folded byte by byte.
+    static bool FoldsByBytes(std::string_view pattern) { return CountLeadingASCII(pattern) == pattern.size(); }
 };
+
+// FoldASCII as the finder takes it.
+constexpr BytePattern::ByteMap kFoldASCII = [] {
+    BytePattern::ByteMap map{};
+    for (size_t byte = 0; byte < map.size(); ++byte) map[byte] = FoldASCII(byte);
+    return map;
+}();
 
 int32_t Asc(Text text) {
     CountedString utf8 = Characters::Prepare(text);
@@ -114,27 +144,60 @@ CountedString Right(Text text, int32_t count) {
     return MidToEnd<Unit>(text, Len<Unit>(text) - std::max(count, 0) + 1);
 }
 
-// The matches of a pattern in a text, whatever their letter case. Offsets are those of the prepared text.
+// The matches of a pattern in a text, whatever their letter case. Offsets are those of the prepared text. A match
+// begins and ends where characters do, so that a piece of a character finds nothing in a whole one.
 template <typename Unit>
 class Search {
 public:
-    Search(Text prepared, Text pattern)
-        : text_(Unit::Fold(prepared)), pattern_(Unit::Fold(Unit::Prepare(pattern))), finder_(pattern_.View()) {}
+    // Where folding goes byte by byte, the finder folds the text as it reads it, rather than a copy being made.
+    Search(Text prepared, Text pattern) : pattern_(Unit::Prepare(pattern)) {
+        // A pattern longer than the text matches nowhere, and then neither is folded.
+        if (pattern_.Length() > prepared.Length()) return;
+        bool byBytes = Unit::FoldsByBytes(pattern_.View());
+        text_ = byBytes ? prepared : Unit::Fold(prepared);
+        pattern_ = Unit::Fold(pattern_);
+        finder_ = BytePattern(pattern_.View(), byBytes ? &kFoldASCII : nullptr);
+    }
 
-    size_t From(size_t offset) const { return finder_.Find(text_.View(), offset); }
+    // Gives `take` each match from `offset` on, left to right and none overlapping the one before, until it answers
+    // false. `offset` is where a character begins. One search serves them all, since the finder offers every match.
+    template <typename Take>
+    void Each(size_t offset, Take take) const {
+        std::string_view text = text_.View();
+        size_t start = offset, end = offset, free = offset;
+        finder_.Find(text, offset, [&](size_t match) {
+            if (match < free) return false;
+            start = Unit::Boundary(text, start, match);
+            if (start != match) return false;
+            end = Unit::Boundary(text, std::max(start, end), EndOf(match));
+            if (end != EndOf(match)) return false;
+            free = end;
+            return !take(match);
+        });
+    }
+
+    size_t From(size_t offset) const {
+        size_t first = kNoMatch;
+        Each(offset, [&](size_t match) {
+            first = match;
+            return false;
+        });
+        return first;
+    }
+
     size_t EndOf(size_t match) const { return match + pattern_.Length(); }
     int32_t MatchLength() const { return pattern_.Length(); }
 
     int32_t CountUpTo(int32_t limit) const {
         int32_t count = 0;
-        for (size_t match = From(0); match != kNoMatch && count < limit; match = From(EndOf(match))) ++count;
+        Each(0, [&](size_t) { return ++count < limit; });
         return count;
     }
 
 private:
     CountedString text_;
     CountedString pattern_;
-    BytePattern finder_;
+    BytePattern finder_{std::string_view()};
 };
 
 template <typename Unit>
@@ -181,12 +244,12 @@ CountedString Replace(Text argument, Text old, Text newText) {
 
     char* out = result.WritableAt(0);
     size_t rest = 0;
-    for (; matches > 0; --matches) {
-        size_t match = search.From(rest);
+    search.Each(0, [&](size_t match) {
         out = std::ranges::copy(text.View().substr(rest, match - rest), out).out;
         out = std::ranges::copy(replacement.View(), out).out;
         rest = search.EndOf(match);
-    }
+        return --matches > 0;
+    });
     std::ranges::copy(text.View().substr(rest), out);
     return result;
 }

@@ -15,12 +15,14 @@ constexpr int32_t kNoMatch = -1;
 // The matches of a pattern, which is not empty, in one text.
 class Search {
 public:
-    // A double-byte code page has no case table, so both texts are raised here, once for all the matches.
+    // A double-byte code page has no case table, so both texts are raised here, once for all the matches. A pattern
+    // longer than the text matches nowhere, and is not even looked at.
     Search(TextFunctions& functions, const CountedString& text, const CountedString& pattern)
         : doubleByte_(BuildCodePageTables()),
           text_(doubleByte_ ? functions.Uppercase(text) : text),
           pattern_(doubleByte_ ? functions.Uppercase(pattern) : pattern),
-          finder_(pattern_.View(), doubleByte_ ? nullptr : &UpperCaseMap) {}
+          finder_(pattern_.Length() <= text_.Length() ? pattern_.View() : std::string_view(),
+                  doubleByte_ ? nullptr : &UpperCaseMap) {}
 
     // The byte offset of the first match at or after `offset`, which is taken for the start of a character. A match
     // counts only where a character starts, so a trail byte is never taken for a letter.

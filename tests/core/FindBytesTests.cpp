@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/FindBytes.h"
+#include "support/Heap.h"
+
+namespace qz {
+namespace {
+
+using Offsets = std::vector<size_t>;
+
+constexpr BytePattern::ByteMap Identity() {
+    BytePattern::ByteMap map{};
+    for (int byte = 0; byte < 256; ++byte) map[byte] = static_cast<uint8_t>(byte);
+    return map;
+}
+
+// Two cases of a letter, as a case map folds them.
+constexpr BytePattern::ByteMap kTwoCases = [] {
+    BytePattern::ByteMap map = Identity();
+    map['A'] = 'a';
+    map['B'] = 'b';
+    return map;
+}();
+
+// Three bytes with one image, more than a byte scan looks for.
+constexpr BytePattern::ByteMap kTriple = [] {
+    BytePattern::ByteMap map = Identity();
+    map['A'] = map['c'] = 'a';
+    return map;
+}();
+
+Offsets EveryMatch(std::string_view text, std::string_view pattern, size_t from, const BytePattern::ByteMap& map) {
+    Offsets matches;
+    auto same = [&](char a, char b) { return map[static_cast<uint8_t>(a)] == map[static_cast<uint8_t>(b)]; };
+    for (size_t at = from; !pattern.empty() && at + pattern.size() <= text.size(); ++at) {
+        if (std::equal(pattern.begin(), pattern.end(), text.begin() + at, same)) matches.push_back(at);
+    }
+    return matches;
+}
+
+Offsets Offered(const BytePattern& finder, std::string_view text, size_t from) {
+    Offsets offered;
+    finder.Find(text, from, [&](size_t at) {
+        offered.push_back(at);
+        return false;
+    });
+    return offered;
+}
+
+// Every text of up to `longest` letters of the alphabet.
+std::vector<std::string> AllTexts(std::string_view alphabet, size_t longest) {
+    std::vector<std::string> texts{""};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].size() == longest) continue;
+        for (char letter : alphabet) texts.push_back(texts[i] + letter);
+    }
+    return texts;
+}
+
+// Small alphabets make every kind of period and overlap, and each search is held against trying every offset.
+TEST(BytePattern, OffersEveryMatchInOrder) {
+    struct Case {
+        std::string_view alphabet;
+        const BytePattern::ByteMap* map;
+        size_t longestPattern, longestText;
+    };
+    const Case kAlphabets[] = {
+        {"ab", nullptr, 5, 8},
+        {"aAbB", &kTwoCases, 3, 4},
+        {"aAcb", &kTriple, 3, 4},
+    };
+    constexpr BytePattern::ByteMap kSame = Identity();
+    std::vector<std::string> failures;
+    for (const Case& test : kAlphabets) {
+        std::vector<std::string> texts = AllTexts(test.alphabet, test.longestText);
+        for (const std::string& pattern : AllTexts(test.alphabet, test.longestPattern)) {
+            BytePattern finder(pattern, test.map);
+            for (const std::string& text : texts) {
+                for (size_t from : {size_t{0}, size_t{1}}) {
+                    Offsets matches = EveryMatch(text, pattern, from, test.map ? *test.map : kSame);
+                    size_t first = matches.empty() ? BytePattern::kNoMatch : matches[0];
+                    if (Offered(finder, text, from) == matches && finder.Find(text, from) == first) continue;
+                    failures.push_back(pattern + " in " + text + " from " + std::to_string(from));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+TEST(BytePattern, FindsInLongerTexts) {
+    std::string text = std::string(1000, 'a') + "b" + std::string(1000, 'a') + "abcabcabd";
+    struct Case {
+        std::string pattern;
+        size_t from, found;
+    };
+    const Case kLong[] = {
+        {std::string(1000, 'a') + "b", 0, 0},
+        {"b" + std::string(1000, 'a'), 0, 1000},
+        {std::string(1001, 'a'), 0, 1001},
+        {"abcabd", 0, 2004},
+        {"abcabcabd", 2001, 2001},
+        {"abcabcabd", 2002, BytePattern::kNoMatch},
+        {"x", 0, BytePattern::kNoMatch},
+        {text + "a", 0, BytePattern::kNoMatch},
+        {text, 0, 0},
+    };
+    for (const Case& test : kLong) {
+        EXPECT_EQ(BytePattern(test.pattern).Find(text, test.from), test.found) << test.pattern.size();
+    }
+}
+
+// A pattern of any length can be searched for, so what it costs may not grow with it: a table of four bytes for each
+// byte of a pattern passes the address space at 2^30 of them.
+TEST(BytePattern, TakesNoMemoryForItsPattern) {
+    std::string pattern(1 << 20, 'a');
+    pattern[1000] = 'b';
+    size_t before = test::HeapInUse();
+    BytePattern finder(pattern, &kTwoCases);
+    EXPECT_EQ(test::HeapInUse(), before);
+    EXPECT_EQ(finder.Find("aab", 0), BytePattern::kNoMatch);
+    EXPECT_EQ(finder.Find("x" + pattern, 0), 1u);
+}
+
+}  // namespace
+}  // namespace qz
