@@ -16,6 +16,7 @@ EditList Between(const EditList& list, int64_t from, int64_t to) {
             Edit& part = slice.edits.emplace_back(edit);
             part.duration = last - first;
             if (!edit.IsEmpty()) part.mediaStart += (first - editStart) * edit.rate;
+            Require(part.IsUsable(), Error::BadValue);
         }
         editStart += edit.duration;
     }
@@ -66,7 +67,9 @@ EditList EditList::Rescaled(double factor) const {
         oldEnd += edit.duration;
         TimeValue duration = std::lround(oldEnd * factor) - newEnd;
         newEnd += duration;
-        if (duration > 0) rescaled.edits.push_back({duration, edit.mediaStart, edit.rate * edit.duration / duration});
+        if (duration <= 0) continue;
+        rescaled.edits.push_back({duration, edit.mediaStart, edit.rate * edit.duration / duration});
+        Require(rescaled.edits.back().IsUsable(), Error::BadValue);
     }
     return rescaled;
 }

@@ -153,8 +153,38 @@ TEST_F(Damage, AFileIsRefusedWhenAScaleASizeOrAnEditCannotBe) {
         {BytesOf(0.0, kRate), BytesOf(kInfinity, kRate)},
         {BytesOf(0.0, kRate), BytesOf(0.0, 0.0)},
         {BytesOf(0.0, kRate), BytesOf(0.0, kNaN)},
+        // Rates that cutting or scaling the edit would take past any number, or down to 0.
+        {BytesOf(0.0, kRate), BytesOf(0.0, 1e306)},
+        {BytesOf(0.0, kRate), BytesOf(0.0, std::numeric_limits<double>::max())},
+        {BytesOf(0.0, kRate), BytesOf(0.0, std::numeric_limits<double>::denorm_min())},
+        {BytesOf(0.0, kRate), BytesOf(0.0, 1e-300)},
     };
     for (const auto& [from, to] : cases) ExpectRefused(Patched("movie", from, to));
+}
+
+// The library takes a media time within a hair of a sample's start for that start, and saves such a time at 0 as 0.
+TEST_F(Damage, AMediaStartAHairBelowZeroIsTakenForZero) {
+    Film("R");
+    constexpr double kRate = 1.0 / kSecond;
+    Write("hair", Patched("movie", BytesOf(0.0, kRate), BytesOf(-4.4e-16, kRate)));
+    Object movie = Open("hair");
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(Frames(movie), "R");
+    movie.Set("TimeScale", 1200);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    EXPECT_NE(Contents("hair").find(BytesOf(0.0, kRate / 2)), std::string::npos);
+}
+
+// Two tracks of one id cannot be told apart by the edit states, which find a track again by its id.
+TEST_F(Damage, AFileIsRefusedWhenTwoTracksShareAnId) {
+    Object movie = Create();
+    movie.Call<Object>("NewVideoTrack", 6, 2, 1);
+    movie.Call<Object>("NewVideoTrack", 4, 2, 1);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    ExpectRefused(
+        Patched("movie", BytesOf(2, qt::Fixed(4 << qt::kFixedShift)), BytesOf(1, qt::Fixed(4 << qt::kFixedShift))));
 }
 
 TEST_F(Damage, AFileIsRefusedWhenABooleanIsNeitherTrueNorFalse) {
