@@ -39,6 +39,7 @@ OSErr InsertMovieSegment(Movie source, Movie movie, TimeValue start, TimeValue d
     RequireSegment(source, start, duration);
     Require(at >= 0, Error::BadValue);
 
+    EditGuard guard(movie);
     std::vector<Track> others = movie->tracks;
     for (Track from : std::vector(source->tracks)) {
         if (!from->media) continue;
@@ -57,6 +58,7 @@ OSErr InsertMovieSegment(Movie source, Movie movie, TimeValue start, TimeValue d
 OSErr InsertEmptyMovieSegment(Movie movie, TimeValue at, TimeValue duration) {
     RequireSegment(movie, at, 0);
     Require(duration >= 0, Error::BadValue);
+    EditGuard guard(movie);
     for (Track track : movie->tracks) track->list.Insert(at, EditList::Empty(duration));
     return OSErr::None;
 }
@@ -64,6 +66,7 @@ OSErr InsertEmptyMovieSegment(Movie movie, TimeValue at, TimeValue duration) {
 OSErr ScaleMovieSegment(Movie movie, TimeValue start, TimeValue oldDuration, TimeValue newDuration) {
     RequireSegment(movie, start, oldDuration);
     Require(oldDuration > 0 && newDuration > 0, Error::BadValue);
+    EditGuard guard(movie);
     for (Track track : movie->tracks) {
         EditList scaled = track->list.Slice(start, oldDuration).Rescaled(double(newDuration) / oldDuration);
         track->list.Erase(start, oldDuration);
@@ -84,6 +87,7 @@ void SetMovieSelection(Movie movie, TimeValue start, TimeValue duration) {
 
 void ClearMovieSelection(Movie movie) {
     RequireSegment(movie, movie->selectionStart, movie->selectionDuration);
+    EditGuard guard(movie);
     for (Track track : movie->tracks) track->list.Erase(movie->selectionStart, movie->selectionDuration);
     movie->selectionDuration = 0;
 }
@@ -99,12 +103,18 @@ Movie CopyMovieSelection(Movie movie) {
 
 Movie CutMovieSelection(Movie movie) {
     Movie cut = CopyMovieSelection(movie);
-    ClearMovieSelection(movie);
+    try {
+        ClearMovieSelection(movie);
+    } catch (...) {
+        DisposeMovie(cut);
+        throw;
+    }
     return cut;
 }
 
 // What is pasted takes the place of the selection, and is selected.
 void PasteMovieSelection(Movie movie, Movie source) {
+    EditGuard guard(movie);
     ClearMovieSelection(movie);
     InsertMovieSegment(source, movie, 0, GetMovieDuration(source), movie->selectionStart);
     movie->selectionDuration = Rescale(GetMovieDuration(source), source, movie);

@@ -80,6 +80,7 @@ void SetMovieTimeScale(Movie movie, TimeScale scale) {
     Require(scale > 0, Error::BadValue);
     double factor = double(scale) / movie->scale;
     Require(GetMovieDuration(movie) * factor <= INT32_MAX, Error::BadValue);
+    EditGuard guard(movie);
     for (Track track : movie->tracks) track->list = track->list.Rescaled(factor);
     for (TimeValue* time : {&movie->time, &movie->selectionStart, &movie->selectionDuration}) {
         *time = std::lround(*time * factor);
