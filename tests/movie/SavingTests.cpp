@@ -75,5 +75,19 @@ TEST_F(Saving, AFailedInsertAddsNoTrack) {
     EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
 }
 
+TEST_F(Saving, ANewMovieFlattenedOntoItsOwnFileIsSavedAgain) {
+    for (bool commit : {true, false}) {
+        Object movie = Create();
+        NewVideoTrack(movie, "R");
+        movie.Call("Flatten", Item("movie"), false, false, false);
+        NewVideoTrack(movie, "G");
+        if (commit) {
+            EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+        }
+        movie = nullptr;
+        EXPECT_EQ(Open().Get<int>("TrackCount"), 2) << (commit ? "committed" : "closed");
+    }
+}
+
 }  // namespace
 }  // namespace qz::test
