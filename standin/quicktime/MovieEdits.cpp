@@ -148,6 +148,10 @@ void RestoreEdits(Movie movie, const MovieImage& image) {
         }
     }
     for (Track track : leftOver) DisposeMovieTrack(track);
+
+    // The time stays where it was in seconds, within the movie as it is now.
+    double time = std::round(double(movie->time) * image.movie.scale / movie->scale);
+    movie->time = TimeValue(std::clamp<double>(time, 0, GetMovieDuration(movie)));
     movie->scale = image.movie.scale;
     SetMovieSelection(movie, image.movie.selectionStart, image.movie.selectionDuration);
 }

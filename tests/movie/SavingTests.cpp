@@ -89,5 +89,17 @@ TEST_F(Saving, ANewMovieFlattenedOntoItsOwnFileIsSavedAgain) {
     }
 }
 
+// The scale goes back with the edits, and the position stays where it was in seconds.
+TEST_F(Saving, UndoingATimeScaleKeepsThePosition) {
+    Object movie = Film("RGB");
+    movie.Set("Position", 1.0);
+    movie.Call("SetUndoEditState");
+    movie.Set("TimeScale", 1200);
+    movie.Call("RestoreUndoEditState");
+    EXPECT_EQ(movie.Get<int>("TimeScale"), kSecond);
+    EXPECT_EQ(movie.Get<double>("Position"), 1.0);
+    EXPECT_EQ(ColourOf(movie.Get<Object>("Picture")), 'G');
+}
+
 }  // namespace
 }  // namespace qz::test
