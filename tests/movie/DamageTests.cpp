@@ -106,7 +106,7 @@ TEST_F(Damage, AFrameTooLargeForMemoryGivesNoPictureAndAddsNoFrame) {
     EXPECT_EQ(ColourOf(movie.Get<Object>("Picture")), '-');
 
     movie = Create("large");
-    track = movie.Call<Object>("NewVideoTrack", 20000, 20000, 1);
+    track = movie.Call<Object>("NewVideoTrack", 32767, 32767, 1);
     track.Call("AppendPicture", Picture('R'));
     EXPECT_EQ(StandIn().Inspect(MediaOf(movie)), (standin::MediaFacts{true, 0, 0}));
 }

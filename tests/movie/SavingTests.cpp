@@ -101,5 +101,31 @@ TEST_F(Saving, UndoingATimeScaleKeepsThePosition) {
     EXPECT_EQ(ColourOf(movie.Get<Object>("Picture")), 'G');
 }
 
+// A frame of more pixels than any fixed count that real movies stay under is shown, and kept when saved.
+TEST_F(Saving, ALargeFrameIsShownAndKept) {
+    constexpr int kSide = 4100;
+    Object movie = Create();
+    Object track = movie.Call<Object>("NewVideoTrack", kSide, kSide, 1);
+    Append(track, "R");
+    track = nullptr;
+    movie = Reopened(movie);
+    Object picture = movie.Get<Object>("Poster");
+    ASSERT_TRUE(picture);
+    Image poster = standin::ImageOf(picture);
+    EXPECT_EQ(poster.width, kSide);
+    EXPECT_EQ(poster.height, kSide);
+    EXPECT_EQ(poster, Image(kSide, kSide, Filled('R').pixels[0]));
+}
+
+// A track that has no media draws nothing, however large it is.
+TEST_F(Saving, APictureIsTheSizeOfWhatItDraws) {
+    Object movie = Create();
+    NewVideoTrack(movie, "R");
+    EXPECT_FALSE(movie.Call<Object>("NewVideoTrack", 5000, 4000, 0));
+    EXPECT_EQ(movie.Get<int>("TrackCount"), 2);
+    EXPECT_EQ(ColourOf(movie.Get<Object>("Poster")), 'R');
+    EXPECT_EQ(Frames(movie), "R");
+}
+
 }  // namespace
 }  // namespace qz::test
