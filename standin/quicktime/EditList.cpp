@@ -16,7 +16,6 @@ EditList Between(const EditList& list, int64_t from, int64_t to) {
             Edit& part = slice.edits.emplace_back(edit);
             part.duration = last - first;
             if (!edit.IsEmpty()) part.mediaStart += (first - editStart) * edit.rate;
-            Require(part.IsUsable(), Error::BadValue);
         }
         editStart += edit.duration;
     }

@@ -162,6 +162,21 @@ TEST_F(Damage, AFileIsRefusedWhenAScaleASizeOrAnEditCannotBe) {
     for (const auto& [from, to] : cases) ExpectRefused(Patched("movie", from, to));
 }
 
+// A scale that would take a rate past what the library takes from a file fails, and changes nothing.
+TEST_F(Damage, AnEditThatWouldMakeWhatTheLibraryRefusesFails) {
+    Film("R");
+    constexpr double kRate = 1.0 / kSecond;
+    constexpr double kMostRate = 0x1p+256;
+    Write("fast", Patched("movie", BytesOf(0.0, kRate), BytesOf(0.0, kMostRate)));
+    Object movie = Open("fast");
+    ASSERT_TRUE(movie);
+    movie.Call("ScaleMovieSegment", 0.0, 1.0, 0.5, false);
+    EXPECT_EQ(movie.Get<double>("Duration"), 1.0);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    EXPECT_TRUE(Open("fast"));
+}
+
 // The library takes a media time within a hair of a sample's start for that start, and saves such a time at 0 as 0.
 TEST_F(Damage, AMediaStartAHairBelowZeroIsTakenForZero) {
     Film("R");
