@@ -58,7 +58,6 @@ OSErr InsertMovieSegment(Movie source, Movie movie, TimeValue start, TimeValue d
 OSErr InsertEmptyMovieSegment(Movie movie, TimeValue at, TimeValue duration) {
     RequireSegment(movie, at, 0);
     Require(duration >= 0, Error::BadValue);
-    EditGuard guard(movie);
     for (Track track : movie->tracks) track->list.Insert(at, EditList::Empty(duration));
     return OSErr::None;
 }
@@ -87,7 +86,6 @@ void SetMovieSelection(Movie movie, TimeValue start, TimeValue duration) {
 
 void ClearMovieSelection(Movie movie) {
     RequireSegment(movie, movie->selectionStart, movie->selectionDuration);
-    EditGuard guard(movie);
     for (Track track : movie->tracks) track->list.Erase(movie->selectionStart, movie->selectionDuration);
     movie->selectionDuration = 0;
 }
@@ -103,12 +101,7 @@ Movie CopyMovieSelection(Movie movie) {
 
 Movie CutMovieSelection(Movie movie) {
     Movie cut = CopyMovieSelection(movie);
-    try {
-        ClearMovieSelection(movie);
-    } catch (...) {
-        DisposeMovie(cut);
-        throw;
-    }
+    ClearMovieSelection(movie);
     return cut;
 }
 

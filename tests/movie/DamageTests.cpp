@@ -162,16 +162,23 @@ TEST_F(Damage, AFileIsRefusedWhenAScaleASizeOrAnEditCannotBe) {
     for (const auto& [from, to] : cases) ExpectRefused(Patched("movie", from, to));
 }
 
-// A scale that would take a rate past what the library takes from a file fails, and changes nothing.
+// A scale that would take a rate past what the library takes from a file fails, and changes no track.
 TEST_F(Damage, AnEditThatWouldMakeWhatTheLibraryRefusesFails) {
-    Film("R");
-    constexpr double kRate = 1.0 / kSecond;
+    Object movie = Create();
+    NewVideoTrack(movie, "R");
+    NewVideoTrack(movie, "G", 2);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    constexpr double kRate = 2.0 / kSecond;
     constexpr double kMostRate = 0x1p+256;
     Write("fast", Patched("movie", BytesOf(0.0, kRate), BytesOf(0.0, kMostRate)));
-    Object movie = Open("fast");
+    movie = Open("fast");
     ASSERT_TRUE(movie);
     movie.Call("ScaleMovieSegment", 0.0, 1.0, 0.5, false);
-    EXPECT_EQ(movie.Get<double>("Duration"), 1.0);
+    movie.Set("TimeScale", kSecond / 2);
+    EXPECT_EQ(movie.Get<int>("TimeScale"), kSecond);
+    EXPECT_EQ(movie.Call<Object>("Track", 1).Get<double>("Duration"), 1.0);
+    EXPECT_EQ(movie.Call<Object>("Track", 2).Get<double>("Duration"), 0.5) << "a frame of the track lasts that long";
     EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
     movie = nullptr;
     EXPECT_TRUE(Open("fast"));
