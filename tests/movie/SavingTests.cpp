@@ -75,6 +75,18 @@ TEST_F(Saving, AFailedInsertAddsNoTrack) {
     EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
 }
 
+// The frames are copied into the media before the segment is found not to fit the longest time.
+TEST_F(Saving, ATrackSegmentThatDoesNotFitAddsNoFrames) {
+    Object source = Film("RG", "source");
+    Object movie = Film("B");
+    Object track = movie.Call<Object>("VideoTrack", 1);
+    track.Set("TrackOffset", INT32_MAX - 2 * kSecond);
+    track.Call("InsertVideoTrackSegment", source.Call<Object>("VideoTrack", 1), 0.0, 2.0, 0.0, true, false);
+    EXPECT_EQ(track.Get<int>("TimeDuration"), 1);
+    track = nullptr;
+    EXPECT_EQ(StandIn().Inspect(MediaOf(movie)).ownSamples, 1);
+}
+
 TEST_F(Saving, ANewMovieFlattenedOntoItsOwnFileIsSavedAgain) {
     for (bool commit : {true, false}) {
         Object movie = Create();
