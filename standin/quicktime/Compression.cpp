@@ -15,7 +15,9 @@ namespace {
 size_t PixelSize(int16_t depth) { return depth == kPackedDepth ? sizeof(uint16_t) : kColourSize; }
 
 int32_t FrameSize(const Rect& bounds, int16_t depth) {
-    return (bounds.right - bounds.left) * (bounds.bottom - bounds.top) * PixelSize(depth);
+    int64_t size = int64_t{bounds.right - bounds.left} * (bounds.bottom - bounds.top) * PixelSize(depth);
+    Require(size <= INT32_MAX, Error::OutOfMemory);
+    return size;
 }
 
 struct Compressor : SequenceRecord {

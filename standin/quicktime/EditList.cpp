@@ -66,7 +66,9 @@ EditList EditList::Rescaled(double factor) const {
         oldEnd += edit.duration;
         TimeValue duration = std::lround(oldEnd * factor) - newEnd;
         newEnd += duration;
-        if (duration > 0) rescaled.edits.push_back({duration, edit.mediaStart, edit.rate * edit.duration / duration});
+        if (duration <= 0) continue;
+        rescaled.edits.push_back({duration, edit.mediaStart, edit.rate * edit.duration / duration});
+        Require(rescaled.edits.back().IsUsable(), Error::BadValue);
     }
     return rescaled;
 }

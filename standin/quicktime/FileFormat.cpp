@@ -1,6 +1,6 @@
 #include "standin/quicktime/FileFormat.h"
 
-#include <cmath>
+#include <set>
 #include <tuple>
 
 #include "standin/quicktime/Handles.h"
@@ -114,15 +114,15 @@ void RequireDurations(const std::vector<Item>& items, TimeValue Item::*duration)
     }
 }
 
-// What the rest of the library takes for granted of a movie, and a damaged file may not give.
+// What the rest of the library takes for granted of a movie, and a damaged file may not give. The edit states find a
+// track again by its id, so no two tracks may share one.
 void RequireUsable(const MovieImage& image) {
     Require(image.movie.scale > 0, Error::BadFile);
+    std::set<int32_t> ids;
     for (const auto& [track, media] : image.tracks) {
+        Require(ids.insert(track.id).second, Error::BadFile);
         Require(track.width >= 0 && track.height >= 0, Error::BadFile);
-        for (const Edit& edit : track.list.edits) {
-            bool startsInMedia = edit.IsEmpty() || (std::isfinite(edit.mediaStart) && edit.mediaStart >= 0);
-            Require(startsInMedia && std::isfinite(edit.rate) && edit.rate > 0, Error::BadFile);
-        }
+        for (const Edit& edit : track.list.edits) Require(edit.IsUsable(), Error::BadFile);
         RequireDurations(track.list.edits, &Edit::duration);
         if (!media) continue;
         Require(media->scale > 0, Error::BadFile);
@@ -130,9 +130,19 @@ void RequireUsable(const MovieImage& image) {
     }
 }
 
+// An edit's start a hair below 0 is where the library takes the media to start, and is kept as 0.
+void TakeStartsNearZeroForZero(MovieImage& image) {
+    for (TrackImage& track : image.tracks) {
+        for (Edit& edit : track.track.list.edits) {
+            if (!edit.IsEmpty() && edit.mediaStart < 0) edit.mediaStart = 0;
+        }
+    }
+}
+
 }  // namespace
 
 Bytes EncodeMovie(MovieImage image, bool fastStart) {
+    TakeStartsNearZeroForZero(image);
     Writer writer{Bytes(fastStart ? kFastStartHeader : kPlainHeader)};
     Transfer(writer, image);
     return writer.bytes;
@@ -144,6 +154,7 @@ MovieImage DecodeMovie(std::string_view bytes) {
     MovieImage image;
     Transfer(reader, image);
     RequireUsable(image);
+    TakeStartsNearZeroForZero(image);
     return image;
 }
 

@@ -59,10 +59,12 @@ void MakeEmptyFile(const FSSpec& spec, uint32_t flags) {
     WriteFile(spec, {});
 }
 
+// A movie may be added to a file that holds one already, as when it was flattened onto its own file; it takes the
+// place of the one there. Only a movie that is in its file can be updated.
 OSErr Save(Movie movie, int16_t refNum, int16_t resourceId, bool isUpdate) {
     const FSSpec& spec = FileNumbered(refNum).spec;
     Require(resourceId == kDataForkResourceId, Error::BadValue);
-    Require(ReadFile(spec).empty() != isUpdate, Error::WrongState);
+    Require(!isUpdate || !ReadFile(spec).empty(), Error::WrongState);
     WriteFile(spec, EncodeMovie(ImageOf(movie), false));
     return OSErr::None;
 }

@@ -1,6 +1,8 @@
 #include "standin/quicktime/Graphics.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 namespace qz::movie::qt {
 namespace {
@@ -44,9 +46,15 @@ Image& PixMapRecord::Pixels() const {
     return world->image;
 }
 
+// The block is asked for once without the risk of an exception, since a sanitizer ends the process when an allocation
+// that may throw cannot be made. Nothing runs between the two, so the second is made too.
 Image NewImageOfSize(int width, int height, Colour colour) {
     Require(width >= 0 && height >= 0, Error::BadValue);
-    Require(int64_t{width} * height <= kMostPixels, Error::OutOfMemory);
+    int64_t bytes = int64_t{width} * height * sizeof(Colour);
+    Require(bytes <= PTRDIFF_MAX, Error::OutOfMemory);
+    void* block = ::operator new(size_t(bytes), std::nothrow);
+    Require(block, Error::OutOfMemory);
+    ::operator delete(block);
     return Image(width, height, colour);
 }
 

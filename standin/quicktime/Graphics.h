@@ -35,11 +35,7 @@ struct PixMapRecord : Resource {
     bool locked = false;
 };
 
-// The most pixels that an image may have. QuickTime answers a larger one as memory that it cannot get, and so does the
-// stand-in, before it tries: a sanitizer ends the process when a block of a gigabyte is asked for.
-constexpr int64_t kMostPixels = int64_t{1} << 24;
-
-// Throws Error::BadValue for a negative size, and Error::OutOfMemory for one past kMostPixels.
+// Throws Error::BadValue for a negative size, and Error::OutOfMemory for one whose pixels memory cannot hold.
 Image NewImageOfSize(int width, int height, Colour colour);
 
 Rect BoundsOf(const Image& image);

@@ -39,6 +39,7 @@ OSErr InsertMovieSegment(Movie source, Movie movie, TimeValue start, TimeValue d
     RequireSegment(source, start, duration);
     Require(at >= 0, Error::BadValue);
 
+    EditGuard guard(movie);
     std::vector<Track> others = movie->tracks;
     for (Track from : std::vector(source->tracks)) {
         if (!from->media) continue;
@@ -64,6 +65,7 @@ OSErr InsertEmptyMovieSegment(Movie movie, TimeValue at, TimeValue duration) {
 OSErr ScaleMovieSegment(Movie movie, TimeValue start, TimeValue oldDuration, TimeValue newDuration) {
     RequireSegment(movie, start, oldDuration);
     Require(oldDuration > 0 && newDuration > 0, Error::BadValue);
+    EditGuard guard(movie);
     for (Track track : movie->tracks) {
         EditList scaled = track->list.Slice(start, oldDuration).Rescaled(double(newDuration) / oldDuration);
         track->list.Erase(start, oldDuration);
@@ -105,6 +107,7 @@ Movie CutMovieSelection(Movie movie) {
 
 // What is pasted takes the place of the selection, and is selected.
 void PasteMovieSelection(Movie movie, Movie source) {
+    EditGuard guard(movie);
     ClearMovieSelection(movie);
     InsertMovieSegment(source, movie, 0, GetMovieDuration(source), movie->selectionStart);
     movie->selectionDuration = Rescale(GetMovieDuration(source), source, movie);
@@ -138,6 +141,10 @@ void RestoreEdits(Movie movie, const MovieImage& image) {
         }
     }
     for (Track track : leftOver) DisposeMovieTrack(track);
+
+    // The time stays where it was in seconds, within the movie as it is now.
+    double time = std::round(double(movie->time) * image.movie.scale / movie->scale);
+    movie->time = TimeValue(std::clamp<double>(time, 0, GetMovieDuration(movie)));
     movie->scale = image.movie.scale;
     SetMovieSelection(movie, image.movie.selectionStart, image.movie.selectionDuration);
 }

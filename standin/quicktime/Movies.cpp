@@ -17,6 +17,17 @@ Rect FrameOf(Track track) {
     return {0, 0, int16_t(track->width >> kFixedShift), int16_t(track->height >> kFixedShift)};
 }
 
+// All the frames of these tracks.
+Rect FramesOf(Movie movie, bool (*counts)(Track)) {
+    Rect bounds{};
+    for (Track track : movie->tracks) {
+        if (!counts(track)) continue;
+        bounds.right = std::max(bounds.right, FrameOf(track).right);
+        bounds.bottom = std::max(bounds.bottom, FrameOf(track).bottom);
+    }
+    return bounds;
+}
+
 // A sample that is marked as a sync sample is decoded on its own, whatever it really is.
 void DrawTrack(Track track, TimeValue time, Image& canvas) {
     std::optional<double> mediaTime = track->list.MediaTimeAt(time);
@@ -80,6 +91,7 @@ void SetMovieTimeScale(Movie movie, TimeScale scale) {
     Require(scale > 0, Error::BadValue);
     double factor = double(scale) / movie->scale;
     Require(GetMovieDuration(movie) * factor <= INT32_MAX, Error::BadValue);
+    EditGuard guard(movie);
     for (Track track : movie->tracks) track->list = track->list.Rescaled(factor);
     for (TimeValue* time : {&movie->time, &movie->selectionStart, &movie->selectionDuration}) {
         *time = std::lround(*time * factor);
@@ -100,11 +112,7 @@ Fixed GetMovieRate(Movie movie) { return movie->rate; }
 void SetMovieRate(Movie movie, Fixed rate) { movie->rate = rate; }
 
 void GetMovieNaturalBoundsRect(Movie movie, Rect* result) {
-    *result = {};
-    for (Track track : movie->tracks) {
-        result->right = std::max(result->right, FrameOf(track).right);
-        result->bottom = std::max(result->bottom, FrameOf(track).bottom);
-    }
+    *result = FramesOf(movie, [](Track) { return true; });
 }
 
 void GetMovieBox(Movie movie, Rect* result) {
@@ -118,8 +126,8 @@ PicHandle GetMoviePict(Movie movie, TimeValue time) {
     Require(time >= 0 && time <= GetMovieDuration(movie), Error::BadValue);
     Require(std::ranges::any_of(movie->tracks, IsVisible), Error::NotFound);
 
-    Rect bounds;
-    GetMovieNaturalBoundsRect(movie, &bounds);
+    // A track that draws nothing, as one without media, takes no room in the picture.
+    Rect bounds = FramesOf(movie, IsVisible);
     Image canvas = NewImageOfSize(bounds.right, bounds.bottom, standin::kWhite);
     for (Track track : movie->tracks) {
         if (IsVisible(track)) DrawTrack(track, time, canvas);

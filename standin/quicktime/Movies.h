@@ -137,4 +137,32 @@ EditList ImportSegment(Track source, Track destination, TimeValue start, TimeVal
 // A time in the movie's scale.
 TimeValue TimeIn(Movie movie, const TimeRecord& record);
 
+// Puts a movie back as it was when the scope that edits it is left by a failure, so that a failed edit changes
+// nothing: its tracks, their edits, their media's samples and the selection. Media only grow, so the samples that
+// were there still are, and only those added since are taken off; tracks made since are disposed of.
+class EditGuard {
+public:
+    explicit EditGuard(Movie movie);
+    ~EditGuard();
+
+    EditGuard(const EditGuard&) = delete;
+    EditGuard& operator=(const EditGuard&) = delete;
+
+private:
+    struct Kept {
+        Track track;
+        EditList list;
+        size_t samples;
+    };
+
+    void PutBack() const;
+
+    Movie movie_;
+    int failures_;
+    int32_t lastTrackId_;
+    TimeValue selectionStart_;
+    TimeValue selectionDuration_;
+    std::vector<Kept> tracks_;
+};
+
 }  // namespace qz::movie::qt

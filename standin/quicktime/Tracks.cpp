@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <unordered_set>
 
 #include "standin/quicktime/Handles.h"
 #include "standin/quicktime/Movies.h"
@@ -60,6 +62,37 @@ Track AddTrack(Movie movie, const TrackImage& image) {
     movie->lastTrackId = std::max(movie->lastTrackId, track->id);
     if (image.media) AddMedia(track, *image.media);
     return track;
+}
+
+EditGuard::EditGuard(Movie movie)
+    : movie_(movie),
+      failures_(std::uncaught_exceptions()),
+      lastTrackId_(movie->lastTrackId),
+      selectionStart_(movie->selectionStart),
+      selectionDuration_(movie->selectionDuration) {
+    for (Track track : movie->tracks) {
+        tracks_.push_back({track, track->list, track->media ? track->media->samples.size() : 0});
+    }
+}
+
+EditGuard::~EditGuard() {
+    if (std::uncaught_exceptions() > failures_) PutBack();
+}
+
+void EditGuard::PutBack() const {
+    std::unordered_set<Track> kept;
+    for (const Kept& before : tracks_) kept.insert(before.track);
+    for (Track track : std::vector(movie_->tracks)) {
+        if (!kept.contains(track)) DisposeMovieTrack(track);
+    }
+    movie_->tracks.clear();
+    for (const auto& [track, list, samples] : tracks_) {
+        movie_->tracks.push_back(track);
+        track->list = list;
+        if (track->media) track->media->samples.resize(samples);
+    }
+    movie_->lastTrackId = lastTrackId_;
+    SetMovieSelection(movie_, selectionStart_, selectionDuration_);
 }
 
 Track NewMovieTrack(Movie movie, Fixed width, Fixed height, int16_t volume) {
@@ -161,7 +194,14 @@ OSErr InsertTrackSegment(Track source, Track track, TimeValue start, TimeValue d
     RequireTime(source, start);
     RequireTime(track, at);
     Require(duration > 0, Error::BadValue);
-    track->list.Insert(at, ImportSegment(source, track, start, duration));
+    // The samples are added before the edits are joined, which may fail.
+    size_t samples = track->media->samples.size();
+    try {
+        track->list.Insert(at, ImportSegment(source, track, start, duration));
+    } catch (...) {
+        track->media->samples.resize(samples);
+        throw;
+    }
     return OSErr::None;
 }
 

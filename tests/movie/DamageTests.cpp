@@ -106,7 +106,7 @@ TEST_F(Damage, AFrameTooLargeForMemoryGivesNoPictureAndAddsNoFrame) {
     EXPECT_EQ(ColourOf(movie.Get<Object>("Picture")), '-');
 
     movie = Create("large");
-    track = movie.Call<Object>("NewVideoTrack", 20000, 20000, 1);
+    track = movie.Call<Object>("NewVideoTrack", 32767, 32767, 1);
     track.Call("AppendPicture", Picture('R'));
     EXPECT_EQ(StandIn().Inspect(MediaOf(movie)), (standin::MediaFacts{true, 0, 0}));
 }
@@ -153,8 +153,60 @@ TEST_F(Damage, AFileIsRefusedWhenAScaleASizeOrAnEditCannotBe) {
         {BytesOf(0.0, kRate), BytesOf(kInfinity, kRate)},
         {BytesOf(0.0, kRate), BytesOf(0.0, 0.0)},
         {BytesOf(0.0, kRate), BytesOf(0.0, kNaN)},
+        // Rates that cutting or scaling the edit would take past any number, or down to 0.
+        {BytesOf(0.0, kRate), BytesOf(0.0, 1e306)},
+        {BytesOf(0.0, kRate), BytesOf(0.0, std::numeric_limits<double>::max())},
+        {BytesOf(0.0, kRate), BytesOf(0.0, std::numeric_limits<double>::denorm_min())},
+        {BytesOf(0.0, kRate), BytesOf(0.0, 1e-300)},
     };
     for (const auto& [from, to] : cases) ExpectRefused(Patched("movie", from, to));
+}
+
+// A scale that would take a rate past what the library takes from a file fails, and changes no track.
+TEST_F(Damage, AnEditThatWouldMakeWhatTheLibraryRefusesFails) {
+    Object movie = Create();
+    NewVideoTrack(movie, "R");
+    NewVideoTrack(movie, "G", 2);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    constexpr double kRate = 2.0 / kSecond;
+    constexpr double kMostRate = 0x1p+256;
+    Write("fast", Patched("movie", BytesOf(0.0, kRate), BytesOf(0.0, kMostRate)));
+    movie = Open("fast");
+    ASSERT_TRUE(movie);
+    movie.Call("ScaleMovieSegment", 0.0, 1.0, 0.5, false);
+    movie.Set("TimeScale", kSecond / 2);
+    EXPECT_EQ(movie.Get<int>("TimeScale"), kSecond);
+    EXPECT_EQ(movie.Call<Object>("Track", 1).Get<double>("Duration"), 1.0);
+    EXPECT_EQ(movie.Call<Object>("Track", 2).Get<double>("Duration"), 0.5) << "a frame of the track lasts that long";
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    EXPECT_TRUE(Open("fast"));
+}
+
+// The library takes a media time within a hair of a sample's start for that start, and saves such a time at 0 as 0.
+TEST_F(Damage, AMediaStartAHairBelowZeroIsTakenForZero) {
+    Film("R");
+    constexpr double kRate = 1.0 / kSecond;
+    Write("hair", Patched("movie", BytesOf(0.0, kRate), BytesOf(-4.4e-16, kRate)));
+    Object movie = Open("hair");
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(Frames(movie), "R");
+    movie.Set("TimeScale", 1200);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    EXPECT_NE(Contents("hair").find(BytesOf(0.0, kRate / 2)), std::string::npos);
+}
+
+// Two tracks of one id cannot be told apart by the edit states, which find a track again by its id.
+TEST_F(Damage, AFileIsRefusedWhenTwoTracksShareAnId) {
+    Object movie = Create();
+    movie.Call<Object>("NewVideoTrack", 6, 2, 1);
+    movie.Call<Object>("NewVideoTrack", 4, 2, 1);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    ExpectRefused(
+        Patched("movie", BytesOf(2, qt::Fixed(4 << qt::kFixedShift)), BytesOf(1, qt::Fixed(4 << qt::kFixedShift))));
 }
 
 TEST_F(Damage, AFileIsRefusedWhenABooleanIsNeitherTrueNorFalse) {

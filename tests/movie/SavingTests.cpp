@@ -1,0 +1,143 @@
+// What the library saves as success opens again, and an edit that fails leaves the movie as it was, in memory and in
+// its file.
+
+#include "movie/MovieFixture.h"
+
+namespace qz::test {
+namespace {
+
+class Saving : public MovieTest {
+protected:
+    // Saves the movie, lets go of it and opens the file again.
+    Object Reopened(Object& movie, const std::string& name = "movie") {
+        EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+        movie = nullptr;
+        return Open(name);
+    }
+};
+
+// A media time that is computed in steps comes out a hair off the start of its sample, and the library takes it for
+// that start. A copy that starts at the very beginning of the media then starts a hair below 0.
+TEST_F(Saving, ASegmentCopiedAcrossTimeScalesOpensAgain) {
+    Object movie = Create("source");
+    NewVideoTrack(movie, "RGBK");
+    movie.Set("TimeScale", 49);
+    Select(movie, 3, 1);
+    movie.Call("Copy");
+
+    Object pasted = Create();
+    pasted.Call("Paste");
+    EXPECT_EQ(Frames(pasted), "K");
+    pasted = Reopened(pasted);
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(Frames(pasted), "K");
+}
+
+TEST_F(Saving, AFailedScaleChangesNoTrack) {
+    Object movie = Create();
+    NewVideoTrack(movie, "RGB");
+    NewVideoTrack(movie, "R");
+    movie = Reopened(movie);
+
+    // The first track would still fit the longest time, the second not.
+    constexpr double kTooLong = 3579139;
+    movie.Call("ScaleMovieSegment", 0.0, 1.0, kTooLong, false);
+    EXPECT_EQ(movie.Get<double>("Duration"), 3.0);
+    EXPECT_EQ(Frames(movie), "RGB");
+    EXPECT_EQ(movie.Call<Object>("Track", 2).Get<double>("Duration"), 1.0);
+    movie = Reopened(movie);
+    EXPECT_EQ(Frames(movie), "RGB");
+    EXPECT_EQ(movie.Call<Object>("Track", 2).Get<double>("Duration"), 1.0);
+}
+
+// Scaling a second of time up to nearly the longest time, again and again, divides the rate at which the media plays
+// each time. Where it would no longer be a number that the edits can carry, the scale fails.
+TEST_F(Saving, ScalingDownARateAsFarAsItGoesKeepsTheMovieReadable) {
+    Object movie = Film("R");
+    movie.Set("TimeScale", 1);
+    constexpr int kScales = 40;
+    for (int scale = 0; scale < kScales; ++scale) movie.Call("ScaleMovieSegment", 0.0, 1.0, 2147483645.0, false);
+    movie.Call<Object>("Track", 1).Call("DeleteTrackSegment", 1.0, 2147483647.0);
+    int duration = movie.Get<int>("TimeDuration");
+    movie = Reopened(movie);
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie.Get<int>("TimeDuration"), duration);
+    EXPECT_EQ(Frames(movie), "R");
+}
+
+TEST_F(Saving, AFailedInsertAddsNoTrack) {
+    Object movie = Create();
+    movie.Call<Object>("NewSoundTrack");
+    Object source = Film("R", "source");
+    movie.Call("InsertMovieSegment", source, 0.0, 1.0, 1e7, false);
+    EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
+    movie = Reopened(movie);
+    EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
+}
+
+// The frames are copied into the media before the segment is found not to fit the longest time.
+TEST_F(Saving, ATrackSegmentThatDoesNotFitAddsNoFrames) {
+    Object source = Film("RG", "source");
+    Object movie = Film("B");
+    Object track = movie.Call<Object>("VideoTrack", 1);
+    track.Set("TrackOffset", INT32_MAX - 2 * kSecond);
+    track.Call("InsertVideoTrackSegment", source.Call<Object>("VideoTrack", 1), 0.0, 2.0, 0.0, true, false);
+    EXPECT_EQ(track.Get<int>("TimeDuration"), 1);
+    track = nullptr;
+    EXPECT_EQ(StandIn().Inspect(MediaOf(movie)).ownSamples, 1);
+}
+
+TEST_F(Saving, ANewMovieFlattenedOntoItsOwnFileIsSavedAgain) {
+    for (bool commit : {true, false}) {
+        Object movie = Create();
+        NewVideoTrack(movie, "R");
+        movie.Call("Flatten", Item("movie"), false, false, false);
+        NewVideoTrack(movie, "G");
+        if (commit) {
+            EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+        }
+        movie = nullptr;
+        EXPECT_EQ(Open().Get<int>("TrackCount"), 2) << (commit ? "committed" : "closed");
+    }
+}
+
+// The scale goes back with the edits, and the position stays where it was in seconds.
+TEST_F(Saving, UndoingATimeScaleKeepsThePosition) {
+    Object movie = Film("RGB");
+    movie.Set("Position", 1.0);
+    movie.Call("SetUndoEditState");
+    movie.Set("TimeScale", 1200);
+    movie.Call("RestoreUndoEditState");
+    EXPECT_EQ(movie.Get<int>("TimeScale"), kSecond);
+    EXPECT_EQ(movie.Get<double>("Position"), 1.0);
+    EXPECT_EQ(ColourOf(movie.Get<Object>("Picture")), 'G');
+}
+
+// A frame of more pixels than any fixed count that real movies stay under is shown, and kept when saved.
+TEST_F(Saving, ALargeFrameIsShownAndKept) {
+    constexpr int kSide = 4100;
+    Object movie = Create();
+    Object track = movie.Call<Object>("NewVideoTrack", kSide, kSide, 1);
+    Append(track, "R");
+    track = nullptr;
+    movie = Reopened(movie);
+    Object picture = movie.Get<Object>("Poster");
+    ASSERT_TRUE(picture);
+    Image poster = standin::ImageOf(picture);
+    EXPECT_EQ(poster.width, kSide);
+    EXPECT_EQ(poster.height, kSide);
+    EXPECT_EQ(poster, Image(kSide, kSide, Filled('R').pixels[0]));
+}
+
+// A track that has no media draws nothing, however large it is.
+TEST_F(Saving, APictureIsTheSizeOfWhatItDraws) {
+    Object movie = Create();
+    NewVideoTrack(movie, "R");
+    EXPECT_FALSE(movie.Call<Object>("NewVideoTrack", 5000, 4000, 0));
+    EXPECT_EQ(movie.Get<int>("TrackCount"), 2);
+    EXPECT_EQ(ColourOf(movie.Get<Object>("Poster")), 'R');
+    EXPECT_EQ(Frames(movie), "R");
+}
+
+}  // namespace
+}  // namespace qz::test
