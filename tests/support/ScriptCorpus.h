@@ -1,9 +1,11 @@
 // The scripts that the tests run end to end: every <topic>/<name>.qzs below tests/scripts, the examples, and every
-// block of the README and of the guides that is fenced as "basic", named after its page and its first line.
+// block of the README and of the guides that is fenced as "basic", named after its page and its section.
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,16 +43,38 @@ inline void AddScripts(const fs::path& folder, std::vector<CorpusScript>& script
     }
 }
 
+// A block is named after the section that holds it, as "variants" or "what_surprises_people", and a later block of one
+// section gets its number, as "exceptions_2": unlike a line number, the name stays when the page changes above it.
+inline std::string SectionName(std::string_view heading) {
+    std::string name;
+    for (char c : heading.substr(std::min(heading.find_first_not_of('#'), heading.size()))) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
 inline void AddFencedScripts(const fs::path& page, std::vector<CorpusScript>& scripts) {
     std::istringstream lines(standin::ReadScriptFile(page.string()).value_or(""));
-    bool inScript = false;
-    int number = 1;
-    for (std::string line; std::getline(lines, line); ++number) {
+    bool inFence = false, inScript = false;
+    std::string section = "top";
+    std::map<std::string, int> blocks;  // of each section so far
+    for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("```")) {
-            inScript = line.starts_with("```basic");
-            if (inScript) scripts.push_back({page.stem().string(), "line" + std::to_string(number), ""});
+            inFence = !inFence;
+            inScript = inFence && line.starts_with("```basic");
+            if (!inScript) continue;
+            int block = ++blocks[section];
+            std::string name = block == 1 ? section : section + "_" + std::to_string(block);
+            scripts.push_back({page.stem().string(), name, ""});
         } else if (inScript) {
             scripts.back().source += line + '\n';
+        } else if (!inFence && line.starts_with('#')) {
+            section = SectionName(line);
         }
     }
 }

@@ -59,9 +59,9 @@ constexpr Unfit kNotOnPowerPC[] = {
     {"variants/mismatch", kVariants},
     {"variants/round_trip", kVariants},
     {"examples/thermostat", kVariants},
-    {"language/line178", kDestructors},
-    {"language/line254", kVariants},
-    {"language/line355", kVariants},
+    {"language/classes", kDestructors},
+    {"language/variants", kVariants},
+    {"language/what_surprises_people", kVariants},
 };
 
 // Listed, and so slow on PowerPC that it is not run there: each of its calls of the run crosses to the emulator.
