@@ -202,6 +202,20 @@ TEST_F(Damage, AnIndexBelowOneIsNoUserDataItem) {
     EXPECT_EQ(Contents("movie").find("lost"), std::string::npos);
 }
 
+// Track ids are 32 bits. Once a file has taken the largest, a new track has the lowest id that no track holds.
+TEST_F(Damage, ANewTrackTakesAnIdNoOtherTrackHolds) {
+    Film("R");
+    std::string track = BytesOf(int32_t{1}, qt::Fixed(kWidth << qt::kFixedShift));
+    Write("last", Patched("movie", track, BytesOf(INT32_MAX, qt::Fixed(kWidth << qt::kFixedShift))));
+    Object movie = Open("last");
+    for (int added = 0; added < 2; ++added) ASSERT_TRUE(movie.Call<Object>("NewSoundTrack"));
+    std::vector<int> ids;
+    for (int index = 1; index <= movie.Get<int>("TrackCount"); ++index) {
+        ids.push_back(movie.Call<Object>("Track", index).Get<int>("TrackID"));
+    }
+    EXPECT_EQ(ids, (std::vector<int>{INT32_MAX, 1, 2}));
+}
+
 // File numbers are 16 bits. A process may open a file any number of times, and only when every number is taken by a
 // file that is still open is there none to give.
 TEST_F(Damage, FileNumbersLastForAnyNumberOfOpens) {
