@@ -140,12 +140,13 @@ OSErr SetTrackSoundLocalizationSettings(Track track, Handle settings) {
     return OSErr::None;
 }
 
+// A size past the largest Integer is held there, never wrapped.
 int32_t GetTrackDataSize(Track track, TimeValue start, TimeValue duration) {
-    int32_t size = 0;
+    int64_t size = 0;
     for (ShownSample sample : SamplesShown(track, track->list.Slice(start, duration))) {
         size += track->media->samples[sample.index].data.size();
     }
-    return size;
+    return std::min<int64_t>(size, INT32_MAX);
 }
 
 // A step is wherever the track comes to show another sample, and so also where an edit starts inside one. The

@@ -216,6 +216,36 @@ TEST_F(Damage, ANewTrackTakesAnIdNoOtherTrackHolds) {
     EXPECT_EQ(ids, (std::vector<int>{INT32_MAX, 1, 2}));
 }
 
+// A sample of a mebibyte, shown by each of so many edits of the track or of each of two tracks.
+TEST_F(Damage, ADataSizePastTheLargestIntegerIsHeldThere) {
+    constexpr int32_t kMebibyte = 1 << 20;
+    struct Case {
+        int tracks;
+        int edits;
+        int32_t trackSize;
+        int32_t movieSize;
+    };
+    const Case cases[] = {
+        {1, 2047, 2047 * kMebibyte, 2047 * kMebibyte},
+        {1, 2049, INT32_MAX, INT32_MAX},
+        {2, 1024, 1024 * kMebibyte, INT32_MAX},
+    };
+    for (const auto& [tracks, edits, trackSize, movieSize] : cases) {
+        Object movie = Create();
+        std::vector<Object> objects;
+        for (int index = 1; index <= tracks; ++index) {
+            objects.push_back(NewVideoTrack(movie));
+            qt::Track track = qt::GetMovieIndTrack(MovieOf(movie), index);
+            qt::OwnedHandle data(qt::NewHandleClear(kMebibyte)), description(qt::NewHandleClear(1));
+            qt::AddMediaSample(MediaOf(movie, index), data.get(), 0, kMebibyte, 1, description.get(), 1, 0, nullptr);
+            for (int edit = 0; edit < edits; ++edit) qt::InsertMediaIntoTrack(track, 0, 0, 1, qt::kFixedOne);
+        }
+        int duration = movie.Get<int>("TimeDuration");
+        EXPECT_EQ(movie.Call<Object>("Track", 1).Call<int>("DataSize", 0, duration), trackSize) << edits;
+        EXPECT_EQ(movie.Call<int>("DataSize", 0, duration), movieSize) << tracks << " tracks, " << edits;
+    }
+}
+
 // File numbers are 16 bits. A process may open a file any number of times, and only when every number is taken by a
 // file that is still open is there none to give.
 TEST_F(Damage, FileNumbersLastForAnyNumberOfOpens) {
