@@ -246,6 +246,24 @@ TEST_F(Damage, ADataSizePastTheLargestIntegerIsHeldThere) {
     }
 }
 
+// The movie's second track has no media, and only its offset makes the segment last 3,000 seconds.
+TEST_F(Damage, ASegmentThatCannotLastSoLongInTheDestinationIsNotInserted) {
+    Object source = Film("R", "source");
+    qt::Track empty = qt::NewMovieTrack(MovieOf(source), 0, 0, 0);
+    qt::SetTrackOffset(empty, 3000 * kSecond);
+    Object movie = Film("GB");
+    movie.Set("TimeScale", 1'000'000);
+    for (double at : {0.0, 1.0, 2.0}) {
+        movie.Call("InsertMovieSegment", source, 0.0, source.Get<double>("Duration"), at, false);
+        EXPECT_TRUE(Failed(qt::GetMoviesError()));
+        EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
+        EXPECT_EQ(Frames(movie), "GB");
+        EXPECT_EQ(movie.Get<double>("Duration"), 2);
+    }
+    qt::InsertMovieSegment(MovieOf(source), MovieOf(movie), 0, kSecond, 2'000'000);
+    EXPECT_EQ(Frames(movie), "GBR");
+}
+
 // File numbers are 16 bits. A process may open a file any number of times, and only when every number is taken by a
 // file that is still open is there none to give.
 TEST_F(Damage, FileNumbersLastForAnyNumberOfOpens) {
