@@ -264,6 +264,19 @@ TEST_F(Damage, ASegmentThatCannotLastSoLongInTheDestinationIsNotInserted) {
     EXPECT_EQ(Frames(movie), "GBR");
 }
 
+TEST_F(Damage, AVolumeBelowTheSmallestIsHeldThere) {
+    const std::pair<int, int> cases[] = {
+        {INT_MIN, INT16_MIN}, {-100000, INT16_MIN}, {-40000, INT16_MIN}, {INT16_MIN, INT16_MIN},
+        {-100, -100},         {1000, 512},          {INT_MAX, 512},
+    };
+    Object movie = Create();
+    Object sound = movie.Call<Object>("NewSoundTrack");
+    for (auto [volume, kept] : cases) {
+        sound.Set("Volume", volume);
+        EXPECT_EQ(sound.Get<int>("Volume"), kept) << volume;
+    }
+}
+
 // File numbers are 16 bits. A process may open a file any number of times, and only when every number is taken by a
 // file that is still open is there none to give.
 TEST_F(Damage, FileNumbersLastForAnyNumberOfOpens) {
