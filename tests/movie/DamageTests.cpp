@@ -277,6 +277,21 @@ TEST_F(Damage, AVolumeBelowTheSmallestIsHeldThere) {
     }
 }
 
+// A width or height is 16.16 fixed point, which holds no more than 32,767 whole pixels.
+TEST_F(Damage, AVideoTrackTooLargeForItsSizeToBeHeldIsNotMade) {
+    const std::pair<int, int> sizes[] = {{32768, 2}, {65536, 2}, {65537, 2}, {2, 65536}, {INT_MAX, 2}, {-1, 2}};
+    Object movie = Create();
+    for (auto [width, height] : sizes) {
+        EXPECT_FALSE(movie.Call<Object>("NewVideoTrack", width, height, 1)) << width << " by " << height;
+    }
+    EXPECT_EQ(movie.Get<int>("TrackCount"), 0);
+    ASSERT_TRUE(movie.Call<Object>("NewVideoTrack", 32767, 1, 1));
+    qt::Fixed width = 0;
+    qt::Fixed height = 0;
+    qt::GetTrackDimensions(qt::GetMovieIndTrack(MovieOf(movie), 1), &width, &height);
+    EXPECT_EQ(width, 32767 << qt::kFixedShift);
+}
+
 // File numbers are 16 bits. A process may open a file any number of times, and only when every number is taken by a
 // file that is still open is there none to give.
 TEST_F(Damage, FileNumbersLastForAnyNumberOfOpens) {
