@@ -1,6 +1,7 @@
 #include "standin/quicktime/FileFormat.h"
 
 #include <cmath>
+#include <map>
 #include <tuple>
 
 #include "standin/quicktime/Handles.h"
@@ -114,9 +115,18 @@ void RequireDurations(const std::vector<Item>& items, TimeValue Item::*duration)
     }
 }
 
+// The items of a type are counted in 16 bits.
+void RequireCountable(const std::vector<UserDataItem>& items) {
+    std::map<OSType, int32_t> counts;
+    for (const UserDataItem& item : items) {
+        if (!item.isTranslation) Require(++counts[item.type] <= INT16_MAX, Error::BadFile);
+    }
+}
+
 // What the rest of the library takes for granted of a movie, and a damaged file may not give.
 void RequireUsable(const MovieImage& image) {
     Require(image.movie.scale > 0, Error::BadFile);
+    RequireCountable(image.movie.items);
     for (const auto& [track, media] : image.tracks) {
         Require(track.width >= 0 && track.height >= 0, Error::BadFile);
         for (const Edit& edit : track.list.edits) {

@@ -292,6 +292,43 @@ TEST_F(Damage, AVideoTrackTooLargeForItsSizeToBeHeldIsNotMade) {
     EXPECT_EQ(width, 32767 << qt::kFixedShift);
 }
 
+// The count of a type's items is 16 bits: an item past it is not added, and a file that holds more is refused.
+TEST_F(Damage, AUserDataItemPastTheLargestCountIsNotAdded) {
+    Object movie = Create();
+    movie.Get<Object>("UserData").Call("AddUserData", "note", "kept");
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    std::string item = BytesOf(qt::Code("note"), uint32_t{4}) + "kept" + BytesOf(int16_t{0}, false);
+    auto holding = [&](uint32_t count) {
+        std::string items = BytesOf(count);
+        for (uint32_t index = 0; index < count; ++index) items += item;
+        return Patched("movie", BytesOf(uint32_t{1}) + item, items);
+    };
+    ExpectRefused(holding(INT16_MAX + 1));
+
+    Write("full", holding(INT16_MAX));
+    movie = Open("full");
+    Object items = movie.Get<Object>("UserData");
+    qt::UserData data = qt::GetMovieUserData(MovieOf(movie));
+    qt::OwnedHandle bytes(qt::NewHandleClear(4));
+    EXPECT_TRUE(Failed(qt::AddUserData(data, bytes.get(), qt::Code("note"))));
+    EXPECT_TRUE(Failed(qt::AddUserDataText(data, bytes.get(), qt::Code("note"), INT16_MAX + 1, 0)));
+    items.Call("AddUserData", "note", "lost");
+    items.Call("SetUserDataText", "note", INT16_MAX + 1, "lost", 0);
+    EXPECT_EQ(items.Call<int>("UserDataCount", "note"), INT16_MAX);
+    items.Call("SetUserDataText", "note", INT16_MAX, "also", 8);
+    items.Call("AddUserData", "more", "kept");
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    items = movie = nullptr;
+
+    items = Open("full").Get<Object>("UserData");
+    EXPECT_EQ(items.Call<int>("UserDataCount", "note"), INT16_MAX);
+    EXPECT_EQ(items.Call<int>("UserDataCount", "more"), 1);
+    CountedString value;
+    EXPECT_TRUE(items.Call<bool>("GetUserDataText", "note", INT16_MAX, &value, 8));
+    EXPECT_EQ(Contents("full").find("lost"), std::string::npos);
+}
+
 // File numbers are 16 bits. A process may open a file any number of times, and only when every number is taken by a
 // file that is still open is there none to give.
 TEST_F(Damage, FileNumbersLastForAnyNumberOfOpens) {
