@@ -106,10 +106,20 @@ Movie CutMovieSelection(Movie movie) {
     return cut;
 }
 
-// What is pasted takes the place of the selection, and is selected.
+// What is pasted takes the place of the selection, and is selected. When it cannot be inserted, the selection is
+// put back as it was.
 void PasteMovieSelection(Movie movie, Movie source) {
+    std::vector<EditList> lists;
+    for (Track track : movie->tracks) lists.push_back(track->list);
+    TimeValue selectionDuration = movie->selectionDuration;
     ClearMovieSelection(movie);
-    InsertMovieSegment(source, movie, 0, GetMovieDuration(source), movie->selectionStart);
+    try {
+        InsertMovieSegment(source, movie, 0, GetMovieDuration(source), movie->selectionStart);
+    } catch (Error) {
+        for (size_t index = 0; index < lists.size(); ++index) movie->tracks[index]->list = lists[index];
+        movie->selectionDuration = selectionDuration;
+        throw;
+    }
     movie->selectionDuration = Rescale(GetMovieDuration(source), source, movie);
 }
 

@@ -264,6 +264,19 @@ TEST_F(Damage, ASegmentThatCannotLastSoLongInTheDestinationIsNotInserted) {
     EXPECT_EQ(Frames(movie), "GBR");
 }
 
+// The same segment from the scrap: the selection that it was to replace stays.
+TEST_F(Damage, APasteThatCannotBeInsertedLeavesTheSelection) {
+    Object source = Film("R", "source");
+    qt::SetTrackOffset(qt::NewMovieTrack(MovieOf(source), 0, 0, 0), 3000 * kSecond);
+    qt::PutMovieOnScrap(MovieOf(source), 0);
+    Object movie = Film("GB");
+    movie.Set("TimeScale", 1'000'000);
+    Select(movie, 0, 1);
+    movie.Call("Paste");
+    EXPECT_EQ(Frames(movie), "GB");
+    EXPECT_EQ(movie.Get<double>("SelLength"), 1);
+}
+
 TEST_F(Damage, AVolumeBelowTheSmallestIsHeldThere) {
     const std::pair<int, int> cases[] = {
         {INT_MIN, INT16_MIN}, {-100000, INT16_MIN}, {-40000, INT16_MIN}, {INT16_MIN, INT16_MIN},
