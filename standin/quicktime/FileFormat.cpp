@@ -85,6 +85,44 @@ struct Reader {
     std::string_view rest;
 };
 
+// Reads as the reader does, and notes where each number lies. The bytes of a list of bytes are its contents, not
+// numbers, and only their count is noted.
+struct Recorder : Reader {
+    using Kind = standin::FileField::Kind;
+
+    template <typename Type>
+    void Number(Type& number) {
+        if constexpr (!std::is_same_v<Type, char>) Note(KindOf<Type>());
+        Reader::Number(number);
+    }
+
+    void Count(uint32_t& count, size_t elementSize, uint32_t most) {
+        Note(Kind::Count);
+        Reader::Count(count, elementSize, most);
+    }
+
+    template <typename Type>
+    static constexpr Kind KindOf() {
+        if constexpr (std::is_same_v<Type, bool>) {
+            return Kind::Boolean;
+        } else if constexpr (std::is_same_v<Type, int16_t>) {
+            return Kind::Integer16;
+        } else if constexpr (std::is_same_v<Type, int32_t>) {
+            return Kind::Integer32;
+        } else if constexpr (std::is_same_v<Type, uint32_t>) {
+            return Kind::Unsigned32;
+        } else {
+            static_assert(std::is_same_v<Type, double>, "a number of a kind that files do not hold");
+            return Kind::Double;
+        }
+    }
+
+    void Note(Kind kind) { fields.push_back({size_t(rest.data() - file.data()), kind}); }
+
+    std::string_view file;
+    std::vector<standin::FileField> fields;
+};
+
 // One walk both writes and reads.
 template <typename Type>
 void Transfer(auto& stream, Type& value) {
@@ -155,6 +193,16 @@ MovieImage DecodeMovie(std::string_view bytes) {
     Transfer(reader, image);
     RequireUsable(image);
     return image;
+}
+
+std::vector<standin::FileField> FieldsOf(std::string_view bytes) {
+    Recorder recorder{{bytes.substr(bytes.find('\n') + 1)}, bytes, {}};
+    MovieImage image;
+    try {
+        Transfer(recorder, image);
+    } catch (Error) {
+    }
+    return recorder.fields;
 }
 
 }  // namespace qz::movie::qt
