@@ -159,6 +159,9 @@ struct FieldDamage {
     std::string value;
 };
 
+// A record's bytes, and its fields.
+using Record = std::pair<std::string, const std::vector<RecordField>*>;
+
 class Sweep : public WalkTest {
 protected:
     // A raw and a difference-frame video track, two sound tracks, empty edits, copied and scaled segments, 3D
@@ -203,12 +206,14 @@ protected:
         Select(movie, 0.5, 1);
         records = RecordsOf(MovieOf(movie));
         EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+        EXPECT_EQ(movie.Get<int>("TrackCount"), 4);
+        EXPECT_EQ(std::ranges::count(records, &kLocalizationFields, &Record::second), 1);
         return Contents("rich");
     }
 
     // The descriptions of the samples and the tracks' localisation settings, each with the fields of its record.
-    static std::vector<std::pair<std::string, const std::vector<RecordField>*>> RecordsOf(qt::Movie movie) {
-        std::vector<std::pair<std::string, const std::vector<RecordField>*>> records;
+    static std::vector<Record> RecordsOf(qt::Movie movie) {
+        std::vector<Record> records;
         for (int index = 1; index <= qt::GetMovieTrackCount(movie); ++index) {
             qt::Track track = qt::GetMovieIndTrack(movie, index);
             qt::Media media = qt::GetTrackMedia(track);
@@ -306,7 +311,7 @@ protected:
         return fault;
     }
 
-    std::vector<std::pair<std::string, const std::vector<RecordField>*>> records;
+    std::vector<Record> records;
 };
 
 TEST_F(Sweep, EachFieldAtTheEdgesOfItsTypeIsRefusedOrWorks) {
