@@ -1,6 +1,7 @@
 #include "movie/SoundTrack.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "movie/Audio3D.h"
@@ -57,7 +58,8 @@ int32_t Volume(Track self) { return SoundOf(self.object).volume = qt::GetTrackVo
 
 void SetVolume(Track self, int32_t volume) {
     SoundData& sound = SoundOf(self.object);
-    sound.volume = std::min(volume, kMaxVolume);
+    // The track keeps 16 bits, so a request for less than the least is held there rather than wrapped to a loud one.
+    sound.volume = std::clamp<int32_t>(volume, INT16_MIN, kMaxVolume);
     qt::SetTrackVolume(self.track, static_cast<int16_t>(sound.volume));
     self.owner.MarkChanged();
 }

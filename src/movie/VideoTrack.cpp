@@ -1,5 +1,7 @@
 #include "movie/VideoTrack.h"
 
+#include <cstdint>
+
 #include "movie/FrameCompressor.h"
 #include "movie/TrackSegments.h"
 
@@ -22,6 +24,8 @@ static_assert(sizeof(VideoData) == 68);
 
 VideoData& VideoOf(HostObject* object) { return DataOf<VideoData>(object, VideoTrackClass()); }
 
+// A size is 16.16 fixed point, whose whole part is 16 bits.
+bool FitsFixed(int32_t pixels) { return pixels >= INT16_MIN && pixels <= INT16_MAX; }
 qt::Fixed ToFixed(int32_t pixels) { return static_cast<uint32_t>(pixels) << qt::kFixedShift; }
 
 qt::Rect FrameOf(qt::Track track) {
@@ -105,6 +109,7 @@ void Destroy(HostObject* object) {
 }  // namespace
 
 OwnedObject NewVideoTrack(EditableMovie movie, int32_t width, int32_t height, int32_t timeScale) {
+    if (!FitsFixed(width) || !FitsFixed(height)) return nullptr;
     qt::Track track = qt::NewMovieTrack(movie.movie, ToFixed(width), ToFixed(height), 0);
     qt::Media media = track ? qt::NewTrackMedia(track, qt::kVideoMedia, timeScale, nullptr, 0) : nullptr;
     if (!media) return nullptr;

@@ -7,6 +7,7 @@
 
 #include "core/Assertion.h"
 #include "standin/quicktime/Components.h"
+#include "standin/quicktime/FileFormat.h"
 #include "standin/quicktime/Graphics.h"
 #include "standin/quicktime/Movies.h"
 #include "standin/quicktime/Sequences.h"
@@ -161,6 +162,9 @@ public:
 
     standin::EffectFacts LastEffect() override { return State<standin::EffectFacts>(); }
     standin::SearchFacts Searched() override { return State<standin::SearchFacts>(); }
+
+    std::vector<standin::FileField> FieldsOfFile(const std::string& file) override { return FieldsOf(file); }
+    std::string Contents(Movie movie) override { return EncodeMovie(ImageOf(movie), false); }
 };
 
 constinit Controls controls;

@@ -1,5 +1,7 @@
 #include "standin/quicktime/FileFormat.h"
 
+#include <cmath>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -84,6 +86,44 @@ struct Reader {
     std::string_view rest;
 };
 
+// Reads as the reader does, and notes where each number lies. The bytes of a list of bytes are its contents, not
+// numbers, and only their count is noted.
+struct Recorder : Reader {
+    using Kind = standin::FileField::Kind;
+
+    template <typename Type>
+    void Number(Type& number) {
+        if constexpr (!std::is_same_v<Type, char>) Note(KindOf<Type>());
+        Reader::Number(number);
+    }
+
+    void Count(uint32_t& count, size_t elementSize, uint32_t most) {
+        Note(Kind::Count);
+        Reader::Count(count, elementSize, most);
+    }
+
+    template <typename Type>
+    static constexpr Kind KindOf() {
+        if constexpr (std::is_same_v<Type, bool>) {
+            return Kind::Boolean;
+        } else if constexpr (std::is_same_v<Type, int16_t>) {
+            return Kind::Integer16;
+        } else if constexpr (std::is_same_v<Type, int32_t>) {
+            return Kind::Integer32;
+        } else if constexpr (std::is_same_v<Type, uint32_t>) {
+            return Kind::Unsigned32;
+        } else {
+            static_assert(std::is_same_v<Type, double>, "a number of a kind that files do not hold");
+            return Kind::Double;
+        }
+    }
+
+    void Note(Kind kind) { fields.push_back({size_t(rest.data() - file.data()), kind}); }
+
+    std::string_view file;
+    std::vector<standin::FileField> fields;
+};
+
 // One walk both writes and reads.
 template <typename Type>
 void Transfer(auto& stream, Type& value) {
@@ -114,10 +154,19 @@ void RequireDurations(const std::vector<Item>& items, TimeValue Item::*duration)
     }
 }
 
+// The items of a type are counted in 16 bits.
+void RequireCountable(const std::vector<UserDataItem>& items) {
+    std::map<OSType, int32_t> counts;
+    for (const UserDataItem& item : items) {
+        if (!item.isTranslation) Require(++counts[item.type] <= INT16_MAX, Error::BadFile);
+    }
+}
+
 // What the rest of the library takes for granted of a movie, and a damaged file may not give. The edit states find a
 // track again by its id, so no two tracks may share one.
 void RequireUsable(const MovieImage& image) {
     Require(image.movie.scale > 0, Error::BadFile);
+    RequireCountable(image.movie.items);
     std::set<int32_t> ids;
     for (const auto& [track, media] : image.tracks) {
         Require(ids.insert(track.id).second, Error::BadFile);
@@ -156,6 +205,16 @@ MovieImage DecodeMovie(std::string_view bytes) {
     RequireUsable(image);
     TakeStartsNearZeroForZero(image);
     return image;
+}
+
+std::vector<standin::FileField> FieldsOf(std::string_view bytes) {
+    Recorder recorder{{bytes.substr(bytes.find('\n') + 1)}, bytes, {}};
+    MovieImage image;
+    try {
+        Transfer(recorder, image);
+    } catch (Error) {
+    }
+    return recorder.fields;
 }
 
 }  // namespace qz::movie::qt

@@ -12,4 +12,7 @@ Bytes EncodeMovie(MovieImage image, bool fastStart);
 // Throws Error::BadFile for what is not a whole movie, or one that the library could not use.
 MovieImage DecodeMovie(std::string_view bytes);
 
+// Where the reader finds each of the file's numbers, up to the end or the first that it refuses.
+std::vector<standin::FileField> FieldsOf(std::string_view bytes);
+
 }  // namespace qz::movie::qt

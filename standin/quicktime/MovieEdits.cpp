@@ -30,7 +30,8 @@ void OpenGap(Track track, TimeValue at, TimeValue duration) {
     if (at < track->list.Duration()) track->list.Insert(at, EditList::Empty(duration));
 }
 
-TimeValue Rescale(TimeValue time, Movie from, Movie to) { return std::lround(double(time) * to->scale / from->scale); }
+// In 64 bits, since a time of one movie may pass the range in another's scale.
+int64_t Rescale(TimeValue time, Movie from, Movie to) { return std::llround(double(time) * to->scale / from->scale); }
 
 }  // namespace
 
@@ -38,6 +39,8 @@ TimeValue Rescale(TimeValue time, Movie from, Movie to) { return std::lround(dou
 OSErr InsertMovieSegment(Movie source, Movie movie, TimeValue start, TimeValue duration, TimeValue at) {
     RequireSegment(source, start, duration);
     Require(at >= 0, Error::BadValue);
+    int64_t inserted = Rescale(duration, source, movie);
+    Require(std::max(GetMovieDuration(movie), at) + inserted <= INT32_MAX, Error::BadValue);
 
     EditGuard guard(movie);
     std::vector<Track> others = movie->tracks;
@@ -48,10 +51,10 @@ OSErr InsertMovieSegment(Movie source, Movie movie, TimeValue start, TimeValue d
         std::erase(others, to);
 
         EditList segment = ImportSegment(from, to, start, duration);
-        OpenGap(to, at, Rescale(duration, source, movie) - segment.Duration());
+        OpenGap(to, at, inserted - segment.Duration());
         to->list.Insert(at, segment);
     }
-    for (Track other : others) OpenGap(other, at, Rescale(duration, source, movie));
+    for (Track other : others) OpenGap(other, at, inserted);
     return OSErr::None;
 }
 
@@ -105,7 +108,8 @@ Movie CutMovieSelection(Movie movie) {
     return cut;
 }
 
-// What is pasted takes the place of the selection, and is selected.
+// What is pasted takes the place of the selection, and is selected. When it cannot be inserted, the selection is
+// put back as it was.
 void PasteMovieSelection(Movie movie, Movie source) {
     EditGuard guard(movie);
     ClearMovieSelection(movie);

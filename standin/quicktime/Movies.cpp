@@ -137,10 +137,11 @@ PicHandle GetMoviePict(Movie movie, TimeValue time) {
 
 PicHandle GetMoviePosterPict(Movie movie) { return GetMoviePict(movie, 0); }
 
+// As a track's, the sum is held at the largest Integer.
 int32_t GetMovieDataSize(Movie movie, TimeValue start, TimeValue duration) {
-    int32_t size = 0;
+    int64_t size = 0;
     for (Track track : movie->tracks) size += GetTrackDataSize(track, start, duration);
-    return size;
+    return std::min<int64_t>(size, INT32_MAX);
 }
 
 }  // namespace qz::movie::qt

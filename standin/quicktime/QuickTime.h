@@ -66,6 +66,15 @@ struct EffectFacts {
     bool operator==(const EffectFacts&) const = default;
 };
 
+// A number that a movie file holds: each that the reader reads, with the counts of lists and of bytes. No field of
+// the file's own is a Float; the records that its bytes hold may have them.
+struct FileField {
+    enum class Kind { Boolean, Integer16, Integer32, Unsigned32, Double, Count, Float };
+
+    size_t offset;
+    Kind kind;
+};
+
 class QuickTime {
 public:
     // Null unless the process has loaded the stand-in.
@@ -109,6 +118,12 @@ public:
     virtual MediaFacts Inspect(qt::Media media) = 0;
     virtual EffectFacts LastEffect() = 0;
     virtual SearchFacts Searched() = 0;
+
+    // The fields of a whole movie file, in the order read. What is refused gives those read until then.
+    virtual std::vector<FileField> FieldsOfFile(const std::string& file) = 0;
+
+    // The movie as its file would hold it, to compare one moment with another.
+    virtual std::string Contents(qt::Movie movie) = 0;
 
 protected:
     ~QuickTime() = default;

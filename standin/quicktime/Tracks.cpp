@@ -53,6 +53,23 @@ void MoveToMedia(Edit& edit, const MediaContents& from, Media to) {
     }
 }
 
+// Ids go up from the largest that the movie has held, so that an id once given is not given again while that lasts.
+// Past the largest id the lowest that no track holds is taken.
+int32_t NextTrackId(Movie movie) {
+    if (movie->lastTrackId < INT32_MAX) return movie->lastTrackId + 1;
+    std::vector<int32_t> taken;
+    for (Track track : movie->tracks) taken.push_back(track->id);
+    std::ranges::sort(taken);
+    int32_t id = 1;
+    for (int32_t used : taken) {
+        if (used == id) {
+            Require(id < INT32_MAX, Error::BadValue);
+            ++id;
+        }
+    }
+    return id;
+}
+
 }  // namespace
 
 Track AddTrack(Movie movie, const TrackImage& image) {
@@ -98,7 +115,7 @@ void EditGuard::PutBack() const {
 Track NewMovieTrack(Movie movie, Fixed width, Fixed height, int16_t volume) {
     Require(width >= 0 && height >= 0, Error::BadValue);
     TrackImage image;
-    image.track.id = movie->lastTrackId + 1;
+    image.track.id = NextTrackId(movie);
     image.track.width = width;
     image.track.height = height;
     image.track.volume = volume;
@@ -160,12 +177,13 @@ OSErr SetTrackSoundLocalizationSettings(Track track, Handle settings) {
     return OSErr::None;
 }
 
+// A size past the largest Integer is held there, never wrapped.
 int32_t GetTrackDataSize(Track track, TimeValue start, TimeValue duration) {
-    int32_t size = 0;
+    int64_t size = 0;
     for (ShownSample sample : SamplesShown(track, track->list.Slice(start, duration))) {
         size += track->media->samples[sample.index].data.size();
     }
-    return size;
+    return std::min<int64_t>(size, INT32_MAX);
 }
 
 // A step is wherever the track comes to show another sample, and so also where an edit starts inside one. The

@@ -22,6 +22,11 @@ std::ranges::subrange<Items::iterator> ItemAt(UserData data, OSType type, int32_
     throw Error::NotFound;
 }
 
+// A type's items are counted in 16 bits, and no item is added past that count.
+void RequireRoomForItem(UserData data, OSType type) {
+    Require(CountUserDataType(data, type) < INT16_MAX, Error::BadValue);
+}
+
 }  // namespace
 
 UserData GetMovieUserData(Movie movie) { return movie->userData; }
@@ -37,6 +42,7 @@ OSErr GetUserData(UserData data, Handle result, OSType type, int32_t index) {
 }
 
 OSErr AddUserData(UserData data, Handle bytes, OSType type) {
+    RequireRoomForItem(data, type);
     data->movie->items.push_back({type, Bytes(BytesOf(bytes))});
     return OSErr::None;
 }
@@ -59,6 +65,7 @@ OSErr GetUserDataText(UserData data, Handle result, OSType type, int32_t index, 
 OSErr AddUserDataText(UserData data, Handle text, OSType type, int32_t index, int16_t region) {
     UserDataItem added{type, Bytes(BytesOf(text)), region};
     if (index == CountUserDataType(data, type) + 1) {
+        RequireRoomForItem(data, type);
         data->movie->items.push_back(added);
         return OSErr::None;
     }

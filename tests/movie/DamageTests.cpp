@@ -254,6 +254,146 @@ TEST_F(Damage, AnIndexBelowOneIsNoUserDataItem) {
     EXPECT_EQ(Contents("movie").find("lost"), std::string::npos);
 }
 
+// Track ids are 32 bits. Once a file has taken the largest, a new track has the lowest id that no track holds.
+TEST_F(Damage, ANewTrackTakesAnIdNoOtherTrackHolds) {
+    Film("R");
+    std::string track = BytesOf(int32_t{1}, qt::Fixed(kWidth << qt::kFixedShift));
+    Write("last", Patched("movie", track, BytesOf(INT32_MAX, qt::Fixed(kWidth << qt::kFixedShift))));
+    Object movie = Open("last");
+    for (int added = 0; added < 2; ++added) ASSERT_TRUE(movie.Call<Object>("NewSoundTrack"));
+    std::vector<int> ids;
+    for (int index = 1; index <= movie.Get<int>("TrackCount"); ++index) {
+        ids.push_back(movie.Call<Object>("Track", index).Get<int>("TrackID"));
+    }
+    EXPECT_EQ(ids, (std::vector<int>{INT32_MAX, 1, 2}));
+}
+
+// A sample of a mebibyte, shown by each of so many edits of the track or of each of two tracks.
+TEST_F(Damage, ADataSizePastTheLargestIntegerIsHeldThere) {
+    constexpr int32_t kMebibyte = 1 << 20;
+    struct Case {
+        int tracks;
+        int edits;
+        int32_t trackSize;
+        int32_t movieSize;
+    };
+    const Case cases[] = {
+        {1, 2047, 2047 * kMebibyte, 2047 * kMebibyte},
+        {1, 2049, INT32_MAX, INT32_MAX},
+        {2, 1024, 1024 * kMebibyte, INT32_MAX},
+    };
+    for (const auto& [tracks, edits, trackSize, movieSize] : cases) {
+        Object movie = Create();
+        std::vector<Object> objects;
+        for (int index = 1; index <= tracks; ++index) {
+            objects.push_back(NewVideoTrack(movie));
+            qt::Track track = qt::GetMovieIndTrack(MovieOf(movie), index);
+            qt::OwnedHandle data(qt::NewHandleClear(kMebibyte)), description(qt::NewHandleClear(1));
+            qt::AddMediaSample(MediaOf(movie, index), data.get(), 0, kMebibyte, 1, description.get(), 1, 0, nullptr);
+            for (int edit = 0; edit < edits; ++edit) qt::InsertMediaIntoTrack(track, 0, 0, 1, qt::kFixedOne);
+        }
+        int duration = movie.Get<int>("TimeDuration");
+        EXPECT_EQ(movie.Call<Object>("Track", 1).Call<int>("DataSize", 0, duration), trackSize) << edits;
+        EXPECT_EQ(movie.Call<int>("DataSize", 0, duration), movieSize) << tracks << " tracks, " << edits;
+    }
+}
+
+// The movie's second track has no media, and only its offset makes the segment last 3,000 seconds.
+TEST_F(Damage, ASegmentThatCannotLastSoLongInTheDestinationIsNotInserted) {
+    Object source = Film("R", "source");
+    qt::Track empty = qt::NewMovieTrack(MovieOf(source), 0, 0, 0);
+    qt::SetTrackOffset(empty, 3000 * kSecond);
+    Object movie = Film("GB");
+    movie.Set("TimeScale", 1'000'000);
+    for (double at : {0.0, 1.0, 2.0}) {
+        movie.Call("InsertMovieSegment", source, 0.0, source.Get<double>("Duration"), at, false);
+        EXPECT_TRUE(Failed(qt::GetMoviesError()));
+        EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
+        EXPECT_EQ(Frames(movie), "GB");
+        EXPECT_EQ(movie.Get<double>("Duration"), 2);
+    }
+    qt::InsertMovieSegment(MovieOf(source), MovieOf(movie), 0, kSecond, 2'000'000);
+    EXPECT_EQ(Frames(movie), "GBR");
+}
+
+// The same segment from the scrap: the selection that it was to replace stays.
+TEST_F(Damage, APasteThatCannotBeInsertedLeavesTheSelection) {
+    Object source = Film("R", "source");
+    qt::SetTrackOffset(qt::NewMovieTrack(MovieOf(source), 0, 0, 0), 3000 * kSecond);
+    qt::PutMovieOnScrap(MovieOf(source), 0);
+    Object movie = Film("GB");
+    movie.Set("TimeScale", 1'000'000);
+    Select(movie, 0, 1);
+    movie.Call("Paste");
+    EXPECT_EQ(Frames(movie), "GB");
+    EXPECT_EQ(movie.Get<double>("SelLength"), 1);
+}
+
+TEST_F(Damage, AVolumeBelowTheSmallestIsHeldThere) {
+    const std::pair<int, int> cases[] = {
+        {INT_MIN, INT16_MIN}, {-100000, INT16_MIN}, {-40000, INT16_MIN}, {INT16_MIN, INT16_MIN},
+        {-100, -100},         {1000, 512},          {INT_MAX, 512},
+    };
+    Object movie = Create();
+    Object sound = movie.Call<Object>("NewSoundTrack");
+    for (auto [volume, kept] : cases) {
+        sound.Set("Volume", volume);
+        EXPECT_EQ(sound.Get<int>("Volume"), kept) << volume;
+    }
+}
+
+// A width or height is 16.16 fixed point, which holds no more than 32,767 whole pixels.
+TEST_F(Damage, AVideoTrackTooLargeForItsSizeToBeHeldIsNotMade) {
+    const std::pair<int, int> sizes[] = {{32768, 2}, {65536, 2}, {65537, 2}, {2, 65536}, {INT_MAX, 2}, {-1, 2}};
+    Object movie = Create();
+    for (auto [width, height] : sizes) {
+        EXPECT_FALSE(movie.Call<Object>("NewVideoTrack", width, height, 1)) << width << " by " << height;
+    }
+    EXPECT_EQ(movie.Get<int>("TrackCount"), 0);
+    ASSERT_TRUE(movie.Call<Object>("NewVideoTrack", 32767, 1, 1));
+    qt::Fixed width = 0;
+    qt::Fixed height = 0;
+    qt::GetTrackDimensions(qt::GetMovieIndTrack(MovieOf(movie), 1), &width, &height);
+    EXPECT_EQ(width, 32767 << qt::kFixedShift);
+}
+
+// The count of a type's items is 16 bits: an item past it is not added, and a file that holds more is refused.
+TEST_F(Damage, AUserDataItemPastTheLargestCountIsNotAdded) {
+    Object movie = Create();
+    movie.Get<Object>("UserData").Call("AddUserData", "note", "kept");
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    movie = nullptr;
+    std::string item = BytesOf(qt::Code("note"), uint32_t{4}) + "kept" + BytesOf(int16_t{0}, false);
+    auto holding = [&](uint32_t count) {
+        std::string items = BytesOf(count);
+        for (uint32_t index = 0; index < count; ++index) items += item;
+        return Patched("movie", BytesOf(uint32_t{1}) + item, items);
+    };
+    ExpectRefused(holding(INT16_MAX + 1));
+
+    Write("full", holding(INT16_MAX));
+    movie = Open("full");
+    Object items = movie.Get<Object>("UserData");
+    qt::UserData data = qt::GetMovieUserData(MovieOf(movie));
+    qt::OwnedHandle bytes(qt::NewHandleClear(4));
+    EXPECT_TRUE(Failed(qt::AddUserData(data, bytes.get(), qt::Code("note"))));
+    EXPECT_TRUE(Failed(qt::AddUserDataText(data, bytes.get(), qt::Code("note"), INT16_MAX + 1, 0)));
+    items.Call("AddUserData", "note", "lost");
+    items.Call("SetUserDataText", "note", INT16_MAX + 1, "lost", 0);
+    EXPECT_EQ(items.Call<int>("UserDataCount", "note"), INT16_MAX);
+    items.Call("SetUserDataText", "note", INT16_MAX, "also", 8);
+    items.Call("AddUserData", "more", "kept");
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    items = movie = nullptr;
+
+    items = Open("full").Get<Object>("UserData");
+    EXPECT_EQ(items.Call<int>("UserDataCount", "note"), INT16_MAX);
+    EXPECT_EQ(items.Call<int>("UserDataCount", "more"), 1);
+    CountedString value;
+    EXPECT_TRUE(items.Call<bool>("GetUserDataText", "note", INT16_MAX, &value, 8));
+    EXPECT_EQ(Contents("full").find("lost"), std::string::npos);
+}
+
 // File numbers are 16 bits. A process may open a file any number of times, and only when every number is taken by a
 // file that is still open is there none to give.
 TEST_F(Damage, FileNumbersLastForAnyNumberOfOpens) {

@@ -9,13 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 
-#include "movie/MovieFixture.h"
-#include "support/Reports.h"
+#include "movie/MovieWalk.h"
 
 namespace qz::test {
 namespace {
@@ -27,14 +24,6 @@ constexpr uint32_t kFilesPerLoad = 100;
 
 // What QZ_HUNT_ONLY is when it is not set.
 constexpr uint32_t kEveryFile = UINT32_MAX;
-
-// Enough to step through every sample of the movie that the damage starts from, and past it.
-constexpr int kSearchSteps = 6;
-
-uint32_t FromEnvironment(const char* name, uint32_t otherwise) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtoul(value, nullptr, 0) : otherwise;
-}
 
 struct HuntRun {
     uint32_t files = FromEnvironment("QZ_HUNT_FILES", kShortRun);
@@ -73,7 +62,7 @@ struct FileDamage {
     uint8_t mask;  // 0 for a cut
 };
 
-class Hunt : public MovieTest {
+class Hunt : public WalkTest {
 protected:
     // Two raw key frames and two difference frames, a second of sound, and items with and without translations.
     std::string ValidMovie() {
@@ -94,109 +83,6 @@ protected:
         EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
         return Contents("valid");
     }
-
-    // A second of 8-bit mono silence in two samples.
-    static void AddSound(const Object& movie, int index) {
-        qt::Track track = qt::GetMovieIndTrack(MovieOf(movie), index);
-        qt::Media media = qt::GetTrackMedia(track);
-        qt::TimeScale rate = qt::GetMediaTimeScale(media);
-        qt::SoundDescription format{qt::Code("raw "), 1, 8, uint32_t(rate) << 16};
-        qt::OwnedHandle description(qt::NewHandle(sizeof format)), data(qt::NewHandleClear(1));
-        std::memcpy(*description, &format, sizeof format);
-        qt::BeginMediaEdits(media);
-        for (int sample = 0; sample < 2; ++sample) {
-            qt::AddMediaSample(media, data.get(), 0, 1, rate / 2, description.get(), 1, 0, nullptr);
-        }
-        qt::InsertMediaIntoTrack(track, 0, 0, rate / 2 * 2, qt::kFixedOne);
-    }
-
-    // What a file before copied must not be pasted into this one, so that each file can be tried again on its own.
-    void EmptyScrap() {
-        Object empty = Create("empty");
-        qt::PutMovieOnScrap(MovieOf(empty), 0);
-    }
-
-    // The library keeps a record of all that it has made, which grows slow to search.
-    void Reload() {
-        Restart();
-        LoadQuickTime();
-        LoadPlugin();
-    }
-
-    // Between two files nothing may stay alive, on either side, and nothing may have been reported.
-    std::string Leftovers() {
-        std::ostringstream out;
-        if (host->Live() != standin::LiveCounts()) out << "the host holds " << host->Live() << "; ";
-        for (const auto& [kind, count] : StandIn().Live()) out << count << " " << kind << " alive; ";
-        for (const std::string& report : TakeReports()) out << "report: " << report << "; ";
-        return out.str();
-    }
-
-    // Empty unless something went wrong that the fixture would not see.
-    std::string Try(const std::string& name, bool& opened) {
-        Object movie = Open(name);
-        opened = bool(movie);
-        if (!movie) return "";
-        Use(movie);
-        if (!movie.Call<bool>("CommitChanges")) return "";
-        movie = nullptr;
-        return Open(name) ? "" : "the movie does not open again once saved";
-    }
-
-    static void Use(const Object& movie) {
-        for (const char* name : {"Position", "Duration", "SelStart", "SelLength"}) movie.Get<double>(name);
-        for (const char* name : {"TimeScale", "TimeValue"}) movie.Get<int>(name);
-        movie.Get<bool>("EOF");
-        movie.Get<Object>("Picture");
-        movie.Get<Object>("Poster");
-        int duration = movie.Get<int>("TimeDuration");
-        movie.Call<int>("DataSize", 0, duration);
-        ReadItems(movie.Get<Object>("UserData"));
-
-        int tracks = movie.Get<int>("TrackCount");
-        for (int index = 1; index <= tracks; ++index) UseTrack(movie, index);
-
-        Select(movie, 0, movie.Get<double>("Duration") / 2);
-        movie.Call("Copy");
-        movie.Set("Position", movie.Get<double>("Duration"));
-        Select(movie, movie.Get<double>("Duration"), 0);
-        movie.Call("Paste");
-    }
-
-    static void ReadItems(const Object& items) {
-        if (!items) return;
-        CountedString value;
-        for (const char* type : {"note", "name"}) {
-            items.Call<int>("UserDataCount", type);
-            items.Call<bool>("GetUserData", type, 1, &value);
-            items.Call<bool>("GetUserDataText", type, 1, &value, 8);
-        }
-    }
-
-    static void UseTrack(const Object& movie, int index) {
-        Object track = movie.Call<Object>("Track", index);
-        if (!track) return;
-        track.Get<double>("Duration");
-        track.Get<bool>("Enabled");
-        track.Get<std::string>("MediaType");
-        for (const char* name : {"TrackOffset", "TimeScale", "TrackID"}) track.Get<int>(name);
-        track.Call<int>("DataSize", 0, track.Get<int>("TimeDuration"));
-
-        track.Call("FindFirstSample");
-        for (int step = 0; step < kSearchSteps; ++step) {
-            movie.Get<Object>("Picture");
-            track.Call(step % 2 ? "FindNextSample" : "FindNextKeyFrame");
-        }
-
-        if (Object sound = movie.Call<Object>("SoundTrack", index)) {
-            for (const char* name : {"Volume", "Balance", "Bass", "Treble", "SampleRate", "SampleSize"}) {
-                sound.Get<int>(name);
-            }
-            sound.Get<bool>("Stereo");
-            sound.Get<std::string>("Compressor");
-        }
-        if (Object video = movie.Call<Object>("VideoTrack", index)) video.Call("AppendPicture", Picture('R'));
-    }
 };
 
 TEST_F(Hunt, DamagedFilesAreRefusedOrWorkAsMovies) {
@@ -213,16 +99,8 @@ TEST_F(Hunt, DamagedFilesAreRefusedOrWorkAsMovies) {
         std::ofstream(folder / name, std::ios::binary) << damage.Applied(valid);
 
         EmptyScrap();
-        std::string fault;
         bool didOpen = false;
-        try {
-            fault = Try(name, didOpen);
-        } catch (const std::exception& exception) {
-            fault = std::string("an exception: ") + exception.what();
-        } catch (...) {
-            fault = "an exception";
-        }
-        fault += Leftovers();
+        std::string fault = Caught([&] { return Try(name, didOpen); }) + Leftovers();
         if (!fault.empty()) {
             ADD_FAILURE() << "file " << file << " (" << damage.Text() << "): " << fault << "\nReplay it with "
                           << run.Replay(file);
