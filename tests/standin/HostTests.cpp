@@ -137,6 +137,25 @@ TEST_F(StandInHost, DoesNotHoardLongStringsToCountThem) {
     EXPECT_LT(test::HeapInUse(), before + 10 * text.size());
 }
 
+// A script that keeps a great many texts: no one call pays for a sweep over all of them, and the dead are still let go.
+TEST_F(StandInHost, SpreadsTheSweepOfItsStringsOverTheCalls) {
+    constexpr int kCount = 200'000;
+    const StringLedger& ledger = *host.Ledger();
+    std::vector<HostString*> kept;
+    for (int i = 0; i < kCount; ++i) kept.push_back(CallEntry<HostString*>("StringDBCSChr", 'a'));
+    uint64_t heldForThem = ledger.BytesHeld();
+
+    uint64_t mostHeld = 0;
+    for (int i = 0; i < kCount; ++i) {
+        CallEntry("ZOVAUnlockString", CallEntry<HostString*>("StringDBCSChr", 'b'));
+        mostHeld = std::max(mostHeld, ledger.BytesHeld());
+    }
+    EXPECT_LE(ledger.LongestStep(), 16);
+    EXPECT_LT(mostHeld, 3 * heldForThem);
+    EXPECT_EQ(host.Live().strings, kCount);
+    for (HostString* string : kept) CallEntry("ZOVAUnlockString", string);
+}
+
 TEST_F(StandInHost, NoticesWhatAPluginDoesWrong) {
     host::HostPictureDescription description;
     HostObject* picture = NewPicture({.width = 3}).Detach();
