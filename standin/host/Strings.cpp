@@ -116,9 +116,9 @@ StringLedger::~StringLedger() {
 }
 
 void ProvideStringEntries(Host& host) {
-    host.Provide("ZOVABuildString", BuildString);
+    host.Provide("ZOVABuildString", Guarded<BuildString>);
     host.Provide("ZOVASetStringEncoding", SetStringEncoding);
-    host.Provide("ZOVAConvertString", ConvertString);
+    host.Provide("ZOVAConvertString", Guarded<ConvertString>);
     host.Provide("ZOVALockString", StringStorage::Retain);
     host.Provide("ZOVAUnlockString", StringStorage::Release);
 }

@@ -2,10 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "standin/host/Host.h"
 #include "standin/host/Pictures.h"
 #include "support/Heap.h"
 #include "support/Reports.h"
+
+namespace {
+
+// Once this is set, every container of the host finds the memory full. Strings come from the C heap, and still can
+// be had.
+bool memoryIsFull = false;
+
+void* Allocate(size_t size) {
+    void* block = memoryIsFull ? nullptr : std::malloc(size ? size : 1);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void* AllocateOrNull(size_t size) noexcept { return memoryIsFull ? nullptr : std::malloc(size ? size : 1); }
+
+}  // namespace
+
+// The forms come in pairs, as the address sanitizer tells a block that one form made from one that another did.
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
 
 namespace qz::standin {
 namespace {
@@ -154,6 +183,76 @@ TEST_F(StandInHost, SpreadsTheSweepOfItsStringsOverTheCalls) {
     EXPECT_LT(mostHeld, 3 * heldForThem);
     EXPECT_EQ(host.Live().strings, kCount);
     for (HostString* string : kept) CallEntry("ZOVAUnlockString", string);
+}
+
+// Entries are found before the memory is full, as their names are std::strings.
+template <typename Signature>
+Signature* Entry(const char* name) {
+    return Host::Current().FindEntry(name).As<Signature>();
+}
+
+TEST_F(StandInHost, AnswersNilForAnInstanceThatItHasNoMemoryFor) {
+    auto newInstance = Entry<HostObject*(const char*)>("PluginNewInstance");
+    memoryIsFull = true;
+    HostObject* instance = newInstance("RuntimeException");
+    memoryIsFull = false;
+    EXPECT_EQ(instance, nullptr);
+}
+
+// Whatever a plug-in or a script calls, a host that cannot keep its books says so and ends, where a C++ exception
+// would abort the process in the frames of the caller. The ledger of strings grows by a block at a time, so a call
+// that enters a string is repeated until one needs a block.
+TEST(StarvedHost, EndsForWantOfMemoryRatherThanThrowIntoItsCaller) {
+    constexpr int kCalls = 1000;
+    using Case = std::pair<const char*, void (*)(Host&)>;
+    const Case cases[] = {
+        {"a built-in function",
+         [](Host&) {
+             auto chr = Entry<HostString*(int32_t)>("StringDBCSChr");
+             memoryIsFull = true;
+             for (int i = 0; i < kCalls; ++i) chr('a');
+         }},
+        {"a string that a plug-in builds",
+         [](Host&) {
+             auto build = Entry<HostString*(const char*, int32_t)>("ZOVABuildString");
+             memoryIsFull = true;
+             for (int i = 0; i < kCalls; ++i) build("text", 4);
+         }},
+        {"a method of a class",
+         [](Host& host) {
+             auto getMethod =
+                 Entry<host::HostBoolean(const Class*, uint32_t, HostFunction*, HostString**)>("ZOVAGetClassMethod");
+             const Class& dial = host.DefineClass("Dial").AddMethod("Sub Turn(self As Dial)", [] {});
+             HostFunction function;
+             HostString* declaration = nullptr;
+             memoryIsFull = true;
+             getMethod(&dial, 0, &function, &declaration);
+         }},
+        {"a method of the context",
+         [](Host& host) {
+             host.DefineClass("Dial").AddMethod("Function Name(self As Dial) As String", [] { return "dial"; });
+             Object dial = host.New("Dial");
+             auto name = host.FindClass("Dial")->Methods().front()->function.As<HostString*(HostObject*)>();
+             memoryIsFull = true;
+             name(dial.Pointer());
+         }},
+        {"an exception that a plug-in raises",
+         [](Host& host) {
+             auto raise = Entry<void(HostObject*)>("RuntimeRaiseException");
+             Object exception = host.New("RuntimeException");
+             memoryIsFull = true;
+             raise(exception.Detach());
+         }},
+    };
+    for (auto [what, call] : cases) {
+        EXPECT_EXIT(
+            {
+                Host host;
+                call(host);
+            },
+            testing::ExitedWithCode(kOutOfMemoryStatus), "host: out of memory")
+            << what;
+    }
 }
 
 TEST_F(StandInHost, NoticesWhatAPluginDoesWrong) {
