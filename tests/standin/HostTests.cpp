@@ -7,6 +7,7 @@
 
 #include "standin/host/Host.h"
 #include "standin/host/Pictures.h"
+#include "standin/host/Script.h"
 #include "support/Heap.h"
 #include "support/Reports.h"
 
@@ -235,6 +236,14 @@ TEST(StarvedHost, EndsForWantOfMemoryRatherThanThrowIntoItsCaller) {
              auto name = host.FindClass("Dial")->Methods().front()->function.As<HostString*(HostObject*)>();
              memoryIsFull = true;
              name(dial.Pointer());
+         }},
+        {"a built-in function that a script calls",
+         [](Host& host) {
+             host.Load(kScriptPlugin);
+             host.DefineClass("Larder").AddMethod("Sub Starve(self As Larder)", [] { memoryIsFull = true; });
+             Script script("Dim i As Integer\nDim s As String\nStarve\nFor i = 1 To 1000\n  s = Chr(65)\nNext\n");
+             script.SetContext(host.New("Larder"));
+             script.Run();
          }},
         {"an exception that a plug-in raises",
          [](Host& host) {
