@@ -46,9 +46,10 @@ constexpr int kOutOfMemoryStatus = 5;
 [[noreturn]] void EndForWantOfMemory();
 
 // What plug-ins and generated code call runs inside this. No C++ exception can cross their frames, so memory that the
-// host cannot get for its own books, or for what it hands over, ends the process as above.
+// host cannot get for its own books, or for what it hands over, ends the process as above. Any other exception is a
+// mistake of the host's or of a test, and is left as it was.
 template <typename Function>
-auto EndingIfMemoryRunsOut(Function function) noexcept -> decltype(function()) {
+auto EndingIfMemoryRunsOut(Function function) -> decltype(function()) {
     try {
         return function();
     } catch (const std::bad_alloc&) {
@@ -62,7 +63,7 @@ struct GuardedEntry;
 
 template <typename Result, typename... Parameters, Result (*kFunction)(Parameters...)>
 struct GuardedEntry<kFunction> {
-    static Result Call(Parameters... arguments) noexcept {
+    static Result Call(Parameters... arguments) {
         return EndingIfMemoryRunsOut([&] { return kFunction(arguments...); });
     }
 };
