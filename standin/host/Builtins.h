@@ -27,7 +27,7 @@ struct StringAdapter<kFunction> {
 
 // The function as an entry: it borrows the strings that it is given, and hands over the one that it returns.
 template <auto kFunction>
-constexpr auto AsEntry = StringAdapter<kFunction>::Call;
+constexpr auto AsEntry = Guarded<StringAdapter<kFunction>::Call>;
 
 // A text that the core library was to make at least `length` bytes long: a join may convert its pieces into a wider
 // encoding. Short of memory, it gives the empty text or leaves a piece out, and that is no result to hand on.

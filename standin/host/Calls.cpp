@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "standin/host/Host.h"
 #include "standin/host/Strings.h"
 
 namespace qz::standin {
@@ -119,7 +120,7 @@ Callback::Callback(Signature signature, Handler handler)
 
 Callback::~Callback() { callbacks[slot_] = nullptr; }
 
-Value Callback::Run(const std::byte* stack) const noexcept {
+Value Callback::Run(const std::byte* stack) const {
     std::vector<Value> arguments;
     for (ValueType type : signature_.parameters) {
         arguments.push_back(ReadValue(type, stack));
@@ -130,12 +131,14 @@ Value Callback::Run(const std::byte* stack) const noexcept {
 
 template <typename Result>
 [[gnu::noinline]] Result Callback::Answer(const std::byte* stack) const noexcept {
-    Value result = Run(stack);
-    if constexpr (std::is_same_v<Result, Word>) {
-        return ToOwnedWord(signature_.result, result);
-    } else {
-        return signature_.result == ValueType::Single ? result.As<float>() : result.As<double>();
-    }
+    return EndingIfMemoryRunsOut([&]() -> Result {
+        Value result = Run(stack);
+        if constexpr (std::is_same_v<Result, Word>) {
+            return ToOwnedWord(signature_.result, result);
+        } else {
+            return signature_.result == ValueType::Single ? result.As<float>() : result.As<double>();
+        }
+    });
 }
 
 // An IA-32 va_list is the address of the second word. The frame pointer would not do for finding the arguments, as

@@ -27,7 +27,7 @@ private:
 
     template <typename Result>
     Result Answer(const std::byte* stack) const noexcept;
-    Value Run(const std::byte* stack) const noexcept;
+    Value Run(const std::byte* stack) const;
 
     Signature signature_;
     Handler handler_;

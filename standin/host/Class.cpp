@@ -211,10 +211,10 @@ void Class::Destroy(HostObject* object) const {
 }
 
 void ProvideClassEntries(Host& host) {
-    host.Provide("ZOVACountClassMethods", CountClassMethods);
-    host.Provide("ZOVAGetClassMethod", GetClassMethod);
-    host.Provide("ZOVACountClassProperties", CountClassProperties);
-    host.Provide("ZOVAGetClassProperty", GetClassProperty);
+    host.Provide("ZOVACountClassMethods", Guarded<CountClassMethods>);
+    host.Provide("ZOVAGetClassMethod", Guarded<GetClassMethod>);
+    host.Provide("ZOVACountClassProperties", Guarded<CountClassProperties>);
+    host.Provide("ZOVAGetClassProperty", Guarded<GetClassProperty>);
 }
 
 }  // namespace qz::standin

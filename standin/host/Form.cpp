@@ -131,20 +131,20 @@ Form::Form(Host& host) : host_(host) {
     currentForm = this;
 
     const std::pair<const char*, host::HostFunction> entries[] = {
-        {"PluginRegisterControl", Entries::RegisterControl},
-        {"ZOVAinRuntime", Entries::InRuntime},
-        {"GetControlBounds", Entries::GetBounds},
-        {"ZOVAInvalidateControl", Entries::Invalidate},
-        {"ZOVASetSpecialBackground", Entries::SetSpecialBackground},
-        {"PluginDefaultControlCaption", Entries::DefaultCaption},
-        {"PluginInterpretConstantValue", Entries::InterpretConstantValue},
-        {"ZOVAStripAmpersands", Entries::StripAmpersands},
-        {"ZOVAGetControlGraphics", Entries::GetControlGraphics},
-        {"ZOVASetGraphicsStyle", Entries::SetStyle},
-        {"RuntimeGraphicsStringWidth", Entries::StringWidth},
-        {"RuntimeGraphicsDrawString", Entries::DrawString},
-        {"ZOVAGraphicsDC", Entries::GraphicsContext},
-        {"drawPicturePrimitive", Entries::DrawPicture},
+        {"PluginRegisterControl", Guarded<Entries::RegisterControl>},
+        {"ZOVAinRuntime", Guarded<Entries::InRuntime>},
+        {"GetControlBounds", Guarded<Entries::GetBounds>},
+        {"ZOVAInvalidateControl", Guarded<Entries::Invalidate>},
+        {"ZOVASetSpecialBackground", Guarded<Entries::SetSpecialBackground>},
+        {"PluginDefaultControlCaption", Guarded<Entries::DefaultCaption>},
+        {"PluginInterpretConstantValue", Guarded<Entries::InterpretConstantValue>},
+        {"ZOVAStripAmpersands", Guarded<Entries::StripAmpersands>},
+        {"ZOVAGetControlGraphics", Guarded<Entries::GetControlGraphics>},
+        {"ZOVASetGraphicsStyle", Guarded<Entries::SetStyle>},
+        {"RuntimeGraphicsStringWidth", Guarded<Entries::StringWidth>},
+        {"RuntimeGraphicsDrawString", Guarded<Entries::DrawString>},
+        {"ZOVAGraphicsDC", Guarded<Entries::GraphicsContext>},
+        {"drawPicturePrimitive", Guarded<Entries::DrawPicture>},
     };
     for (const auto& [name, function] : entries) host.Provide(name, function);
 }

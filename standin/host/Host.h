@@ -13,6 +13,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <new>
+#include <stdexcept>
 
 #include "platform/Modules.h"
 #include "standin/host/Objects.h"
@@ -42,6 +44,33 @@ std::ostream& operator<<(std::ostream& out, const LiveCounts& counts);
 // with a wrong result.
 constexpr int kOutOfMemoryStatus = 5;
 [[noreturn]] void EndForWantOfMemory();
+
+// What plug-ins and generated code call runs inside this. No C++ exception can cross their frames, so memory that the
+// host cannot get for its own books, or for what it hands over, ends the process as above. Any other exception is a
+// mistake of the host's or of a test, and is left as it was.
+template <typename Function>
+auto EndingIfMemoryRunsOut(Function function) -> decltype(function()) {
+    try {
+        return function();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    EndForWantOfMemory();
+}
+
+template <auto kFunction>
+struct GuardedEntry;
+
+template <typename Result, typename... Parameters, Result (*kFunction)(Parameters...)>
+struct GuardedEntry<kFunction> {
+    static Result Call(Parameters... arguments) {
+        return EndingIfMemoryRunsOut([&] { return kFunction(arguments...); });
+    }
+};
+
+// An entry whose function can run out of memory.
+template <auto kFunction>
+constexpr auto Guarded = GuardedEntry<kFunction>::Call;
 
 struct ClassExtension {
     const host::HostClassExtensionDefinition* definition;

@@ -82,8 +82,8 @@ void ProvideMovies(Host& host) {
     host.Provide("getMovieMovie", GetMovie);
     host.Provide("ZOVASetMovieMovie", SetMovie);
     host.Provide("getMoviePlayerController", GetController);
-    host.Provide("ZOVABuildPictureFromGWorld", BuildPicture<HostPictureKind::GraphicsWorld>);
-    host.Provide("ZOVABuildPictureFromDIB", BuildPicture<HostPictureKind::Bitmap>);
+    host.Provide("ZOVABuildPictureFromGWorld", Guarded<BuildPicture<HostPictureKind::GraphicsWorld>>);
+    host.Provide("ZOVABuildPictureFromDIB", Guarded<BuildPicture<HostPictureKind::Bitmap>>);
 }
 
 }  // namespace qz::standin

@@ -13,11 +13,16 @@ constexpr double kVersionThatMovedTheClass = 5.0;
 
 ObjectTable& Objects() { return Host::Current().Objects(); }
 
+// Without the memory for it the answer is nil, which plug-ins take for a full memory.
 HostObject* NewInstance(const char* className) {
     Host& host = Host::Current();
     const Class* itsClass = host.FindClass(className);
     if (!itsClass || host.RefusesInstances()) return nullptr;
-    return Objects().Create(*itsClass, host.Version()).Detach();
+    try {
+        return Objects().Create(*itsClass, host.Version()).Detach();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void LockObject(HostObject* object) { Objects().Lock(object); }
@@ -86,8 +91,8 @@ void* FindDataOf(HostObject* object, const std::type_info& type) {
 void ProvideObjectEntries(Host& host) {
     host.Provide("PluginNewInstance", NewInstance);
     host.Provide("ZOVALockObject", LockObject);
-    host.Provide("ZOVAUnlockObject", UnlockObject);
-    host.Provide("RuntimeRaiseException", RaiseException);
+    host.Provide("ZOVAUnlockObject", Guarded<UnlockObject>);
+    host.Provide("RuntimeRaiseException", Guarded<RaiseException>);
     host.Provide("GetEventInstance", GetEventInstance);
 
     host.DefineClass("RuntimeException");

@@ -49,10 +49,10 @@ DataBlock PluginDataBlock(int32_t size, void (*constructor)(HostObject*), void (
 
 void ProvideRegistrationEntries(Host& host) {
     host.Provide("ZOVAGetQZVersion", GetVersion);
-    host.Provide("RegisterPluginVersion", RegisterPluginVersion);
-    host.Provide("PluginRegisterClass", RegisterClass);
-    host.Provide("PluginRegisterClassExtension", RegisterClassExtension);
-    host.Provide("PluginRegisterMethod", RegisterMethod);
+    host.Provide("RegisterPluginVersion", Guarded<RegisterPluginVersion>);
+    host.Provide("PluginRegisterClass", Guarded<RegisterClass>);
+    host.Provide("PluginRegisterClassExtension", Guarded<RegisterClassExtension>);
+    host.Provide("PluginRegisterMethod", Guarded<RegisterMethod>);
 }
 
 }  // namespace qz::standin

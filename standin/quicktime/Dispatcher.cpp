@@ -93,10 +93,9 @@ auto Reporting(const char* name, Function function) -> decltype(function()) {
 
 Word Call(const Row& row, const Word* arguments) {
     Calls& calls = State<Calls>();
-    ++calls.made[row.name];
-
     Error error = Error::Misused;
     try {
+        ++calls.made[row.name];
         if (int& toFail = calls.toFail[row.name]; toFail > 0) {
             --toFail;
             throw Error::Injected;

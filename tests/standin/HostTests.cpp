@@ -2,10 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "standin/host/Host.h"
 #include "standin/host/Pictures.h"
+#include "standin/host/Script.h"
 #include "support/Heap.h"
 #include "support/Reports.h"
+
+namespace {
+
+// Once this is set, every container of the host finds the memory full. Strings come from the C heap, and still can
+// be had.
+bool memoryIsFull = false;
+
+void* Allocate(size_t size) {
+    void* block = memoryIsFull ? nullptr : std::malloc(size ? size : 1);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void* AllocateOrNull(size_t size) noexcept { return memoryIsFull ? nullptr : std::malloc(size ? size : 1); }
+
+}  // namespace
+
+// The forms come in pairs, as the address sanitizer tells a block that one form made from one that another did.
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
 
 namespace qz::standin {
 namespace {
@@ -135,6 +165,103 @@ TEST_F(StandInHost, DoesNotHoardLongStringsToCountThem) {
     size_t before = test::HeapInUse();
     for (int i = 0; i < 100; ++i) CallEntry("ZOVAUnlockString", Build(text));
     EXPECT_LT(test::HeapInUse(), before + 10 * text.size());
+}
+
+// A script that keeps a great many texts: no one call pays for a sweep over all of them, and the dead are still let go.
+TEST_F(StandInHost, SpreadsTheSweepOfItsStringsOverTheCalls) {
+    constexpr int kCount = 200'000;
+    const StringLedger& ledger = *host.Ledger();
+    std::vector<HostString*> kept;
+    for (int i = 0; i < kCount; ++i) kept.push_back(CallEntry<HostString*>("StringDBCSChr", 'a'));
+    uint64_t heldForThem = ledger.BytesHeld();
+
+    uint64_t mostHeld = 0;
+    for (int i = 0; i < kCount; ++i) {
+        CallEntry("ZOVAUnlockString", CallEntry<HostString*>("StringDBCSChr", 'b'));
+        mostHeld = std::max(mostHeld, ledger.BytesHeld());
+    }
+    EXPECT_LE(ledger.LongestStep(), 16);
+    EXPECT_LT(mostHeld, 3 * heldForThem);
+    EXPECT_EQ(host.Live().strings, kCount);
+    for (HostString* string : kept) CallEntry("ZOVAUnlockString", string);
+}
+
+// Entries are found before the memory is full, as their names are std::strings.
+template <typename Signature>
+Signature* Entry(const char* name) {
+    return Host::Current().FindEntry(name).As<Signature>();
+}
+
+TEST_F(StandInHost, AnswersNilForAnInstanceThatItHasNoMemoryFor) {
+    auto newInstance = Entry<HostObject*(const char*)>("PluginNewInstance");
+    memoryIsFull = true;
+    HostObject* instance = newInstance("RuntimeException");
+    memoryIsFull = false;
+    EXPECT_EQ(instance, nullptr);
+}
+
+// Whatever a plug-in or a script calls, a host that cannot keep its books says so and ends, where a C++ exception
+// would abort the process in the frames of the caller. The ledger of strings grows by a block at a time, so a call
+// that enters a string is repeated until one needs a block.
+TEST(StarvedHost, EndsForWantOfMemoryRatherThanThrowIntoItsCaller) {
+    constexpr int kCalls = 1000;
+    using Case = std::pair<const char*, void (*)(Host&)>;
+    const Case cases[] = {
+        {"a built-in function",
+         [](Host&) {
+             auto chr = Entry<HostString*(int32_t)>("StringDBCSChr");
+             memoryIsFull = true;
+             for (int i = 0; i < kCalls; ++i) chr('a');
+         }},
+        {"a string that a plug-in builds",
+         [](Host&) {
+             auto build = Entry<HostString*(const char*, int32_t)>("ZOVABuildString");
+             memoryIsFull = true;
+             for (int i = 0; i < kCalls; ++i) build("text", 4);
+         }},
+        {"a method of a class",
+         [](Host& host) {
+             auto getMethod =
+                 Entry<host::HostBoolean(const Class*, uint32_t, HostFunction*, HostString**)>("ZOVAGetClassMethod");
+             const Class& dial = host.DefineClass("Dial").AddMethod("Sub Turn(self As Dial)", [] {});
+             HostFunction function;
+             HostString* declaration = nullptr;
+             memoryIsFull = true;
+             getMethod(&dial, 0, &function, &declaration);
+         }},
+        {"a method of the context",
+         [](Host& host) {
+             host.DefineClass("Dial").AddMethod("Function Name(self As Dial) As String", [] { return "dial"; });
+             Object dial = host.New("Dial");
+             auto name = host.FindClass("Dial")->Methods().front()->function.As<HostString*(HostObject*)>();
+             memoryIsFull = true;
+             name(dial.Pointer());
+         }},
+        {"a built-in function that a script calls",
+         [](Host& host) {
+             host.Load(kScriptPlugin);
+             host.DefineClass("Larder").AddMethod("Sub Starve(self As Larder)", [] { memoryIsFull = true; });
+             Script script("Dim i As Integer\nDim s As String\nStarve\nFor i = 1 To 1000\n  s = Chr(65)\nNext\n");
+             script.SetContext(host.New("Larder"));
+             script.Run();
+         }},
+        {"an exception that a plug-in raises",
+         [](Host& host) {
+             auto raise = Entry<void(HostObject*)>("RuntimeRaiseException");
+             Object exception = host.New("RuntimeException");
+             memoryIsFull = true;
+             raise(exception.Detach());
+         }},
+    };
+    for (auto [what, call] : cases) {
+        EXPECT_EXIT(
+            {
+                Host host;
+                call(host);
+            },
+            testing::ExitedWithCode(kOutOfMemoryStatus), "host: out of memory")
+            << what;
+    }
 }
 
 TEST_F(StandInHost, NoticesWhatAPluginDoesWrong) {
