@@ -82,6 +82,7 @@ TEST_F(Saving, AFailedInsertAddsNoTrack) {
 TEST_F(Saving, AnEditThatWouldLastPastTheLongestTimeChangesNoTrack) {
     const std::pair<const char*, std::function<void(const Object&)>> cases[] = {
         {"offset", [](const Object& movie) { movie.Call<Object>("Track", 1).Set("TrackOffset", INT32_MAX - kSecond); }},
+        {"empty segment", [](const Object& movie) { qt::InsertEmptyMovieSegment(MovieOf(movie), 0, 4 * kSecond); }},
     };
     constexpr int kLongest = INT32_MAX - 3 * kSecond;
     for (const auto& [name, edit] : cases) {
