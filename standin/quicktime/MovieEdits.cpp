@@ -98,9 +98,15 @@ void ClearMovieSelection(Movie movie) {
 Movie CopyMovieSelection(Movie movie) {
     RequireSegment(movie, movie->selectionStart, movie->selectionDuration);
     Require(movie->selectionDuration > 0, Error::NotFound);
+    // The segment may not fit a new media, and then no copy is left behind.
     Movie copy = NewMovie();
     copy->scale = movie->scale;
-    InsertMovieSegment(movie, copy, movie->selectionStart, movie->selectionDuration, 0);
+    try {
+        InsertMovieSegment(movie, copy, movie->selectionStart, movie->selectionDuration, 0);
+    } catch (...) {
+        DisposeMovie(copy);
+        throw;
+    }
     return copy;
 }
 
