@@ -28,13 +28,11 @@ uint32_t BigEndianAtom(std::string_view description, OSType type, int32_t id) {
 Image SourceOf(Effect& effect, std::string_view description, int32_t id) {
     const char* address = effect.sources[BigEndianAtom(description, kEffectSourceAtom, id)];
     Require(address, Error::NotFound);
-    for (GWorldPtr world : State<Registry>().All<WorldRecord>()) {
-        if (GetPixBaseAddr(world->pixMap) != address) continue;
-        Image scaled = effect.destination->image;
-        DrawScaled(world->image, BoundsOf(world->image), scaled, BoundsOf(scaled));
-        return scaled;
-    }
-    throw Misuse{"a source whose pixels are gone"};
+    GWorldPtr world = WorldWithPixels(address);
+    Expect(world, "a source whose pixels are gone");
+    Image scaled = effect.destination->image;
+    DrawScaled(world->image, BoundsOf(world->image), scaled, BoundsOf(scaled));
+    return scaled;
 }
 
 Colour Blend(Colour from, Colour to, double share) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <unordered_map>
 
 namespace qz::movie::qt {
 namespace {
@@ -10,12 +11,17 @@ namespace {
 // What a new world holds until it is drawn in.
 constexpr Colour kUnpainted = 0xFF00FF;
 
+// The live worlds by the address of their pixels, so that a world is found from its pixels without looking at every
+// record ever made. A world's pixels never move, and one without pixels cannot be found by them.
+using WorldsByPixels = std::unordered_map<const char*, GWorldPtr>;
+
 GWorldPtr NewWorld(const Image& image, int16_t depth, const char* kind = "world") {
     GWorldPtr world = Make<WorldRecord>(kind);
     world->image = image;
     world->depth = depth;
     world->pixMap = Make<PixMapRecord>(kind ? "pixel map" : nullptr);
     world->pixMap->world = world;
+    if (!image.pixels.empty()) State<WorldsByPixels>().emplace(GetPixBaseAddr(world->pixMap), world);
     return world;
 }
 
@@ -99,6 +105,11 @@ void* NewImage(host::HostPictureKind kind, const Image& image) {
     }
 }
 
+GWorldPtr WorldWithPixels(const char* address) {
+    auto found = State<WorldsByPixels>().find(address);
+    return found == State<WorldsByPixels>().end() ? nullptr : found->second;
+}
+
 void DisposeImage(void* image) {
     auto* world = dynamic_cast<GWorldPtr>(&Use<ImageResource>(image));
     world ? DisposeGWorld(world) : Dispose(image);
@@ -124,8 +135,10 @@ OSErr QTNewGWorld(GWorldPtr* result, OSType pixelFormat, const Rect* bounds, Nil
 
 void DisposeGWorld(GWorldPtr world) {
     Expect(world != State<Ports>().current, "the current world");
+    const char* pixels = GetPixBaseAddr(world->pixMap);
     Dispose(world->pixMap);
     Dispose(world);
+    State<WorldsByPixels>().erase(pixels);
 }
 
 void GetGWorld(GWorldPtr* world, GDHandle* device) {

@@ -51,6 +51,9 @@ PicHandle NewPicture(const Image& image);
 void* NewImage(host::HostPictureKind kind, const Image& image);
 void DisposeImage(void* image);
 
+// The live world whose pixels begin at this address, or null.
+GWorldPtr WorldWithPixels(const char* address);
+
 // Adds locked pixels, and a world that was made current and never put back.
 void CountGraphicsLocks(std::map<std::string, int>& counts);
 

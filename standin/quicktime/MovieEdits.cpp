@@ -58,9 +58,11 @@ OSErr InsertMovieSegment(Movie source, Movie movie, TimeValue start, TimeValue d
     return OSErr::None;
 }
 
+// The longest track is the one that the empty time may take past the longest time, so it is checked before any
+// track is changed.
 OSErr InsertEmptyMovieSegment(Movie movie, TimeValue at, TimeValue duration) {
     RequireSegment(movie, at, 0);
-    Require(duration >= 0, Error::BadValue);
+    Require(duration >= 0 && int64_t{GetMovieDuration(movie)} + duration <= INT32_MAX, Error::BadValue);
     for (Track track : movie->tracks) track->list.Insert(at, EditList::Empty(duration));
     return OSErr::None;
 }
@@ -96,9 +98,15 @@ void ClearMovieSelection(Movie movie) {
 Movie CopyMovieSelection(Movie movie) {
     RequireSegment(movie, movie->selectionStart, movie->selectionDuration);
     Require(movie->selectionDuration > 0, Error::NotFound);
+    // The segment may not fit a new media, and then no copy is left behind.
     Movie copy = NewMovie();
     copy->scale = movie->scale;
-    InsertMovieSegment(movie, copy, movie->selectionStart, movie->selectionDuration, 0);
+    try {
+        InsertMovieSegment(movie, copy, movie->selectionStart, movie->selectionDuration, 0);
+    } catch (...) {
+        DisposeMovie(copy);
+        throw;
+    }
     return copy;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <unordered_set>
+#include <utility>
 
 #include "standin/quicktime/Handles.h"
 #include "standin/quicktime/Movies.h"
@@ -161,10 +162,13 @@ TimeValue GetTrackOffset(Track track) {
     return EditList{{edits.begin(), std::ranges::find_if_not(edits, &Edit::IsEmpty)}}.Duration();
 }
 
+// The new offset may make the track last past the longest time, so the old one goes only once the new one is in.
 void SetTrackOffset(Track track, TimeValue offset) {
     Require(offset >= 0, Error::BadValue);
-    track->list.Erase(0, GetTrackOffset(track));
-    track->list.Insert(0, EditList::Empty(offset));
+    EditList list = track->list;
+    list.Erase(0, GetTrackOffset(track));
+    list.Insert(0, EditList::Empty(offset));
+    track->list = std::move(list);
 }
 
 OSErr GetTrackSoundLocalizationSettings(Track track, Handle* result) {

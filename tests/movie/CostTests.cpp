@@ -68,5 +68,25 @@ TEST_F(Cost, AFrameCostsTheSameHoweverManyBlocksCameBefore) {
     EXPECT_EQ(visitsToAppend(), first);
 }
 
+// Each frame of an effect draws its two sources, whose worlds are found by the address of their pixels and not among
+// every record that the library has made.
+TEST_F(Cost, AnEffectFrameCostsTheSameHoweverManyRecordsCameBefore) {
+    Object effect = host->Call<Object>("GetQTCrossFadeEffect");
+    constexpr int kFrames = 10;
+    Object sequence = host->New("QTEffectSequence", effect, Picture('K'), Picture('W'), kFrames);
+    auto visitsToDraw = [&] {
+        int64_t before = StandIn().Searched().recordsVisited;
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            sequence.Set("Frame", frame);
+            sequence.Get<Object>("Image");
+        }
+        return StandIn().Searched().recordsVisited - before;
+    };
+    int64_t first = visitsToDraw();
+    constexpr int kBlocks = 1'000;
+    for (int block = 0; block < kBlocks; ++block) qt::DisposeHandle(qt::NewHandle(0));
+    EXPECT_EQ(visitsToDraw(), first);
+}
+
 }  // namespace
 }  // namespace qz::test

@@ -233,6 +233,23 @@ TEST_F(Damage, AMediaCannotBeMadeToLastPastTheLongestTime) {
     EXPECT_TRUE(Open());
 }
 
+// Two edits show the one sample, which lasts the longest time, and a copy cannot hold it twice.
+TEST_F(Damage, ACopyThatCannotBeMadeLeavesNoMovie) {
+    Object movie = Create();
+    Object track = NewVideoTrack(movie);
+    AddSample(movie, kWidth, kHeight, INT32_MAX);
+    qt::InsertMediaIntoTrack(qt::GetMovieIndTrack(MovieOf(movie), 1), 0, 0, 1, qt::kFixedOne);
+    std::map<std::string, int> live = StandIn().Live();
+    for (const char* call : {"Copy", "Cut"}) {
+        Select(movie, 0, 2);
+        movie.Call(call);
+        EXPECT_TRUE(Failed(qt::GetMoviesError())) << call;
+        EXPECT_EQ(StandIn().Live(), live) << call;
+        EXPECT_EQ(movie.Get<double>("Duration"), 2) << call;
+    }
+    EXPECT_FALSE(qt::NewMovieFromScrap(0));
+}
+
 TEST_F(Damage, AnIndexBelowOneIsNoUserDataItem) {
     Object movie = Create();
     Object items = movie.Get<Object>("UserData");

@@ -1,6 +1,8 @@
 // What the library saves as success opens again, and an edit that fails leaves the movie as it was, in memory and in
 // its file.
 
+#include <functional>
+
 #include "movie/MovieFixture.h"
 
 namespace qz::test {
@@ -73,6 +75,30 @@ TEST_F(Saving, AFailedInsertAddsNoTrack) {
     EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
     movie = Reopened(movie);
     EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
+}
+
+// The first track starts a second late, and the second, which has no media, ends three seconds before the longest
+// time. Each edit would take one of them past it once the other had been changed.
+TEST_F(Saving, AnEditThatWouldLastPastTheLongestTimeChangesNoTrack) {
+    const std::pair<const char*, std::function<void(const Object&)>> cases[] = {
+        {"offset", [](const Object& movie) { movie.Call<Object>("Track", 1).Set("TrackOffset", INT32_MAX - kSecond); }},
+        {"empty segment", [](const Object& movie) { qt::InsertEmptyMovieSegment(MovieOf(movie), 0, 4 * kSecond); }},
+    };
+    constexpr int kLongest = INT32_MAX - 3 * kSecond;
+    for (const auto& [name, edit] : cases) {
+        Object movie = Film("RG");
+        movie.Call<Object>("Track", 1).Set("TrackOffset", kSecond);
+        qt::SetTrackOffset(qt::NewMovieTrack(MovieOf(movie), 0, 0, 0), kLongest);
+        edit(movie);
+        EXPECT_TRUE(Failed(qt::GetMoviesError())) << name;
+        for (int reopened = 0; reopened < 2; ++reopened) {
+            EXPECT_EQ(movie.Call<Object>("Track", 1).Get<int>("TrackOffset"), kSecond) << name;
+            EXPECT_EQ(qt::GetTrackDuration(qt::GetMovieIndTrack(MovieOf(movie), 1)), 3 * kSecond) << name;
+            EXPECT_EQ(qt::GetTrackDuration(qt::GetMovieIndTrack(MovieOf(movie), 2)), kLongest) << name;
+            EXPECT_EQ(Frames(movie), "RG") << name;
+            movie = Reopened(movie);
+        }
+    }
 }
 
 // The frames are copied into the media before the segment is found not to fit the longest time.
