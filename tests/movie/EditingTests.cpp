@@ -138,6 +138,33 @@ TEST_F(Editing, SegmentsAreMeasuredInTheirOwnMoviesScale) {
     EXPECT_EQ(empty.Call<Object>("Track", 1).Get<int>("TrackOffset"), 10 * kSecond);
 }
 
+// Reaching the destination of an empty movie takes empty time first; when the segment then cannot be inserted, that
+// must go too.
+TEST_F(Editing, AFailedInsertIntoAnEmptyMovieChangesNothing) {
+    Object source = Film("R", "source");
+    Object movie;
+    const struct {
+        const char* name;
+        std::function<void()> insert;
+    } cases[] = {
+        {"movie, past the source's end", [&] { movie.Call("InsertMovieSegment", source, 0, 10, 5, false); }},
+        {"movie, without a state to go back to",
+         [&] {
+             StandIn().FailNext("NewMovieEditState");
+             movie.Call("InsertMovieSegment", source, 0, 1, 5, false);
+         }},
+    };
+    for (const auto& [name, insert] : cases) {
+        movie = Create();
+        movie.Call<Object>("NewSoundTrack");
+        NewVideoTrack(movie);
+        std::string before = StandIn().Contents(MovieOf(movie));
+        insert();
+        EXPECT_TRUE(StandIn().Contents(MovieOf(movie)) == before) << name;
+        EXPECT_EQ(movie.Get<double>("Duration"), 0.0) << name;
+    }
+}
+
 TEST_F(Editing, AnyHostMovieCanBeASource) {
     Object source = Film("G", "source");
     Object movie = Film("R");
