@@ -5,13 +5,14 @@ namespace {
 
 qt::Movie MovieOf(HostObject* movie) { return movie ? host::getMovieMovie(movie) : nullptr; }
 
-void InsertSegment(EditableMovie self, qt::Movie source, double start, double duration, qt::TimeValue at,
-                   bool showProgress) {
+qt::OSErr InsertSegment(EditableMovie self, qt::Movie source, double start, double duration, qt::TimeValue at,
+                        bool showProgress) {
     if (showProgress) ShowProgress(source);
     qt::OSErr status =
         qt::InsertMovieSegment(source, self.movie, ToTimeValue(start, source), ToTimeValue(duration, source), at);
     self.MarkChangedUnlessFailed(status);
     self.CountEdit();
+    return status;
 }
 
 void StoreState(EditableMovie self, qt::MovieEditState& state) {
@@ -31,10 +32,24 @@ void InsertMovieSegment(EditableMovie self, HostObject* source, double start, do
     qt::Movie sourceMovie = MovieOf(source);
     if (!sourceMovie) return;
 
-    // An empty movie must first be made to reach the destination.
     qt::TimeValue at = ToTimeValue(destination, self.movie);
-    if (qt::GetMovieDuration(self.movie) == 0) qt::InsertEmptyMovieSegment(self.movie, 0, at);
-    InsertSegment(self, sourceMovie, start, duration, at, showProgress);
+    if (qt::GetMovieDuration(self.movie) != 0) {
+        InsertSegment(self, sourceMovie, start, duration, at, showProgress);
+        return;
+    }
+
+    // An empty movie must first be made to reach the destination. When the segment then cannot be inserted, the
+    // empty time would stay and be saved with the next change, so the movie goes back to the edits it had. Without
+    // a state to go back to, the insert fails as a whole.
+    qt::OwnedMovieEditState before(qt::NewMovieEditState(self.movie));
+    if (!before) {
+        self.CountEdit();
+        return;
+    }
+    qt::InsertEmptyMovieSegment(self.movie, 0, at);
+    if (Failed(InsertSegment(self, sourceMovie, start, duration, at, showProgress))) {
+        qt::UseMovieEditState(self.movie, before.get());
+    }
 }
 
 void AppendMovieSegment(EditableMovie self, HostObject* source, double start, double duration, bool showProgress) {

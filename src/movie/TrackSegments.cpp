@@ -17,14 +17,24 @@ qt::OSErr Insert(TrackWithMedia track, const SegmentCopy& copy, EmptyTrackScale 
 
     qt::TimeValue end = qt::GetTrackDuration(track.track);
     qt::TimeValue at = copy.destination ? ToTimeValue(*copy.destination, track.owner.movie) : end;
-    if (end == 0 && scale == EmptyTrackScale::Source) {
-        qt::SetMediaTimeScale(track.media, qt::GetMediaTimeScale(copy.source.media));
+    auto insert = [&] {
+        return qt::InsertTrackSegment(copy.source.track, track.track, ToTimeValue(copy.start, sourceMovie),
+                                      ToTimeValue(copy.duration, sourceMovie), at);
+    };
+    if (end != 0) return insert();
+
+    // An empty track is prepared for the segment: it may take the source's time scale, and empty time up to the
+    // destination. When the segment then cannot follow, both are taken back, or a failed copy would leave the
+    // track changed. The track was empty, so deleting what now leads up to the destination empties it again.
+    qt::TimeScale ownScale = qt::GetMediaTimeScale(track.media);
+    if (scale == EmptyTrackScale::Source) qt::SetMediaTimeScale(track.media, qt::GetMediaTimeScale(copy.source.media));
+    qt::OSErr status = copy.destination ? qt::InsertEmptyTrackSegment(track.track, 0, at) : qt::OSErr::None;
+    if (!Failed(status)) {
+        status = insert();
+        if (Failed(status) && copy.destination) qt::DeleteTrackSegment(track.track, 0, at);
     }
-    if (end == 0 && copy.destination) {
-        if (qt::OSErr status = qt::InsertEmptyTrackSegment(track.track, 0, at); Failed(status)) return status;
-    }
-    return qt::InsertTrackSegment(copy.source.track, track.track, ToTimeValue(copy.start, sourceMovie),
-                                  ToTimeValue(copy.duration, sourceMovie), at);
+    if (Failed(status) && scale == EmptyTrackScale::Source) qt::SetMediaTimeScale(track.media, ownScale);
+    return status;
 }
 
 }  // namespace

@@ -138,6 +138,44 @@ TEST_F(Editing, SegmentsAreMeasuredInTheirOwnMoviesScale) {
     EXPECT_EQ(empty.Call<Object>("Track", 1).Get<int>("TrackOffset"), 10 * kSecond);
 }
 
+// Reaching the destination of an empty movie or track takes empty time first, and a new scale for sound; when the
+// segment then cannot be inserted, those must go too.
+TEST_F(Editing, AFailedInsertIntoAnEmptyMovieOrTrackChangesNothing) {
+    Object source = Film("R", "source");
+    Object sound = source.Call<Object>("NewSoundTrack");
+    sound.Set("TimeScale", 8000);
+    Object video = source.Call<Object>("VideoTrack", 1);
+    Object movie;
+    const struct {
+        const char* name;
+        std::function<void()> insert;
+    } cases[] = {
+        {"movie, past the source's end", [&] { movie.Call("InsertMovieSegment", source, 0, 10, 5, false); }},
+        {"movie, without a state to go back to",
+         [&] {
+             StandIn().FailNext("NewMovieEditState");
+             movie.Call("InsertMovieSegment", source, 0, 1, 5, false);
+         }},
+        {"sound, past the source's end",
+         [&] { movie.Call<Object>("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 1, 1, 2, true, false); }},
+        {"sound, before the start",
+         [&] { movie.Call<Object>("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 0, 1, -1, true, false); }},
+        {"sound appended, past the source's end",
+         [&] { movie.Call<Object>("SoundTrack", 1).Call("AppendSoundTrackSegment", sound, 1, 1, true, false); }},
+        {"video, past the source's end",
+         [&] { movie.Call<Object>("VideoTrack", 2).Call("InsertVideoTrackSegment", video, 9, 1, 2, true, false); }},
+    };
+    for (const auto& [name, insert] : cases) {
+        movie = Create();
+        movie.Call<Object>("NewSoundTrack");
+        NewVideoTrack(movie);
+        std::string before = StandIn().Contents(MovieOf(movie));
+        insert();
+        EXPECT_TRUE(StandIn().Contents(MovieOf(movie)) == before) << name;
+        EXPECT_EQ(movie.Get<double>("Duration"), 0.0) << name;
+    }
+}
+
 TEST_F(Editing, AnyHostMovieCanBeASource) {
     Object source = Film("G", "source");
     Object movie = Film("R");
