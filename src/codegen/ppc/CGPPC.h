@@ -159,6 +159,7 @@ private:
     void StoreOperand(Register reg, Operand operand);
     Address AddressOf(const SymbolEntry& variable);
     Address AddressOfField(const SymbolEntry& field);
+    Address Reach(Register base, int32_t displacement, Register high);
     void EmitMove(const Move& move, Register reg, Address address);
     Register AllocateRegister(Bank bank);
     void AddHolder(RegisterState& state, Operand operand);
@@ -238,6 +239,9 @@ private:
     Address FrameAddress(int32_t provisional);
     bool StaysNear(int32_t provisional) const { return provisional + routine_.mostBeforeLocals <= INT16_MAX; }
     static bool FitsDisplacement(int32_t bytes) { return Verify(bytes <= INT16_MAX, kUnit, 2658); }
+
+    // The low half of an address is read with its sign, so the high half makes up for it.
+    static constexpr int32_t HighHalf(int32_t displacement) { return (displacement + 0x8000) >> 16; }
 
     // As if nothing lay between the linkage area and the locals. What does is added at each frame site.
     static int32_t ProvisionalDisplacement(const SymbolEntry& local) { return kLinkageSize + local.offset; }

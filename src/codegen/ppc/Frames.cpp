@@ -21,9 +21,6 @@ constexpr int32_t kLeastParameterArea = 32;
 constexpr int32_t kFrameAlignment = 16;
 constexpr int32_t kCaughtSlotSize = sizeof(uint32_t);
 
-// The low half of an address is read with its sign, so the high half makes up for it.
-constexpr int32_t HighHalf(int32_t displacement) { return (displacement + 0x8000) >> 16; }
-
 }  // namespace
 
 struct CGPPC::Frame {

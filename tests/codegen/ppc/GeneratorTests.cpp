@@ -132,11 +132,6 @@ TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
         Reports reports;
         void (*build)(IRBuilder&);
     } rows[] = {
-        {"a field at 32,768", FailedCheck("CGPPC", 2658),
-         [](IRBuilder& ir) {
-             ir.Emit(SetMe, ir.Local(Object), ir.Int(32'768));
-             ir.Store(ir.Int(1), ir.Field(Integer));
-         }},
         {"islands that crowd each other", FailedCheck("CGPPC", 1376),
          [](IRBuilder& ir) {
              std::vector<Operand> labels;

@@ -314,6 +314,41 @@ TEST(PPCScripts, ASelectOfMoreCasesThanIslandsCouldServeOneByOne) {
                         "1 4999 0");
 }
 
+// Fields past 32 KiB into the object, reached from a method by a high half, and from outside through the address. Each
+// field's name is a string constant of the class, so Doubles take the object that far with fewer string slots than
+// a program may have without long offsets.
+TEST(PPCScripts, FieldsFartherIntoAnObjectThanAnOffsetReaches) {
+    std::string fields;
+    for (int i = 1; i <= 4100; ++i) {
+        fields += (i % 100 == 1 ? "\nDim d" : ", d") + std::to_string(i) + (i % 100 == 0 ? " As Double" : "");
+    }
+    ExpectOnBothTargets("Class Big" + fields + R"(
+            Dim n As Integer
+            Dim b As Boolean
+            Sub Fill()
+                d1 = 1.25
+                d4100 = 2.5
+                Twice(d4100)
+                d4100 = d4100 + d1
+                n = 42
+                n = n + 11
+                b = n > 50
+            End Sub
+            Function Last() As Double
+                Return d4100
+            End Function
+        End Class
+        Sub Twice(ByRef x As Double)
+            x = x * 2
+        End Sub
+        Dim one As Big
+        one = New Big
+        one.Fill
+        Print Str(one.Last) + " " + Str(one.d4100) + " " + Str(one.n)
+        If one.b Then Print "far")",
+                        "6.25 6.25 53 far");
+}
+
 TEST(PPCScripts, ManyStringConstantsLinkWithLongOffsets) {
     constexpr int kCount = 8191;
     std::string source, expected;
