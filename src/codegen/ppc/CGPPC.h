@@ -50,6 +50,7 @@ private:
     // in its caller's.
     static constexpr int32_t kSavedConditionRegister = 4;
     static constexpr int32_t kSavedLinkRegister = 8;
+    static constexpr int32_t kReservedLinkageWord = 12;
     static constexpr int32_t kSavedDataBlock = 20;
     static constexpr int32_t kLinkageSize = 24;
 
@@ -233,6 +234,7 @@ private:
     void GenRetrn();
     Frame LayOutFrame() const;
     void CompleteFrameSites(const Frame& frame);
+    static int32_t NearCaughtSlot(const Frame& frame);
     void EmitPrologue(const Frame& frame);
     void EmitEpilogue(const Frame& frame);
     void RecordFrameSite() { routine_.frameSites.push_back(CodeOffset()); }

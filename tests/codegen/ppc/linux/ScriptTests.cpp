@@ -349,6 +349,46 @@ TEST(PPCScripts, FieldsFartherIntoAnObjectThanAnOffsetReaches) {
                         "6.25 6.25 53 far");
 }
 
+// The arguments past 32 KiB of the parameter area, on both sides of the call. The caller's result and caught exception
+// lie beyond the area too.
+TEST(PPCScripts, ACallOfMoreArgumentsThanAnOffsetReaches) {
+    std::string parameters, arguments;
+    for (int i = 1; i <= 8300; ++i) {
+        parameters += "a" + std::to_string(i) + " As Integer, ";
+        arguments += std::to_string(i) + ", ";
+    }
+    ExpectOnBothTargets(R"(
+        Class Trouble
+            Inherits RuntimeException
+            Dim code As Integer
+        End Class
+        Sub Many()" + parameters +
+                            R"(d As Double)
+            Print Str(a1) + " " + Str(a8200) + " " + Str(a8300) + " " + Str(d)
+            Dim t As Trouble
+            t = New Trouble
+            t.code = 9
+            If d > 1 Then Raise t
+        End Sub
+        Function Counted(d As Double) As Integer
+            Many()" + arguments +
+                            R"(d)
+            Return 5
+        Exception e As Trouble
+            Print "caught " + Str(e.code)
+            Return 6
+        End Function
+        Function Measured() As Double
+            Many()" + arguments +
+                            R"(0.5)
+            Return 2.5
+        End Function
+        Print Str(Counted(0.5))
+        Print Str(Counted(1.5))
+        Print Str(Measured))",
+                        "1 8200 8300 0.5 5 1 8200 8300 1.5 caught 9 6 1 8200 8300 0.5 2.5");
+}
+
 TEST(PPCScripts, ManyStringConstantsLinkWithLongOffsets) {
     constexpr int kCount = 8191;
     std::string source, expected;
