@@ -132,7 +132,8 @@ TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
         Reports reports;
         void (*build)(IRBuilder&);
     } rows[] = {
-        {"islands that crowd each other", FailedCheck("CGPPC", 1376),
+        {"islands that crowd each other",
+         {},
          [](IRBuilder& ir) {
              std::vector<Operand> labels;
              for (int i = 0; i < 3600; ++i) ir.Emit(IfEQi, IntegerZero, IntegerOne, labels.emplace_back(ir.NewLabel()));

@@ -389,6 +389,30 @@ TEST(PPCScripts, ACallOfMoreArgumentsThanAnOffsetReaches) {
                         "1 8200 8300 0.5 5 1 8200 8300 1.5 caught 9 6 1 8200 8300 0.5 2.5");
 }
 
+// Each GoTo waits for a label of its own, and past 3,584 of them at once their islands would fill all the reach of a
+// branch. The compiler refuses the routine there, as too large; IA-32 runs it.
+TEST(PPCScripts, MoreLabelsWaitedForAtOnceThanIslandsServeAreRefused) {
+    constexpr int kLabels = 4000;
+    std::string source = "Sub S(k As Integer)\nDim n As Integer\n";
+    for (int i = 1; i <= kLabels; ++i)
+        source += "If k = " + std::to_string(i) + " Then GoTo l" + std::to_string(i) + "\n";
+    for (int i = 1; i <= kLabels; ++i) source += "l" + std::to_string(i) + ":\nn = n + 1\n";
+    source += "Print Str(n)\nEnd Sub\nS(1)\nS(3999)";
+
+    PowerPCRunner runner;
+    EXPECT_THROW(runner.Compile(source), std::runtime_error);
+    ASSERT_EQ(runner.CompileErrors().size(), 1u);
+    EXPECT_EQ(runner.CompileErrors()[0].number, 5);
+    EXPECT_GT(runner.CompileErrors()[0].line, 2);
+    EXPECT_LE(runner.CompileErrors()[0].line, 2 + kLabels);
+
+    standin::Host host;
+    host.Load(standin::kScriptPlugin);
+    standin::Script script(source);
+    script.Run();
+    EXPECT_EQ(Joined(script.Printed()), "4000 2");
+}
+
 TEST(PPCScripts, ManyStringConstantsLinkWithLongOffsets) {
     constexpr int kCount = 8191;
     std::string source, expected;
