@@ -42,6 +42,9 @@ private:
     static constexpr uint32_t kBodyCapacity = 32 * 1024 * 1024;
     static constexpr uint32_t kPrologueCapacity = 1024;
 
+    // Far more than one instruction emits, with the epilogue and a walk of islands that it may bring about.
+    static constexpr uint32_t kMostCodeOfAnInstruction = 64 * 1024;
+
     static constexpr Register r0 = 0, r1 = 1, r2 = 2, r3 = 3, r11 = 11, r12 = 12, f0 = 0, f1 = 1;
     static constexpr ConditionField cr0 = 0;
     static constexpr int kRegisterCount = 32;

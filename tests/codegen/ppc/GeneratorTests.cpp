@@ -140,6 +140,12 @@ TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
              for (int i = 0; i < 1000; ++i) ir.Emit(NoOp);
              for (Operand label : labels) ir.Emit(Label, label);
          }},
+        {"a routine past 32 MiB",
+         {},
+         [](IRBuilder& ir) {
+             Operand home = ir.Local(Double);
+             for (int i = 0; i < 1'100'000; ++i) ir.Store(ir.Double(i + 0.1), home);
+         }},
         {"a label that is never placed", FailedCheck("CGPPC", 542),
          [](IRBuilder& ir) { ir.Emit(Jump, NilOperand, NilOperand, ir.NewLabel()); }},
         {"a routine within a routine", FailedCheck("CGPPC", 2148), [](IRBuilder& ir) { ir.Emit(Label, ir.Text("F")); }},
