@@ -31,6 +31,7 @@ SmartRef<CompiledProgram> CodeGenerator::Generate(const InstructionList& instruc
     scopes_ = std::move(scopes);
     program_ = MakeRef<CompiledProgram>();
     program_->targetKind = TargetKind();
+    refused_ = false;
 
     bool complete = Walk(instructions) && Verify(!currentCode_, kUnit, 144);
     scopes_ = nullptr;
@@ -55,12 +56,18 @@ bool CodeGenerator::Walk(const InstructionList& instructions) {
             reusing = !EndsRoutine(instruction);
         } else {
             if (lineTable_) lineTable_->Add(CodeOffset(), instruction.line);
+            lineInHand_ = instruction.line;
             GenerateInstruction(instruction);
         }
-        if (FailedAssertionCount() != failuresBefore) return false;
+        if (FailedAssertionCount() != failuresBefore || refused_) return false;
         if (progressSink_ && progressSink_->AnswerQuery(handled, total)) return false;
     }
     return true;
+}
+
+void CodeGenerator::Refuse(CompileError error) {
+    refused_ = true;
+    if (progressSink_) progressSink_->ReportCompileError(error, {.startLine = lineInHand_, .endLine = lineInHand_});
 }
 
 bool CodeGenerator::ReusePreviousCode(const IRInstruction& instruction) {

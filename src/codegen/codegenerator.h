@@ -34,7 +34,7 @@ public:
     // Its routines are taken over by name, whatever the new IR says of them.
     void SetPreviousProgram(const SmartRef<CompiledProgram>& program);
 
-    // Null when the progress sink asks to stop or a check fails. Throws std::bad_alloc.
+    // Null when the progress sink asks to stop, a check fails or the program is refused. Throws std::bad_alloc.
     SmartRef<CompiledProgram> Generate(const InstructionList& instructions, SmartRef<ScopeList> scopes);
 
 protected:
@@ -65,6 +65,10 @@ protected:
 
     // Notes that the open routine refers to a routine or a class.
     void NoteDependency(const CountedString& name);
+
+    // For a program that the target cannot hold however its code is laid out: the error goes to the line of the
+    // instruction in hand, and the walk ends after it.
+    void Refuse(CompileError error);
 
     // These two emit nothing on any target.
     void GenSymbl(const IRInstruction& instruction);
@@ -97,6 +101,8 @@ private:
     SmartRef<ScopeList> scopes_;
     SmartRef<CompiledProgram> program_;
     CompileErrorSink* progressSink_ = nullptr;
+    int32_t lineInHand_ = 0;
+    bool refused_ = false;
     SmartRef<DependencyMap> dependencies_;
     stringmap<SmartRef<CodeObject>> previousCode_;
     stringmap<uint32_t> previousGlobalSizes_;

@@ -79,7 +79,9 @@ void CGPPC::GenConditionalJump(const IRInstruction& instruction, Condition condi
 }
 
 // Islands move the end of the code, so the search starts over after each. Once 3,584 labels are waited for at once,
-// the islands of one walk fill the whole distance themselves, and more would follow for ever.
+// the islands of one walk fill the whole distance themselves, and more would follow for ever; and the islands for
+// the branches of one stretch must all lie within their reach. Past either the routine is refused, as too much for
+// the branches of this processor.
 void CGPPC::ResolveDistantBranches() {
     if (CodeOffset() < kIslandDistance || CodeOffset() - routine_.lengthAtBranchCheck < kBranchCheckInterval) return;
     routine_.lengthAtBranchCheck = CodeOffset();
@@ -89,7 +91,10 @@ void CGPPC::ResolveDistantBranches() {
     while (!HasOverflowed() && FailedAssertionCount() == failuresBefore) {
         auto distant = std::ranges::find_if(routine_.pendingBranches, isDistant);
         if (distant == routine_.pendingBranches.end()) return;
-        if (!Verify(distant->offset < walkStart, kUnit, 1376)) return;
+        const uint32_t island = CodeOffset() + kWordLength;
+        if (distant->offset >= walkStart || island - distant->offset > INT16_MAX) {
+            return Refuse(CompileError::ParserStackOverflow);
+        }
         PlaceBranchIsland(distant->label);
     }
 }

@@ -8,9 +8,11 @@ void CGPPC::SetOptions(PowerPCOptions options, SimpleVector<CountedString> runti
     runtimeNames_ = std::move(runtimeRoutineNames);
 }
 
+// A routine that comes near the end of the body's room is refused before any instruction can run past it.
 void CGPPC::GenerateInstruction(const IRInstruction& instruction) {
     Dispatch(instruction);
     ResolveDistantBranches();
+    if (CodeOffset() > kBodyCapacity - kMostCodeOfAnInstruction) Refuse(CompileError::ParserStackOverflow);
 }
 
 void CGPPC::Dispatch(const IRInstruction& instruction) {

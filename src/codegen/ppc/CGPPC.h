@@ -42,6 +42,9 @@ private:
     static constexpr uint32_t kBodyCapacity = 32 * 1024 * 1024;
     static constexpr uint32_t kPrologueCapacity = 1024;
 
+    // Far more than one instruction emits, with the epilogue and a walk of islands that it may bring about.
+    static constexpr uint32_t kMostCodeOfAnInstruction = 64 * 1024;
+
     static constexpr Register r0 = 0, r1 = 1, r2 = 2, r3 = 3, r11 = 11, r12 = 12, f0 = 0, f1 = 1;
     static constexpr ConditionField cr0 = 0;
     static constexpr int kRegisterCount = 32;
@@ -50,6 +53,7 @@ private:
     // in its caller's.
     static constexpr int32_t kSavedConditionRegister = 4;
     static constexpr int32_t kSavedLinkRegister = 8;
+    static constexpr int32_t kReservedLinkageWord = 12;
     static constexpr int32_t kSavedDataBlock = 20;
     static constexpr int32_t kLinkageSize = 24;
 
@@ -159,6 +163,7 @@ private:
     void StoreOperand(Register reg, Operand operand);
     Address AddressOf(const SymbolEntry& variable);
     Address AddressOfField(const SymbolEntry& field);
+    Address Reach(Register base, int32_t displacement, Register high);
     void EmitMove(const Move& move, Register reg, Address address);
     Register AllocateRegister(Bank bank);
     void AddHolder(RegisterState& state, Operand operand);
@@ -232,12 +237,16 @@ private:
     void GenRetrn();
     Frame LayOutFrame() const;
     void CompleteFrameSites(const Frame& frame);
+    static int32_t NearCaughtSlot(const Frame& frame);
     void EmitPrologue(const Frame& frame);
     void EmitEpilogue(const Frame& frame);
     void RecordFrameSite() { routine_.frameSites.push_back(CodeOffset()); }
     Address FrameAddress(int32_t provisional);
     bool StaysNear(int32_t provisional) const { return provisional + routine_.mostBeforeLocals <= INT16_MAX; }
     static bool FitsDisplacement(int32_t bytes) { return Verify(bytes <= INT16_MAX, kUnit, 2658); }
+
+    // The low half of an address is read with its sign, so the high half makes up for it.
+    static constexpr int32_t HighHalf(int32_t displacement) { return (displacement + 0x8000) >> 16; }
 
     // As if nothing lay between the linkage area and the locals. What does is added at each frame site.
     static int32_t ProvisionalDisplacement(const SymbolEntry& local) { return kLinkageSize + local.offset; }

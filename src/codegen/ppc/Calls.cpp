@@ -60,7 +60,7 @@ void CGPPC::GenPutP(const IRInstruction& instruction) {
     if (std::optional<Register> reg = ArgumentRegister(BankOf(argument), position)) {
         floating ? Fmr(*reg, value) : Mr(*reg, value);
     } else {
-        EmitMove(floating ? kStoreDouble : kStoreWord, value, {r1, kLinkageSize + position.bytes});
+        EmitMove(floating ? kStoreDouble : kStoreWord, value, Reach(r1, kLinkageSize + position.bytes, r11));
     }
     position.StepOver(argument);
     routine_.parameterArea = std::max(routine_.parameterArea, position.bytes);
@@ -78,7 +78,7 @@ void CGPPC::GenGetP(const IRInstruction& instruction) {
         const bool floating = IsFloatType(parameter);
         reg = floating ? f0 : r0;
         Lwzx(r12, r0, r1);
-        EmitMove(floating ? kLoadDouble : kLoadWord, *reg, {r12, kLinkageSize + position.bytes});
+        EmitMove(floating ? kLoadDouble : kLoadWord, *reg, Reach(r12, kLinkageSize + position.bytes, r12));
     }
     EmitMove(StoreFor(parameter->type.Kind()), *reg, AddressOf(*parameter->owner));
 }

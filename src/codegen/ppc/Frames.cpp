@@ -21,9 +21,6 @@ constexpr int32_t kLeastParameterArea = 32;
 constexpr int32_t kFrameAlignment = 16;
 constexpr int32_t kCaughtSlotSize = sizeof(uint32_t);
 
-// The low half of an address is read with its sign, so the high half makes up for it.
-constexpr int32_t HighHalf(int32_t displacement) { return (displacement + 0x8000) >> 16; }
-
 }  // namespace
 
 struct CGPPC::Frame {
@@ -140,7 +137,14 @@ void CGPPC::CompleteFrameSites(const Frame& frame) {
         PatchHalf(site + sizeof(uint16_t), HighHalf(displacement));
         PatchHalf(site + kWordLength + sizeof(uint16_t), displacement);
     }
-    for (uint32_t site : routine_.caughtSites) PatchHalf(site, frame.caught);
+    for (uint32_t site : routine_.caughtSites) PatchHalf(site, NearCaughtSlot(frame));
+}
+
+// A landing block names the slot with a halfword. Past a parameter area of more than 32 KiB the slot is out of its
+// reach, and the raise leaves the exception in the reserved word of the linkage area instead: nothing runs between
+// the raise and the handler that could use that word.
+int32_t CGPPC::NearCaughtSlot(const Frame& frame) {
+    return std::in_range<int16_t>(frame.caught) ? frame.caught : kReservedLinkageWord;
 }
 
 void CGPPC::EmitPrologue(const Frame& frame) {
@@ -170,8 +174,8 @@ void CGPPC::EmitPrologue(const Frame& frame) {
 }
 
 void CGPPC::EmitEpilogue(const Frame& frame) {
-    if (routine_.resultSize == sizeof(int32_t)) Lwz(r3, r1, frame.result);
-    if (routine_.resultSize == sizeof(double)) Lfd(f1, r1, frame.result);
+    if (routine_.resultSize == sizeof(int32_t)) EmitMove(kLoadWord, r3, Reach(r1, frame.result, r11));
+    if (routine_.resultSize == sizeof(double)) EmitMove(kLoadDouble, f1, Reach(r1, frame.result, r11));
     std::in_range<int16_t>(frame.size) ? Addi(r1, r1, frame.size) : Lwz(r1, r1, 0);  // the back chain
     if (routine_.conditionRegisterUsed) {
         Lwz(r0, r1, kSavedConditionRegister);

@@ -2,7 +2,7 @@
 //
 //     a global    d(r2), where the linker fills in d
 //     a local     d(r1), where d is completed with the frame; far into a large one, d(r11) after addis r11, r1
-//     a field     (field base + offset)(current object)
+//     a field     (field base + offset)(current object); far into a large object, d(r11) after addis r11, object
 //
 // Allocating a register reserves nothing, so a handler loads all its operands first. Their registers are then the most
 // recently used, and the last to be taken.
@@ -111,8 +111,19 @@ CGPPC::Address CGPPC::AddressOf(const SymbolEntry& variable) {
 }
 
 CGPPC::Address CGPPC::AddressOfField(const SymbolEntry& field) {
-    if (!FitsDisplacement(FieldDisplacement(field))) return {};
-    return {LoadOperand(currentObject_), FieldDisplacement(field)};
+    Register object = LoadOperand(currentObject_);
+    return Reach(object, FieldDisplacement(field), r11);
+}
+
+// For the very next instruction, when the displacement is known now. One beyond the reach of an instruction takes
+// its high half into the given register first:
+//
+//     addis high, base, <high half>
+//     lwz   rD, <low half>(high)
+CGPPC::Address CGPPC::Reach(Register base, int32_t displacement, Register high) {
+    if (std::in_range<int16_t>(displacement)) return {base, displacement};
+    Addis(high, base, HighHalf(displacement));
+    return {high, static_cast<int16_t>(displacement)};
 }
 
 void CGPPC::EmitMove(const Move& move, Register reg, Address address) {

@@ -132,17 +132,19 @@ TEST(PPCGenerator, ReportsWhatItCannotGenerateOnce) {
         Reports reports;
         void (*build)(IRBuilder&);
     } rows[] = {
-        {"a field at 32,768", FailedCheck("CGPPC", 2658),
-         [](IRBuilder& ir) {
-             ir.Emit(SetMe, ir.Local(Object), ir.Int(32'768));
-             ir.Store(ir.Int(1), ir.Field(Integer));
-         }},
-        {"islands that crowd each other", FailedCheck("CGPPC", 1376),
+        {"islands that crowd each other",
+         {},
          [](IRBuilder& ir) {
              std::vector<Operand> labels;
              for (int i = 0; i < 3600; ++i) ir.Emit(IfEQi, IntegerZero, IntegerOne, labels.emplace_back(ir.NewLabel()));
              for (int i = 0; i < 1000; ++i) ir.Emit(NoOp);
              for (Operand label : labels) ir.Emit(Label, label);
+         }},
+        {"a routine past 32 MiB",
+         {},
+         [](IRBuilder& ir) {
+             Operand home = ir.Local(Double);
+             for (int i = 0; i < 1'100'000; ++i) ir.Store(ir.Double(i + 0.1), home);
          }},
         {"a label that is never placed", FailedCheck("CGPPC", 542),
          [](IRBuilder& ir) { ir.Emit(Jump, NilOperand, NilOperand, ir.NewLabel()); }},

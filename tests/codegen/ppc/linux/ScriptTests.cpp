@@ -314,6 +314,105 @@ TEST(PPCScripts, ASelectOfMoreCasesThanIslandsCouldServeOneByOne) {
                         "1 4999 0");
 }
 
+// Fields past 32 KiB into the object, reached from a method by a high half, and from outside through the address. Each
+// field's name is a string constant of the class, so Doubles take the object that far with fewer string slots than
+// a program may have without long offsets.
+TEST(PPCScripts, FieldsFartherIntoAnObjectThanAnOffsetReaches) {
+    std::string fields;
+    for (int i = 1; i <= 4100; ++i) {
+        fields += (i % 100 == 1 ? "\nDim d" : ", d") + std::to_string(i) + (i % 100 == 0 ? " As Double" : "");
+    }
+    ExpectOnBothTargets("Class Big" + fields + R"(
+            Dim n As Integer
+            Dim b As Boolean
+            Sub Fill()
+                d1 = 1.25
+                d4100 = 2.5
+                Twice(d4100)
+                d4100 = d4100 + d1
+                n = 42
+                n = n + 11
+                b = n > 50
+            End Sub
+            Function Last() As Double
+                Return d4100
+            End Function
+        End Class
+        Sub Twice(ByRef x As Double)
+            x = x * 2
+        End Sub
+        Dim one As Big
+        one = New Big
+        one.Fill
+        Print Str(one.Last) + " " + Str(one.d4100) + " " + Str(one.n)
+        If one.b Then Print "far")",
+                        "6.25 6.25 53 far");
+}
+
+// The arguments past 32 KiB of the parameter area, on both sides of the call. The caller's result and caught exception
+// lie beyond the area too.
+TEST(PPCScripts, ACallOfMoreArgumentsThanAnOffsetReaches) {
+    std::string parameters, arguments;
+    for (int i = 1; i <= 8300; ++i) {
+        parameters += "a" + std::to_string(i) + " As Integer, ";
+        arguments += std::to_string(i) + ", ";
+    }
+    ExpectOnBothTargets(R"(
+        Class Trouble
+            Inherits RuntimeException
+            Dim code As Integer
+        End Class
+        Sub Many()" + parameters +
+                            R"(d As Double)
+            Print Str(a1) + " " + Str(a8200) + " " + Str(a8300) + " " + Str(d)
+            Dim t As Trouble
+            t = New Trouble
+            t.code = 9
+            If d > 1 Then Raise t
+        End Sub
+        Function Counted(d As Double) As Integer
+            Many()" + arguments +
+                            R"(d)
+            Return 5
+        Exception e As Trouble
+            Print "caught " + Str(e.code)
+            Return 6
+        End Function
+        Function Measured() As Double
+            Many()" + arguments +
+                            R"(0.5)
+            Return 2.5
+        End Function
+        Print Str(Counted(0.5))
+        Print Str(Counted(1.5))
+        Print Str(Measured))",
+                        "1 8200 8300 0.5 5 1 8200 8300 1.5 caught 9 6 1 8200 8300 0.5 2.5");
+}
+
+// Each GoTo waits for a label of its own, and past 3,584 of them at once their islands would fill all the reach of a
+// branch. The compiler refuses the routine there, as too large; IA-32 runs it.
+TEST(PPCScripts, MoreLabelsWaitedForAtOnceThanIslandsServeAreRefused) {
+    constexpr int kLabels = 4000;
+    std::string source = "Sub S(k As Integer)\nDim n As Integer\n";
+    for (int i = 1; i <= kLabels; ++i)
+        source += "If k = " + std::to_string(i) + " Then GoTo l" + std::to_string(i) + "\n";
+    for (int i = 1; i <= kLabels; ++i) source += "l" + std::to_string(i) + ":\nn = n + 1\n";
+    source += "Print Str(n)\nEnd Sub\nS(1)\nS(3999)";
+
+    PowerPCRunner runner;
+    EXPECT_THROW(runner.Compile(source), std::runtime_error);
+    ASSERT_EQ(runner.CompileErrors().size(), 1u);
+    EXPECT_EQ(runner.CompileErrors()[0].number, 5);
+    EXPECT_GT(runner.CompileErrors()[0].line, 2);
+    EXPECT_LE(runner.CompileErrors()[0].line, 2 + kLabels);
+
+    standin::Host host;
+    host.Load(standin::kScriptPlugin);
+    standin::Script script(source);
+    script.Run();
+    EXPECT_EQ(Joined(script.Printed()), "4000 2");
+}
+
 TEST(PPCScripts, ManyStringConstantsLinkWithLongOffsets) {
     constexpr int kCount = 8191;
     std::string source, expected;
