@@ -113,6 +113,73 @@ TEST(BytePattern, FindsInLongerTexts) {
     }
 }
 
+// The search takes the image of each byte that it compares through a functor, and one that counts shows how much
+// comparing a search did. That member is private, but an explicit instantiation may name it.
+struct CountedImages {
+    const BytePattern::ByteMap* map;
+    size_t* taken;
+    uint8_t operator()(char byte) const {
+        ++*taken;
+        return map ? (*map)[static_cast<uint8_t>(byte)] : static_cast<uint8_t>(byte);
+    }
+};
+
+struct OfferAll {
+    Offsets* offered;
+    bool operator()(size_t at) const {
+        offered->push_back(at);
+        return false;
+    }
+};
+
+using CountedFind = size_t (BytePattern::*)(CountedImages, std::string_view, size_t, OfferAll) const;
+CountedFind FindCounted();
+template <CountedFind find>
+struct Expose {
+    friend CountedFind FindCounted() { return find; }
+};
+template struct Expose<&BytePattern::FindThrough<OfferAll, CountedImages>>;
+
+// The two cases of every ASCII letter as one, as the host's searches that ignore case take them.
+constexpr BytePattern::ByteMap kLetterCases = [] {
+    BytePattern::ByteMap map = Identity();
+    for (int byte = 'A'; byte <= 'Z'; ++byte) map[byte] = static_cast<uint8_t>(byte | 0x20);
+    return map;
+}();
+
+// In ordinary text most places that begin like the pattern go on differently, and a place that cannot begin a match
+// is passed by a byte scan rather than compared; trying every place compares about a byte for each byte of text.
+TEST(BytePattern, ComparesLittleOfOrdinaryText) {
+    std::string letters;
+    for (int i = 0; i < 1000; ++i) letters += "abcdefghij";
+    letters += "ghijk";
+    std::string prose;
+    for (int i = 0; i < 100; ++i) prose += "Then the tall tree by the gate threw its shadow on the path to THE town. ";
+    prose += "the tower";
+    struct Case {
+        const std::string& text;
+        std::string_view pattern;
+        const BytePattern::ByteMap* map;
+    };
+    const Case kOrdinary[] = {
+        {letters, "GHIJK", &kLetterCases},  // a place begins at either case of a letter
+        {letters, "ijk", nullptr},
+        {prose, "THE TOWER", &kLetterCases},  // at a common letter, and often goes on a while
+        {prose, "the tower", nullptr},
+        {prose, "town", nullptr},  // and matches on the way
+    };
+    constexpr BytePattern::ByteMap kSame = Identity();
+    for (const Case& test : kOrdinary) {
+        BytePattern finder(test.pattern, test.map);
+        size_t taken = 0;
+        Offsets offered;
+        (finder.*FindCounted())(CountedImages{test.map, &taken}, test.text, 0, OfferAll{&offered});
+        EXPECT_EQ(offered, EveryMatch(test.text, test.pattern, 0, test.map ? *test.map : kSame)) << test.pattern;
+        size_t compared = taken / 2;  // a comparison takes the images of two bytes
+        EXPECT_LT(compared, test.text.size() / 4) << test.pattern;
+    }
+}
+
 // A pattern of any length can be searched for, so what it costs may not grow with it: a table of four bytes for each
 // byte of a pattern passes the address space at 2^30 of them.
 TEST(BytePattern, TakesNoMemoryForItsPattern) {
