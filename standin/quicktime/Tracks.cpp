@@ -27,10 +27,9 @@ struct ShownSample {
 // The samples that the edits show, in the order they appear.
 std::vector<ShownSample> SamplesShown(Track track, const EditList& list) {
     std::vector<ShownSample> shown;
-    std::vector<int64_t> ends = track->media ? track->media->SampleEnds() : std::vector<int64_t>();
     TimeValue editStart = 0;
     for (const Edit& edit : list.edits) {
-        for (SampleTime sample : track->media ? track->media->SamplesIn(edit, ends) : std::vector<SampleTime>()) {
+        for (SampleTime sample : track->media ? track->media->SamplesIn(edit) : std::vector<SampleTime>()) {
             double offset = std::ceil((sample.time - edit.mediaStart) / edit.rate - Edit::kSlack);
             shown.push_back({sample.index, editStart + std::max(0, TimeValue(offset)), offset >= 0});
         }
@@ -50,7 +49,9 @@ void MoveToMedia(Edit& edit, const MediaContents& from, Media to) {
     to->RequireRoomFor(added);
     for (size_t index = first; index <= shown.back().index; ++index) {
         if (index == shown.front().index) edit.mediaStart = to->Duration() + offset;
-        to->samples.emplace_back(from.samples[index]).isReference = !to->editsBegun;
+        Sample sample = from.samples[index];
+        sample.isReference = !to->editsBegun;
+        to->samples.Add(std::move(sample));
     }
 }
 
@@ -107,7 +108,7 @@ void EditGuard::PutBack() const {
     for (const auto& [track, list, samples] : tracks_) {
         movie_->tracks.push_back(track);
         track->list = list;
-        if (track->media) track->media->samples.resize(samples);
+        if (track->media) track->media->samples.KeepFirst(samples);
     }
     movie_->lastTrackId = lastTrackId_;
     SetMovieSelection(movie_, selectionStart_, selectionDuration_);
@@ -221,7 +222,7 @@ OSErr InsertTrackSegment(Track source, Track track, TimeValue start, TimeValue d
     try {
         track->list.Insert(at, ImportSegment(source, track, start, duration));
     } catch (...) {
-        track->media->samples.resize(samples);
+        track->media->samples.KeepFirst(samples);
         throw;
     }
     return OSErr::None;
