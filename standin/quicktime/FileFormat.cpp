@@ -39,12 +39,15 @@ concept List = requires(Type value) {
     value.resize(0);
 };
 
+template <typename Type>
+concept Samples = std::is_same_v<Type, SampleList>;
+
 // The fewest bytes that a value takes in a file: a list or an optional value takes its count alone.
 template <typename Type>
 size_t LeastSize() {
     if constexpr (std::is_arithmetic_v<Type>) {
         return sizeof(Type);
-    } else if constexpr (Optional<Type> || List<Type>) {
+    } else if constexpr (Optional<Type> || List<Type> || Samples<Type>) {
         return sizeof(uint32_t);
     } else {
         Type value{};
@@ -133,6 +136,10 @@ void Transfer(auto& stream, Type& value) {
         uint32_t count = value.has_value();
         stream.Count(count, LeastSize<typename Type::value_type>(), 1);
         if (count != 0) Transfer(stream, value ? *value : value.emplace());
+    } else if constexpr (Samples<Type>) {
+        std::vector<Sample> samples = std::move(value).Release();
+        Transfer(stream, samples);
+        value = SampleList(std::move(samples));
     } else if constexpr (List<Type>) {
         uint32_t count = value.size();
         stream.Count(count, LeastSize<typename Type::value_type>(), UINT32_MAX);
@@ -145,7 +152,7 @@ void Transfer(auto& stream, Type& value) {
 
 // Durations are summed as the library does, in 32 bits, so no sum may pass that range.
 template <typename Item>
-void RequireDurations(const std::vector<Item>& items, TimeValue Item::*duration) {
+void RequireDurations(const auto& items, TimeValue Item::*duration) {
     int64_t sum = 0;
     for (const Item& item : items) {
         Require(item.*duration >= 0, Error::BadFile);

@@ -128,8 +128,7 @@ Movie FlattenMovieData(Movie movie, int32_t flags, const FSSpec* spec, OSType, i
     Require(flags & kFlattenIntoDataFork, Error::BadValue);
     MovieImage image = ImageOf(movie);
     for (TrackImage& track : image.tracks) {
-        if (!track.media) continue;
-        for (Sample& sample : track.media->samples) sample.isReference = false;
+        if (track.media) track.media->samples.HoldAllData();
     }
     MakeEmptyFile(*spec, fileFlags);
     WriteFile(*spec, EncodeMovie(image, flags & kFlattenMovieBeforeData));

@@ -21,11 +21,40 @@ MediaContents& SoundOf(MediaHandler handler) {
 
 }  // namespace
 
-TimeValue MediaContents::Duration() const {
-    TimeValue duration = 0;
-    for (const Sample& sample : samples) duration += sample.duration;
-    return duration;
+SampleList::SampleList(std::vector<Sample> samples) : samples_(std::move(samples)) {
+    ends_.reserve(samples_.size());
+    int64_t end = 0;
+    for (const Sample& sample : samples_) ends_.push_back(end += sample.duration);
 }
+
+// Memory may run out between the two, and then neither has the sample.
+void SampleList::Add(Sample sample) {
+    int64_t end = Duration() + sample.duration;
+    samples_.push_back(std::move(sample));
+    try {
+        ends_.push_back(end);
+    } catch (...) {
+        samples_.pop_back();
+        throw;
+    }
+}
+
+void SampleList::KeepFirst(size_t count) {
+    if (count >= size()) return;
+    samples_.resize(count);
+    ends_.resize(count);
+}
+
+void SampleList::HoldAllData() {
+    for (Sample& sample : samples_) sample.isReference = false;
+}
+
+std::vector<Sample> SampleList::Release() && {
+    ends_.clear();
+    return std::move(samples_);
+}
+
+TimeValue MediaContents::Duration() const { return TimeValue(samples.Duration()); }
 
 size_t SampleBytes(const MediaContents& media) {
     size_t bytes = 0;
@@ -34,36 +63,38 @@ size_t SampleBytes(const MediaContents& media) {
 }
 
 void MediaContents::RequireRoomFor(int64_t duration) const {
-    Require(Duration() + duration <= INT32_MAX, Error::BadValue);
+    Require(samples.Duration() + duration <= INT32_MAX, Error::BadValue);
 }
 
-std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit) const { return SamplesIn(edit, SampleEnds()); }
-
-// An edit without a duration shows the sample at its start. No duration is negative, so the ends only grow, and the
-// first sample shown is found by halving.
-std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit, std::span<const int64_t> ends) const {
+std::vector<SampleTime> MediaContents::SamplesIn(const Edit& edit) const {
     std::vector<SampleTime> shown;
-    if (edit.IsEmpty()) return shown;
+    SampleRange range = RangeIn(edit);
+    for (size_t index = range.first; index < range.stop; ++index) {
+        shown.push_back({index, TimeValue(samples.StartOf(index))});
+    }
+    return shown;
+}
+
+// An edit shows the sample in which its media starts, and those that start before its media ends; one without a
+// duration shows the sample at its start alone. No duration is negative, so the ends only grow, and both bounds are
+// found by halving.
+SampleRange MediaContents::RangeIn(const Edit& edit) const {
+    if (edit.IsEmpty()) return {};
+    std::span<const int64_t> ends = samples.Ends();
     int64_t& compared = State<standin::SearchFacts>().samplesCompared;
     auto endsBefore = [&](int64_t end) {
         ++compared;
         return end <= edit.mediaStart + Edit::kSlack;
     };
-    for (size_t index = std::ranges::partition_point(ends, endsBefore) - ends.begin(); index < ends.size(); ++index) {
+    size_t first = std::ranges::partition_point(ends, endsBefore) - ends.begin();
+    if (first == ends.size()) return {};
+    auto endsInside = [&](int64_t end) {
         ++compared;
-        int64_t time = index == 0 ? 0 : ends[index - 1];
-        if (!shown.empty() && time >= edit.MediaEnd() - Edit::kSlack) break;
-        shown.push_back({index, TimeValue(time)});
-    }
-    return shown;
-}
-
-std::vector<int64_t> MediaContents::SampleEnds() const {
-    std::vector<int64_t> ends;
-    ends.reserve(samples.size());
-    int64_t end = 0;
-    for (const Sample& sample : samples) ends.push_back(end += sample.duration);
-    return ends;
+        return end < edit.MediaEnd() - Edit::kSlack;
+    };
+    std::span<const int64_t> rest = ends.subspan(first);
+    size_t last = first + (std::ranges::partition_point(rest, endsInside) - rest.begin());
+    return {first, std::min(last + 1, ends.size())};
 }
 
 size_t MediaContents::SyncSampleFor(size_t index) const {
@@ -114,8 +145,8 @@ OSErr AddMediaSample(Media media, Handle data, int32_t offset, int32_t size, Tim
     Expect(offset >= 0 && size >= 0 && size <= GetHandleSize(data) - offset, "more data than the handle holds");
     int64_t added = int64_t{duration} * count;
     media->RequireRoomFor(added);
-    media->samples.push_back({Bytes(BytesOf(data).substr(offset, size)), Bytes(BytesOf(description)), TimeValue(added),
-                              !(flags & kSampleNotSync)});
+    media->samples.Add({Bytes(BytesOf(data).substr(offset, size)), Bytes(BytesOf(description)), TimeValue(added),
+                        !(flags & kSampleNotSync)});
     return OSErr::None;
 }
 

@@ -24,6 +24,45 @@ struct SampleTime {
     TimeValue time;
 };
 
+// A media's samples, and the media time at which each ends. Nothing else changes them, so those times are always right:
+// the samples that an edit shows are found by halving over them, and the length of the media is the last of them,
+// without adding up the durations of every sample at each search or each sample added.
+class SampleList {
+public:
+    SampleList() = default;
+    explicit SampleList(std::vector<Sample> samples);
+
+    size_t size() const { return samples_.size(); }
+    const Sample& operator[](size_t index) const { return samples_[index]; }
+    auto begin() const { return samples_.begin(); }
+    auto end() const { return samples_.end(); }
+
+    std::span<const int64_t> Ends() const { return ends_; }
+    int64_t StartOf(size_t index) const { return index == 0 ? 0 : ends_[index - 1]; }
+    int64_t Duration() const { return ends_.empty() ? 0 : ends_.back(); }
+
+    void Add(Sample sample);
+
+    // Takes off the samples after the first `count`.
+    void KeepFirst(size_t count);
+
+    // Their data is in the movie's own file.
+    void HoldAllData();
+
+    // For the file format, which reads and writes the samples themselves.
+    std::vector<Sample> Release() &&;
+
+private:
+    std::vector<Sample> samples_;
+    std::vector<int64_t> ends_;
+};
+
+// Of the media's samples, those from `first` up to `stop`.
+struct SampleRange {
+    size_t first = 0;
+    size_t stop = 0;
+};
+
 struct MediaContents {
     TimeValue Duration() const;
 
@@ -32,19 +71,14 @@ struct MediaContents {
 
     // The samples that an edit shows, with their media times.
     std::vector<SampleTime> SamplesIn(const Edit& edit) const;
-
-    // The same, for a search of many edits: `ends` is SampleEnds(), which is made once for them all.
-    std::vector<SampleTime> SamplesIn(const Edit& edit, std::span<const int64_t> ends) const;
-
-    // The media time at which each sample ends.
-    std::vector<int64_t> SampleEnds() const;
+    SampleRange RangeIn(const Edit& edit) const;
 
     // The last sync sample at or before this one.
     size_t SyncSampleFor(size_t index) const;
 
     OSType type = 0;
     TimeScale scale = 0;
-    std::vector<Sample> samples;
+    SampleList samples;
     int16_t balance = 0;
     int16_t bass = 0;
     int16_t treble = 0;

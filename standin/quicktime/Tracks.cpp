@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <ranges>
 #include <unordered_set>
 #include <utility>
 
@@ -24,15 +25,27 @@ struct ShownSample {
     bool begins;
 };
 
+// A sample that an edit starting at `editStart` shows. The times only grow with the index.
+ShownSample ShownBy(const MediaContents& media, const Edit& edit, TimeValue editStart, size_t index) {
+    double offset = std::ceil((TimeValue(media.samples.StartOf(index)) - edit.mediaStart) / edit.rate - Edit::kSlack);
+    return {index, editStart + std::max(0, TimeValue(offset)), offset >= 0};
+}
+
+// The latest time after its start at which an edit can show a sample. The first sample that it shows may start within
+// Edit::kSlack after its media does, which a very slow edit takes past its end.
+double LatestShown(const Edit& edit) {
+    return std::max<double>(edit.duration, std::ceil(2 * Edit::kSlack / edit.rate));
+}
+
 // The samples that the edits show, in the order they appear.
 std::vector<ShownSample> SamplesShown(Track track, const EditList& list) {
     std::vector<ShownSample> shown;
-    std::vector<int64_t> ends = track->media ? track->media->SampleEnds() : std::vector<int64_t>();
+    if (!track->media) return shown;
     TimeValue editStart = 0;
     for (const Edit& edit : list.edits) {
-        for (SampleTime sample : track->media ? track->media->SamplesIn(edit, ends) : std::vector<SampleTime>()) {
-            double offset = std::ceil((sample.time - edit.mediaStart) / edit.rate - Edit::kSlack);
-            shown.push_back({sample.index, editStart + std::max(0, TimeValue(offset)), offset >= 0});
+        SampleRange range = track->media->RangeIn(edit);
+        for (size_t index = range.first; index < range.stop; ++index) {
+            shown.push_back(ShownBy(*track->media, edit, editStart, index));
         }
         editStart += edit.duration;
     }
@@ -50,7 +63,9 @@ void MoveToMedia(Edit& edit, const MediaContents& from, Media to) {
     to->RequireRoomFor(added);
     for (size_t index = first; index <= shown.back().index; ++index) {
         if (index == shown.front().index) edit.mediaStart = to->Duration() + offset;
-        to->samples.emplace_back(from.samples[index]).isReference = !to->editsBegun;
+        Sample sample = from.samples[index];
+        sample.isReference = !to->editsBegun;
+        to->samples.Add(std::move(sample));
     }
 }
 
@@ -107,7 +122,7 @@ void EditGuard::PutBack() const {
     for (const auto& [track, list, samples] : tracks_) {
         movie_->tracks.push_back(track);
         track->list = list;
-        if (track->media) track->media->samples.resize(samples);
+        if (track->media) track->media->samples.KeepFirst(samples);
     }
     movie_->lastTrackId = lastTrackId_;
     SetMovieSelection(movie_, selectionStart_, selectionDuration_);
@@ -192,15 +207,41 @@ int32_t GetTrackDataSize(Track track, TimeValue start, TimeValue duration) {
 
 // A step is wherever the track comes to show another sample, and so also where an edit starts inside one. The
 // searches for samples look at where the media's samples begin, and pass over such a piece of a sample.
+//
+// The samples are found in the order in which the track shows them. An edit that ends before `from` shows none after
+// it, and is passed by its duration alone; within an edit the times only grow, so the first sample after `from` is
+// found by halving. A step so looks only at the samples that it passes.
 void GetTrackNextInterestingTime(Track track, int16_t flags, TimeValue from, Fixed rate, TimeValue* found, Nil) {
     Require(rate > 0 && from >= 0, Error::BadValue);
-    std::vector<ShownSample> shown = SamplesShown(track, track->list);
-    auto next = std::ranges::find_if(shown, [&](ShownSample sample) {
-        if (!(flags & kNextStep) && !sample.begins) return false;
-        if ((flags & kNextSyncSample) && !track->media->samples[sample.index].isSync) return false;
+    *found = kNoTime;
+    if (!track->media) return;
+    const MediaContents& media = *track->media;
+    int64_t& compared = State<standin::SearchFacts>().samplesCompared;
+    auto isAfter = [&](ShownSample sample) {
         return sample.time > from || (sample.time == from && (flags & kEdgeAllowed));
-    });
-    *found = next == shown.end() ? kNoTime : next->time;
+    };
+    auto isWanted = [&](ShownSample sample) {
+        if (!(flags & kNextStep) && !sample.begins) return false;
+        return !(flags & kNextSyncSample) || media.samples[sample.index].isSync;
+    };
+    TimeValue editStart = 0;
+    for (const Edit& edit : track->list.edits) {
+        TimeValue start = std::exchange(editStart, editStart + edit.duration);
+        if (start + LatestShown(edit) < from) continue;
+        SampleRange range = media.RangeIn(edit);
+        auto shown = std::views::iota(range.first, range.stop);
+        auto isBefore = [&](size_t index) {
+            ++compared;
+            return !isAfter(ShownBy(media, edit, start, index));
+        };
+        for (size_t index : std::ranges::subrange(std::ranges::partition_point(shown, isBefore), shown.end())) {
+            ++compared;
+            ShownSample sample = ShownBy(media, edit, start, index);
+            if (!isWanted(sample)) continue;
+            *found = sample.time;
+            return;
+        }
+    }
 }
 
 EditList ImportSegment(Track source, Track destination, TimeValue start, TimeValue duration) {
@@ -221,7 +262,7 @@ OSErr InsertTrackSegment(Track source, Track track, TimeValue start, TimeValue d
     try {
         track->list.Insert(at, ImportSegment(source, track, start, duration));
     } catch (...) {
-        track->media->samples.resize(samples);
+        track->media->samples.KeepFirst(samples);
         throw;
     }
     return OSErr::None;

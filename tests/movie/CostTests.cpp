@@ -29,8 +29,10 @@ TEST_F(Cost, AMemberOfEachTrackCostsInProportionToTheTracks) {
     EXPECT_LT(callsFor(kGrowth * kTracks), kMostRatio * callsFor(kTracks));
 }
 
-// A track whose every frame is an edit of its own, as copying frame by frame makes it.
-TEST_F(Cost, AStepToTheNextSampleCostsInProportionToTheTrack) {
+// A track whose every frame is an edit of its own, as copying frame by frame makes it. A step, near the start or near
+// the end, looks at the samples of the edit where it starts and of the few after it, and not at the rest of the track,
+// so it costs about the same however long that is.
+TEST_F(Cost, AStepToTheNextSampleCostsTheSameHoweverLongTheTrack) {
     constexpr int kSteps = 20;
     auto comparisonsFor = [&](int frames) {
         Object movie = Create("frames " + std::to_string(frames));
@@ -44,10 +46,16 @@ TEST_F(Cost, AStepToTheNextSampleCostsInProportionToTheTrack) {
         int64_t before = StandIn().Searched().samplesCompared;
         object.Call("FindFirstSample");
         for (int step = 0; step < kSteps; ++step) object.Call("FindNextSample");
+        movie.Set("TimeValue", (frames - kSteps - 1) * kSecond);
+        for (int step = 0; step < kSteps; ++step) object.Call("FindNextSample");
         return StandIn().Searched().samplesCompared - before;
     };
     constexpr int kFrames = 400;
-    EXPECT_LT(comparisonsFor(kGrowth * kFrames), kMostRatio * comparisonsFor(kFrames));
+    // Only the search by halving for the samples of an edit grows with the track, by a logarithm: about a fifth here.
+    constexpr double kMostLogarithmicRatio = 1.5;
+    int64_t fewer = comparisonsFor(kFrames);
+    int64_t more = comparisonsFor(kGrowth * kFrames);
+    EXPECT_LT(more, kMostLogarithmicRatio * fewer);
 }
 
 // Each frame is compressed into a locked block, which is found by its address and not among every record that the
