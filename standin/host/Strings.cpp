@@ -36,66 +36,68 @@ HostString* HandOver(CountedString string) {
 
 void StringLedger::Enter(const CountedString& string) {
     if (!IsSweeping() && bytesHeld_ >= nextSweep_) BeginSweep();
-    if (!string.Storage()) return;
-    uint64_t footprint = Footprint(*string.Storage());
-    recent_.push_back(string);
+    StringStorage* storage = string.Storage();
+    if (!storage) return;
+    auto reference = reinterpret_cast<uintptr_t>(storage);
+    if (storage->referenceCount == 1) {
+        references_.push_back(reference);
+    } else if (shared_.insert(storage).second) {
+        try {
+            references_.push_back(reference | kShared);
+        } catch (...) {
+            shared_.erase(storage);
+            throw;
+        }
+        ++sharedSinceSweep_;
+    } else {
+        return;  // the ledger holds it already
+    }
+    StringStorage::Retain(storage);
+    uint64_t footprint = Footprint(*storage);
     bytesHeld_ += footprint;
     recentBytes_ += footprint;
     if (!IsSweeping()) return;
 
+    // Paid for by subtraction: a 64-bit division is a call on i386, and this runs for every string.
     credit_ += footprint;
-    int64_t visits = Visit(credit_ / bytesPerVisit_);
-    credit_ -= visits * bytesPerVisit_;
+    int64_t visits = 0;
+    for (; credit_ >= bytesPerVisit_ && IsSweeping(); credit_ -= bytesPerVisit_) visits += Visit(1);
     longestStep_ = std::max(longestStep_, visits);
 }
 
 // The pace is set so that the visits are paid for before a further quarter of what is held has been entered.
 void StringLedger::BeginSweep() {
     ForgetLastConversion();
-    filing_.swap(recent_);
+    toVisit_ = references_.size();
+    dropsShared_ = sharedSinceSweep_ > 0;
+    sharedSinceSweep_ = 0;
     recentBytes_ = 0;
-    next_ = filing_.empty() ? strings_.begin() : strings_.end();
-    filed_ = strings_.end();
     credit_ = 0;
-    int64_t visits = filing_.size() + strings_.size();
-    bytesPerVisit_ = std::max<int64_t>(1, bytesHeld_ / (kSweepWithin * std::max<int64_t>(visits, 1)));
+    int64_t visits = std::max<int64_t>(toVisit_, 1);
+    bytesPerVisit_ = std::max<int64_t>(1, bytesHeld_ / (kSweepWithin * visits));
 }
 
+// A reference that is kept goes back before its place is given up, so that running out of memory changes nothing.
 int64_t StringLedger::Visit(int64_t count) {
     int64_t visited = 0;
-    for (; visited < count && IsSweeping(); ++visited) {
-        if (filing_.empty()) {
-            next_ = Release(*next_) ? strings_.erase(next_) : std::next(next_);
-        } else {
-            File(filing_.front().Storage());
-            filing_.pop_front();
-            if (filing_.empty()) next_ = strings_.begin();
-        }
+    for (; visited < count && IsSweeping(); ++visited, --toVisit_) {
+        uintptr_t reference = references_.front();
+        if (Keeps(reference)) references_.push_back(reference);
+        references_.pop_front();
     }
     if (!IsSweeping()) EndSweep();
     return visited;
 }
 
-// The set takes a reference of its own to a string that somebody else holds, once. The caller drops the one that
-// was entered.
-//
-// Strings are filed in the order in which they were entered, so each mostly goes just after the one before.
-void StringLedger::File(StringStorage* string) {
-    size_t before = strings_.size();
-    if (string->referenceCount > 1) filed_ = std::next(strings_.insert(filed_, string));
-    if (strings_.size() > before) {
-        StringStorage::Retain(string);
-    } else {
-        bytesHeld_ -= Footprint(*string);
-    }
-}
-
-// Lets go of a string of the set that nobody else holds.
-bool StringLedger::Release(StringStorage* string) {
-    if (string->referenceCount > 1) return false;
+// Lets go of a reference that is the last but the caller's, or that stands twice for a string of shared_.
+bool StringLedger::Keeps(uintptr_t reference) {
+    auto* string = reinterpret_cast<StringStorage*>(reference & ~kShared);
+    bool marked = reference & kShared;
+    if (string->referenceCount > 1 && (marked || !dropsShared_ || !shared_.contains(string))) return true;
+    if (marked) shared_.erase(string);
     bytesHeld_ -= Footprint(*string);
     StringStorage::Release(string);
-    return true;
+    return false;
 }
 
 // Strings entered while the sweep went on have yet to be judged, so only those that it kept set the next.
@@ -108,11 +110,12 @@ int StringLedger::CountLive() {
     if (IsSweeping()) Visit(INT64_MAX);
     BeginSweep();
     Visit(INT64_MAX);
-    return strings_.size();
+    return references_.size();
 }
 
 StringLedger::~StringLedger() {
-    for (StringStorage* string : strings_) StringStorage::Release(string);
+    for (uintptr_t reference : references_)
+        StringStorage::Release(reinterpret_cast<StringStorage*>(reference & ~kShared));
 }
 
 void ProvideStringEntries(Host& host) {

@@ -38,28 +38,31 @@ public:
 private:
     static constexpr uint64_t kFirstSweep = 32 * 1024;  // bytes
     static constexpr int64_t kSweepWithin = 4;          // the sweep is over within this fraction of what is held
+    static constexpr uintptr_t kShared = 1;             // marks the reference that stands for a string of shared_
+    static_assert(alignof(StringStorage) > kShared);
 
-    bool IsSweeping() const { return !filing_.empty() || next_ != strings_.end(); }
+    bool IsSweeping() const { return toVisit_ > 0; }
     void BeginSweep();
     int64_t Visit(int64_t count);
-    void File(StringStorage* string);
-    bool Release(StringStorage* string);
+    bool Keeps(uintptr_t reference);
     void EndSweep();
 
-    // Most strings die young. They wait here, once for each time they were entered, and never reach the set.
-    std::deque<CountedString> recent_;
+    // The ledger's references, a word each, in the order in which they were entered, which is mostly the order of
+    // the strings' addresses. A sweep takes them from the front and puts back at the end those that it keeps, so it
+    // reads the memory in order, and nothing ever has to move every reference at once.
+    //
+    // A string that nobody else held when it was entered cannot be here yet, and that is nearly every string. One
+    // that was held may be, once: it is also filed in shared_, with a marked reference of its own, and the first
+    // sweep that begins after that drops the other.
+    std::deque<uintptr_t> references_;
+    std::set<StringStorage*> shared_;
+    size_t sharedSinceSweep_ = 0;  // strings filed there since the sweep under way began
+    bool dropsShared_ = false;     // whether this sweep looks for the other reference
 
-    // In the order of their addresses, which is mostly the order in which they were made, so that a sweep reads the
-    // memory in order. Unlike a hashed set, it never has to move every member at once as it grows.
-    std::set<StringStorage*> strings_;
     uint64_t bytesHeld_ = 0;
-    uint64_t recentBytes_ = 0;
+    uint64_t recentBytes_ = 0;  // entered since the sweep under way began
     uint64_t nextSweep_ = kFirstSweep;
-
-    // A sweep under way files what was recent when it began, and then walks the whole set.
-    std::deque<CountedString> filing_;
-    std::set<StringStorage*>::iterator next_ = strings_.end();
-    std::set<StringStorage*>::iterator filed_ = strings_.end();  // just after the last string filed
+    size_t toVisit_ = 0;  // of the references that were there when it began
     int64_t bytesPerVisit_ = 1;
     int64_t credit_ = 0;  // bytes entered during the sweep, less those that its visits have paid for
     int64_t longestStep_ = 0;

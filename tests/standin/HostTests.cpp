@@ -16,14 +16,19 @@ namespace {
 // Once this is set, every container of the host finds the memory full. Strings come from the C heap, and still can
 // be had.
 bool memoryIsFull = false;
+int64_t blocksAllocated = 0;
 
 void* Allocate(size_t size) {
+    ++blocksAllocated;
     void* block = memoryIsFull ? nullptr : std::malloc(size ? size : 1);
     if (!block) throw std::bad_alloc();
     return block;
 }
 
-void* AllocateOrNull(size_t size) noexcept { return memoryIsFull ? nullptr : std::malloc(size ? size : 1); }
+void* AllocateOrNull(size_t size) noexcept {
+    ++blocksAllocated;
+    return memoryIsFull ? nullptr : std::malloc(size ? size : 1);
+}
 
 }  // namespace
 
@@ -168,11 +173,16 @@ TEST_F(StandInHost, DoesNotHoardLongStringsToCountThem) {
 }
 
 // A script that keeps a great many texts: no one call pays for a sweep over all of them, and the dead are still let go.
+// The ledger keeps a string in a word of a block that it shares with others: a block for each would take more time and
+// memory than the string itself.
 TEST_F(StandInHost, SpreadsTheSweepOfItsStringsOverTheCalls) {
     constexpr int kCount = 200'000;
     const StringLedger& ledger = *host.Ledger();
     std::vector<HostString*> kept;
+    kept.reserve(kCount);
+    int64_t blocksBefore = blocksAllocated;
     for (int i = 0; i < kCount; ++i) kept.push_back(CallEntry<HostString*>("StringDBCSChr", 'a'));
+    EXPECT_LT(blocksAllocated - blocksBefore, kCount / 16);
     uint64_t heldForThem = ledger.BytesHeld();
 
     uint64_t mostHeld = 0;
@@ -184,6 +194,28 @@ TEST_F(StandInHost, SpreadsTheSweepOfItsStringsOverTheCalls) {
     EXPECT_LT(mostHeld, 3 * heldForThem);
     EXPECT_EQ(host.Live().strings, kCount);
     for (HostString* string : kept) CallEntry("ZOVAUnlockString", string);
+}
+
+// A host entry may hand over a string that it had handed over before, as one that returns its argument does. It is
+// counted once, whether or not somebody else held it the first time, and let go once nobody does.
+TEST_F(StandInHost, CountsAStringThatItHandsOverAgainOnce) {
+    StringLedger& ledger = *host.Ledger();
+    CountedString first("first"), second("second");
+    ledger.Enter(first);
+    ledger.Enter(CountedString(second));
+    for (int i = 0; i < 3; ++i) {
+        ledger.Enter(first);
+        ledger.Enter(second);
+    }
+    EXPECT_EQ(host.Live().strings, 2);
+    EXPECT_EQ(first.Storage()->referenceCount, 2u);
+    EXPECT_EQ(second.Storage()->referenceCount, 2u);
+
+    second = first;
+    EXPECT_EQ(host.Live().strings, 1);
+    first = second = CountedString();
+    EXPECT_EQ(host.Live().strings, 0);
+    EXPECT_EQ(ledger.BytesHeld(), 0u);
 }
 
 // Entries are found before the memory is full, as their names are std::strings.
