@@ -55,6 +55,7 @@ std::ostream& operator<<(std::ostream& out, const LiveCounts& counts) {
 Host::Host(HostOptions options) : options_(options) {
     if (currentHost) throw HostError("a process has one host at a time");
     currentHost = this;
+    PrepareForFullMemory();
 
     ProvideRegistrationEntries(*this);
     ProvideStringEntries(*this);

@@ -45,6 +45,11 @@ std::ostream& operator<<(std::ostream& out, const LiveCounts& counts);
 constexpr int kOutOfMemoryStatus = 5;
 [[noreturn]] void EndForWantOfMemory();
 
+// Makes sure that an allocation of the host's that fails can still throw std::bad_alloc, for the guard below to catch,
+// where the system's C++ run-time needs memory of its own to throw. Where even that memory is gone, the allocation ends
+// the process as above. The Host does this when it starts.
+void PrepareForFullMemory();
+
 // What plug-ins and generated code call runs inside this. No C++ exception can cross their frames, so memory that the
 // host cannot get for its own books, or for what it hands over, ends the process as above. Any other exception is a
 // mistake of the host's or of a test, and is left as it was.
