@@ -30,5 +30,17 @@ string(CONCAT too_long "Dim s, t As String\nDim i As Integer\ns = \"a\"\nt = \"b
     "Print Str(Len(ReplaceAll(s, \"a\", \"bb\")))\nPrint ReplaceAll(s, \"a\", t)\nPrint \"never\"\n")
 check("A result too long" SOURCE "${too_long}" ARGUMENTS script.qzs STATUS 5 OUTPUT "131072\n"
     ERRORS "host: out of memory for the result of a built-in function\n")
+# A memory so full that not even the exception for it can be made: the run stops for want of memory, and the host, which
+# has none left either, ends the process as it does then. Only MinGW's C++ run-time needs memory of its own to throw,
+# and without any it would abort the process first.
+if(SYSTEM STREQUAL windows)
+    string(CONCAT full_memory "Class Cell\n  Dim nxt As Cell\nEnd Class\nDim texts() As String\nDim head As Cell\n"
+        "Sub Fill()\n  Dim s As String\n  Dim i As Integer\n  s = \"a\"\n  For i = 1 To 24\n    s = s + s\n  Next\n"
+        "  Do\n    texts.Append s + \"b\"\n  Loop\nException e As OutOfMemoryException\n  Print \"full of texts\"\nEnd Sub\n"
+        "Sub Grow()\n  Dim c As Cell\n  Do\n    c = New Cell\n    c.nxt = head\n    head = c\n  Loop\nEnd Sub\n"
+        "Fill\nGrow\n")
+    check("A full memory" SOURCE "${full_memory}" ARGUMENTS script.qzs STATUS 5 OUTPUT "full of texts\n"
+        ERRORS "host: out of memory for the result of a built-in function\n")
+endif()
 check("A missing file" ARGUMENTS missing.qzs STATUS 3 ERRORS "qzrun: cannot read missing.qzs\n")
 check("Wrong usage" ARGUMENTS --slice soon script.qzs STATUS 3 ERRORS "usage: [^\n]+\n")
