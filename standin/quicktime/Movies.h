@@ -4,6 +4,7 @@
 // such values: it is what a file, the scrap and an edit state keep.
 #pragma once
 
+#include <map>
 #include <span>
 
 #include "standin/quicktime/EditList.h"
@@ -148,6 +149,7 @@ struct MovieRecord : Resource, MovieContents {
     bool showsProgress = false;
     UserData userData = nullptr;
     TimeBase timeBase = nullptr;
+    std::map<std::string, Bytes> flattenedInto;  // by the file's path, what it last wrote there
 };
 
 struct EditStateRecord : Resource {

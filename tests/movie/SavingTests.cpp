@@ -1,6 +1,7 @@
 // What the library saves as success opens again, and an edit that fails leaves the movie as it was, in memory and in
 // its file.
 
+#include <fstream>
 #include <functional>
 
 #include "movie/MovieFixture.h"
@@ -124,6 +125,33 @@ TEST_F(Saving, ANewMovieFlattenedOntoItsOwnFileIsSavedAgain) {
         }
         movie = nullptr;
         EXPECT_EQ(Open().Get<int>("TrackCount"), 2) << (commit ? "committed" : "closed");
+    }
+}
+
+// A new movie's first save takes the place only of what the movie itself put into its file. What the file has
+// received since, from another movie or from elsewhere, stays.
+TEST_F(Saving, ANewMovieIsNotSavedOverWhatItsFileReceivedSince) {
+    {
+        Object empty = Create("export");
+        Object other = Film("RGB", "other");
+        other.Call("Flatten", Item("export"), false, false, false);
+        empty = nullptr;
+        EXPECT_EQ(Frames(Open("export")), "RGB") << "flattened onto by another movie";
+    }
+    {
+        Object first = Create("twice");
+        Object second = Create("twice");
+        NewVideoTrack(second, "RG");
+        EXPECT_TRUE(second.Call<bool>("CommitChanges"));
+        first = nullptr;
+        EXPECT_EQ(Frames(Open("twice")), "RG") << "saved by a later movie of the same file";
+    }
+    {
+        constexpr std::string_view kDocument = "a user's document";
+        Object movie = Create("doc");
+        std::ofstream(folder / "doc", std::ios::binary) << kDocument;
+        movie = nullptr;
+        EXPECT_EQ(Contents("doc"), kDocument) << "written by something else";
     }
 }
 
