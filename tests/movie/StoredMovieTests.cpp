@@ -356,35 +356,6 @@ TEST_F(StoredMovies, AreMadeWhenAsked) {
     }
 }
 
-// What this release reads differently on purpose: the old line, and the new.
-struct Change {
-    std::string movie;
-    std::string before;
-    std::string after;
-};
-
-// A track without media draws nothing, and no longer makes the picture larger.
-const Change kChanges[] = {
-    {"beside a large track without media", "Picture = 5000x4000 hash", "Picture = 6x2 #00FF00"},
-    {"beside a large track without media", "Poster = 5000x4000 hash", "Poster = 6x2 #00FF00"},
-    {"beside a large track without media", "Sample 0: 5000x4000 hash", "Sample 0: 6x2 #00FF00"},
-    {"beside a large track without media", "KeyFrame 0: 5000x4000 hash", "KeyFrame 0: 6x2 #00FF00"},
-};
-
-// The reading as it was, with the changes made.
-std::string Expected(const std::string& movie, std::string reading) {
-    std::istringstream lines(reading);
-    std::string expected;
-    for (std::string line; std::getline(lines, line);) {
-        for (const Change& change : kChanges) {
-            size_t at = line.find(change.before);
-            if (change.movie == movie && at != std::string::npos) line = line.substr(0, at) + change.after;
-        }
-        expected += line + "\n";
-    }
-    return expected;
-}
-
 TEST_F(StoredMovies, ReadAsTheyWereWhenSaved) {
     int count = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(kStored)) {
@@ -392,7 +363,7 @@ TEST_F(StoredMovies, ReadAsTheyWereWhenSaved) {
         std::string name = entry.path().stem().string();
         fs::copy_file(entry.path(), folder / name);
         std::string reading = Stored(fs::path(entry.path()).replace_extension(kReadingExtension));
-        EXPECT_EQ(Reading(Open(name)), Expected(name, reading)) << name;
+        EXPECT_EQ(Reading(Open(name)), reading) << name;
         ++count;
     }
     EXPECT_GT(count, 0) << "no movies in " << kStored;
