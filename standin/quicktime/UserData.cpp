@@ -22,19 +22,20 @@ std::ranges::subrange<Items::iterator> ItemAt(UserData data, OSType type, int32_
     throw Error::NotFound;
 }
 
-// A type's items are counted in 16 bits, and no item is added past that count.
-void RequireRoomForItem(UserData data, OSType type) {
-    Require(CountUserDataType(data, type) < INT16_MAX, Error::BadValue);
+int32_t ItemCount(UserData data, OSType type) {
+    return std::ranges::count_if(data->movie->items,
+                                 [type](const UserDataItem& item) { return item.type == type && !item.isTranslation; });
 }
+
+// A type's items are counted in 16 bits, and no item is added past that count.
+void RequireRoomForItem(UserData data, OSType type) { Require(ItemCount(data, type) < INT16_MAX, Error::BadValue); }
 
 }  // namespace
 
 UserData GetMovieUserData(Movie movie) { return movie->userData; }
 
-int16_t CountUserDataType(UserData data, OSType type) {
-    return std::ranges::count_if(data->movie->items,
-                                 [type](const UserDataItem& item) { return item.type == type && !item.isTranslation; });
-}
+// An older release saved more items of a type than 16 bits count, and their count is held at the largest.
+int16_t CountUserDataType(UserData data, OSType type) { return std::min<int32_t>(ItemCount(data, type), INT16_MAX); }
 
 OSErr GetUserData(UserData data, Handle result, OSType type, int32_t index) {
     Fill(result, ItemAt(data, type, index).front().bytes);
@@ -64,7 +65,7 @@ OSErr GetUserDataText(UserData data, Handle result, OSType type, int32_t index, 
 // The index after the last makes a new item.
 OSErr AddUserDataText(UserData data, Handle text, OSType type, int32_t index, int16_t region) {
     UserDataItem added{type, Bytes(BytesOf(text)), region};
-    if (index == CountUserDataType(data, type) + 1) {
+    if (index == ItemCount(data, type) + 1) {
         RequireRoomForItem(data, type);
         data->movie->items.push_back(added);
         return OSErr::None;

@@ -153,13 +153,29 @@ TEST_F(Damage, AFileIsRefusedWhenAScaleASizeOrAnEditCannotBe) {
         {BytesOf(0.0, kRate), BytesOf(kInfinity, kRate)},
         {BytesOf(0.0, kRate), BytesOf(0.0, 0.0)},
         {BytesOf(0.0, kRate), BytesOf(0.0, kNaN)},
-        // Rates that cutting or scaling the edit would take past any number, or down to 0.
+        // Rates that cutting or scaling the edit would take past any number.
         {BytesOf(0.0, kRate), BytesOf(0.0, 1e306)},
         {BytesOf(0.0, kRate), BytesOf(0.0, std::numeric_limits<double>::max())},
-        {BytesOf(0.0, kRate), BytesOf(0.0, std::numeric_limits<double>::denorm_min())},
-        {BytesOf(0.0, kRate), BytesOf(0.0, 1e-300)},
     };
     for (const auto& [from, to] : cases) ExpectRefused(Patched("movie", from, to));
+}
+
+// An older release scaled edits down past the least rate, as far as a double goes, and saved them. Such an edit opens
+// at the least rate, shows the frame that it showed, and is saved so.
+TEST_F(Damage, AnEditSlowerThanTheLeastRateIsHeldThere) {
+    Film("R");
+    constexpr double kRate = 1.0 / kSecond;
+    constexpr double kLeastRate = 0x1p-256;
+    for (double rate : {0x1p-300, 1e-300, std::numeric_limits<double>::denorm_min()}) {
+        Write("slow", Patched("movie", BytesOf(0.0, kRate), BytesOf(0.0, rate)));
+        Object movie = Open("slow");
+        ASSERT_TRUE(movie) << rate;
+        EXPECT_EQ(Frames(movie), "R") << rate;
+        EXPECT_TRUE(movie.Call<bool>("CommitChanges")) << rate;
+        movie = nullptr;
+        EXPECT_NE(Contents("slow").find(BytesOf(0.0, kLeastRate)), std::string::npos) << rate;
+        EXPECT_EQ(Frames(Open("slow")), "R") << rate;
+    }
 }
 
 // A scale that would take a rate past what the library takes from a file fails, and changes no track.
@@ -374,7 +390,8 @@ TEST_F(Damage, AVideoTrackTooLargeForItsSizeToBeHeldIsNotMade) {
     EXPECT_EQ(width, 32767 << qt::kFixedShift);
 }
 
-// The count of a type's items is 16 bits: an item past it is not added, and a file that holds more is refused.
+// The count of a type's items is 16 bits: an item past it is not added. A file that holds more, as an older release
+// saved, opens with every item, and their count held at the largest.
 TEST_F(Damage, AUserDataItemPastTheLargestCountIsNotAdded) {
     Object movie = Create();
     movie.Get<Object>("UserData").Call("AddUserData", "note", "kept");
@@ -386,11 +403,26 @@ TEST_F(Damage, AUserDataItemPastTheLargestCountIsNotAdded) {
         for (uint32_t index = 0; index < count; ++index) items += item;
         return Patched("movie", BytesOf(uint32_t{1}) + item, items);
     };
-    ExpectRefused(holding(INT16_MAX + 1));
+    Write("more", holding(INT16_MAX + 1));
+    movie = Open("more");
+    ASSERT_TRUE(movie);
+    Object items = movie.Get<Object>("UserData");
+    EXPECT_EQ(items.Call<int>("UserDataCount", "note"), INT16_MAX);
+    items.Call("AddUserData", "note", "lost");
+    items.Call("SetUserDataText", "note", INT16_MAX + 1, "also", 8);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    items = movie = nullptr;
+    items = Open("more").Get<Object>("UserData");
+    CountedString value;
+    EXPECT_TRUE(items.Call<bool>("GetUserData", "note", INT16_MAX + 1, &value));
+    EXPECT_EQ(value.View(), "kept");
+    EXPECT_TRUE(items.Call<bool>("GetUserDataText", "note", INT16_MAX + 1, &value, 8));
+    EXPECT_FALSE(items.Call<bool>("GetUserData", "note", INT16_MAX + 2, &value));
+    items = nullptr;
 
     Write("full", holding(INT16_MAX));
     movie = Open("full");
-    Object items = movie.Get<Object>("UserData");
+    items = movie.Get<Object>("UserData");
     qt::UserData data = qt::GetMovieUserData(MovieOf(movie));
     qt::OwnedHandle bytes(qt::NewHandleClear(4));
     EXPECT_TRUE(Failed(qt::AddUserData(data, bytes.get(), qt::Code("note"))));
@@ -406,7 +438,6 @@ TEST_F(Damage, AUserDataItemPastTheLargestCountIsNotAdded) {
     items = Open("full").Get<Object>("UserData");
     EXPECT_EQ(items.Call<int>("UserDataCount", "note"), INT16_MAX);
     EXPECT_EQ(items.Call<int>("UserDataCount", "more"), 1);
-    CountedString value;
     EXPECT_TRUE(items.Call<bool>("GetUserDataText", "note", INT16_MAX, &value, 8));
     EXPECT_EQ(Contents("full").find("lost"), std::string::npos);
 }

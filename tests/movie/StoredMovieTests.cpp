@@ -2,13 +2,13 @@
 //
 // tests/movie/stored/ holds small movies of every kind that the plug-in makes, each beside the text that the release
 // which saved it read from it: every getter of the movie, of its tracks and sound tracks, of its user data and 3D
-// settings, and the pictures met on stepping through each track. The committed files were made by the older release
-// 50c9d87, with this file copied into its tests/movie/ and run there as
+// settings, and the pictures met on stepping through each track. The committed files were made by older releases,
+// with this file copied into their tests/movie/ and run there as
 //
 //     QZ_STORED_MOVIES_OUT=folder movie_tests --gtest_filter='StoredMovies.*'
 //
-// which makes the movies through the plug-in and writes them, and what that build reads of them, into the folder. The
-// same run with any build makes them again.
+// which makes the movies through the plug-in and writes them, and what that build reads of them, into the folder: the
+// last two makers' by 32d3ea2, the others by 50c9d87. The same run with any build makes them again.
 
 #include <algorithm>
 #include <charconv>
@@ -321,6 +321,31 @@ protected:
              [&](const std::string& name) {
                  Object source = Film("KW", name + " source");
                  source.Call("Flatten", Item(name), false, true, false);
+             }},
+            // More items of one type than a 16-bit count holds, which the readings do not count, as the release that
+            // saved them read the count wrapped.
+            {"more items of a type than its count holds",
+             [&](const std::string& name) {
+                 Object movie = Create(name);
+                 Object items = movie.Get<Object>("UserData");
+                 for (int item = 0; item <= INT16_MAX; ++item) items.Call("AddUserData", "many", "");
+                 items.Call("AddUserData", "note", "after many");
+                 items = nullptr;
+                 Save(movie);
+             }},
+            // Each scaling makes the edit's rate about 2^-31 times what it was.
+            {"scaled down past the least rate",
+             [&](const std::string& name) {
+                 constexpr int kScalings = 10;
+                 Object movie = Create(name);
+                 movie.Set("TimeScale", 1);
+                 NewVideoTrack(movie, "R");
+                 for (int scaling = 0; scaling < kScalings; ++scaling) {
+                     movie.Call("ScaleMovieSegment", 0.0, 1.0, double(INT32_MAX - 2), false);
+                     Select(movie, 1, INT32_MAX - 3);
+                     movie.Call("Clear");
+                 }
+                 Save(movie);
              }},
         };
         for (const auto& [name, make] : makers) {
