@@ -47,8 +47,7 @@ Movie NewMovie(const MovieImage& image) {
     Movie movie = Make<MovieRecord>("movie");
     static_cast<MovieContents&>(*movie) = image.movie;
     movie->timeBase = Make<TimeBaseRecord>("time base");
-    movie->userData = Make<UserDataRecord>("user data");
-    movie->userData->movie = movie;
+    movie->userData = NewUserData(movie);
     for (const TrackImage& track : image.tracks) AddTrack(movie, track);
     return movie;
 }

@@ -138,6 +138,7 @@ struct TrackRecord : Resource, TrackContents {
 
 struct UserDataRecord : Resource {
     Movie movie = nullptr;
+    std::map<OSType, int32_t> counts;  // of the movie's items of each type
 };
 
 struct TimeBaseRecord : Resource {};
@@ -163,6 +164,7 @@ MovieImage ImageOf(Movie movie);
 Movie NewMovie(const MovieImage& image = {});
 Track AddTrack(Movie movie, const TrackImage& image);
 Media AddMedia(Track track, const MediaContents& contents);
+UserData NewUserData(Movie movie);
 
 // Brings back the tracks and the selection. Tracks that the image lacks are disposed of.
 void RestoreEdits(Movie movie, const MovieImage& image);

@@ -1,4 +1,5 @@
-// A movie's user data: items that are numbered within their type.
+// A movie's user data: items that are numbered within their type. The items of each type are counted once, and then
+// as they change, so that adding one costs the same however many came before.
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ std::ranges::subrange<Items::iterator> ItemAt(UserData data, OSType type, int32_
     Require(index >= 1, Error::NotFound);
     Items& items = data->movie->items;
     for (auto item = items.begin(); item != items.end(); ++item) {
+        ++State<standin::SearchFacts>().itemsVisited;
         if (item->type == type && !item->isTranslation && --index == 0) {
             return {item, std::ranges::find(item + 1, items.end(), false, &UserDataItem::isTranslation)};
         }
@@ -23,14 +25,29 @@ std::ranges::subrange<Items::iterator> ItemAt(UserData data, OSType type, int32_
 }
 
 int32_t ItemCount(UserData data, OSType type) {
-    return std::ranges::count_if(data->movie->items,
-                                 [type](const UserDataItem& item) { return item.type == type && !item.isTranslation; });
+    auto found = data->counts.find(type);
+    return found == data->counts.end() ? 0 : found->second;
 }
 
-// A type's items are counted in 16 bits, and no item is added past that count.
-void RequireRoomForItem(UserData data, OSType type) { Require(ItemCount(data, type) < INT16_MAX, Error::BadValue); }
+// A type's items are counted in 16 bits, and no item is added past that count. The count goes up only once the item
+// is in.
+void AddItem(UserData data, UserDataItem item) {
+    int32_t& count = data->counts[item.type];
+    Require(count < INT16_MAX, Error::BadValue);
+    data->movie->items.push_back(std::move(item));
+    ++count;
+}
 
 }  // namespace
+
+UserData NewUserData(Movie movie) {
+    UserData data = Make<UserDataRecord>("user data");
+    data->movie = movie;
+    for (const UserDataItem& item : movie->items) {
+        if (!item.isTranslation) ++data->counts[item.type];
+    }
+    return data;
+}
 
 UserData GetMovieUserData(Movie movie) { return movie->userData; }
 
@@ -43,14 +60,14 @@ OSErr GetUserData(UserData data, Handle result, OSType type, int32_t index) {
 }
 
 OSErr AddUserData(UserData data, Handle bytes, OSType type) {
-    RequireRoomForItem(data, type);
-    data->movie->items.push_back({type, Bytes(BytesOf(bytes))});
+    AddItem(data, {type, Bytes(BytesOf(bytes))});
     return OSErr::None;
 }
 
 OSErr RemoveUserData(UserData data, OSType type, int32_t index) {
     auto item = ItemAt(data, type, index);
     data->movie->items.erase(item.begin(), item.end());
+    --data->counts[type];
     return OSErr::None;
 }
 
@@ -66,8 +83,7 @@ OSErr GetUserDataText(UserData data, Handle result, OSType type, int32_t index, 
 OSErr AddUserDataText(UserData data, Handle text, OSType type, int32_t index, int16_t region) {
     UserDataItem added{type, Bytes(BytesOf(text)), region};
     if (index == ItemCount(data, type) + 1) {
-        RequireRoomForItem(data, type);
-        data->movie->items.push_back(added);
+        AddItem(data, added);
         return OSErr::None;
     }
 
