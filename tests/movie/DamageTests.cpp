@@ -331,14 +331,15 @@ TEST_F(Damage, ADataSizePastTheLargestIntegerIsHeldThere) {
     }
 }
 
-// The movie's second track has no media, and only its offset makes the segment last 3,000 seconds.
+// The movie's second track has no media, and only its offset makes the segment last 3,000 seconds. Within the
+// destination, its track would have to make room for all of that.
 TEST_F(Damage, ASegmentThatCannotLastSoLongInTheDestinationIsNotInserted) {
     Object source = Film("R", "source");
     qt::Track empty = qt::NewMovieTrack(MovieOf(source), 0, 0, 0);
     qt::SetTrackOffset(empty, 3000 * kSecond);
     Object movie = Film("GB");
     movie.Set("TimeScale", 1'000'000);
-    for (double at : {0.0, 1.0, 2.0}) {
+    for (double at : {0.0, 1.0}) {
         movie.Call("InsertMovieSegment", source, 0.0, source.Get<double>("Duration"), at, false);
         EXPECT_TRUE(Failed(qt::GetMoviesError()));
         EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
@@ -347,6 +348,31 @@ TEST_F(Damage, ASegmentThatCannotLastSoLongInTheDestinationIsNotInserted) {
     }
     qt::InsertMovieSegment(MovieOf(source), MovieOf(movie), 0, kSecond, 2'000'000);
     EXPECT_EQ(Frames(movie), "GBR");
+}
+
+// At or past the end of the destination only the segment's frame goes in, after empty time up to it, however long
+// the segment is; where that fits, it is inserted.
+TEST_F(Damage, ASegmentLongerThanItsFramesIsInsertedWhereTheyFit) {
+    const struct {
+        const char* name;
+        int timeScale;
+        const char* frames;
+        double sourceSeconds;
+        double at;
+        const char* inserted;
+    } cases[] = {
+        {"at the end, in a scale where the segment cannot last so long", 1'000'000, "GB", 3000, 2, "GBR"},
+        {"a second before the longest time", kSecond, "G", 10, double(INT32_MAX - kSecond) / kSecond, "GR"},
+    };
+    for (const auto& [name, timeScale, frames, sourceSeconds, at, inserted] : cases) {
+        Object source = Film("R", "source");
+        qt::SetTrackOffset(qt::NewMovieTrack(MovieOf(source), 0, 0, 0), qt::TimeValue(sourceSeconds * kSecond));
+        Object movie = Film(frames);
+        movie.Set("TimeScale", timeScale);
+        movie.Call("InsertMovieSegment", source, 0.0, sourceSeconds, at, false);
+        EXPECT_FALSE(Failed(qt::GetMoviesError())) << name;
+        EXPECT_EQ(Frames(movie), inserted) << name;
+    }
 }
 
 // The same segment from the scrap: the selection that it was to replace stays.
