@@ -7,6 +7,7 @@
 #include <set>
 
 #include "codegen/codestorage.h"
+#include "codegen/minilinker.h"
 #include "frontend/lexer/Lexer.h"
 #include "frontend/model/CompileOptions.h"
 #include "support/EveryConstruct.h"
@@ -116,6 +117,32 @@ TEST_F(Leftovers, NoneOfACompileThatRanOutOfMemory) {
         lines.insert(errors[0].second);
     }
     EXPECT_GT(lines.size(), 10u);
+}
+
+// The link throws, for its caller to report, where a map that lost an entry would leave a routine unresolved.
+TEST_F(Leftovers, NoneOfALinkThatRanOutOfMemory) {
+    std::unique_ptr<runtime::RuntimeSymbolTable> table = runtime::BuildRuntimeSymbolTable();
+    SmartRef<CompiledProgram> program = options.CompileScript(script.c_str());
+    ASSERT_TRUE(table && program);
+
+    const int before = liveBlocks;
+    for (int call = 0;; ++call) {
+        callsUntilFailure = call;
+        std::unique_ptr<LinkedProgram> linked;
+        bool threw = false;
+        try {
+            linked = MiniLinker::Link(program, *table);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        bool failed = std::exchange(callsUntilFailure, -1) < 0;
+        if (!failed) {
+            EXPECT_NE(linked, nullptr);
+            break;
+        }
+        EXPECT_TRUE(threw) << "failed at call " << call;
+        EXPECT_EQ(liveBlocks, before) << "blocks outlive the link that failed at call " << call;
+    }
 }
 
 }  // namespace
