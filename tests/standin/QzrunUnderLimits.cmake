@@ -16,8 +16,12 @@ file(APPEND ${script} "Print \"done\"\n")
 
 set(kilobytes_step 2048)
 set(out_of_memory "^${script}:([0-9]+): error 5: [^\n]+\n$")
+# The host's own ends, while it starts or hands the text over, so that the plug-in gets no text or an empty one. Near
+# the bottom they come and go with where the system places the blocks. Only reading the file, which comes first, may
+# throw out of qzrun.
+set(host_ends "error while loading shared libraries|^qzrun: cannot |^host: out of memory")
+set(reading_ends "^terminate called after throwing an instance of 'std::bad_alloc'")
 set(compiled_lines "")
-set(reached_plugin FALSE)
 foreach(limit RANGE 8192 262144 ${kilobytes_step})
     execute_process(COMMAND sh -c "ulimit -v ${limit} && exec \"$0\" \"$@\"" ${QZRUN} ${script}
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -25,10 +29,10 @@ foreach(limit RANGE 8192 262144 ${kilobytes_step})
         break()
     endif()
     if(status EQUAL 1 AND output STREQUAL "" AND errors MATCHES "${out_of_memory}")
-        set(reached_plugin TRUE)
         list(APPEND compiled_lines ${CMAKE_MATCH_1})
-    elseif(reached_plugin)
-        # Below that, the host may not even get the text to the plug-in.
+    elseif(status EQUAL 0 AND output STREQUAL "" AND errors STREQUAL "")
+    elseif(errors MATCHES "${host_ends}" OR (compiled_lines STREQUAL "" AND errors MATCHES "${reading_ends}"))
+    else()
         message(SEND_ERROR "under ${limit} KB: exit status ${status}\n--- output\n${output}--- errors\n${errors}")
     endif()
 endforeach()
