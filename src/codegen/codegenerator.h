@@ -37,6 +37,9 @@ public:
     // Null when the progress sink asks to stop, a check fails or the program is refused. Throws std::bad_alloc.
     SmartRef<CompiledProgram> Generate(const InstructionList& instructions, SmartRef<ScopeList> scopes);
 
+    // The source line of the instruction that Generate is at, or was at when it ended.
+    int32_t LineInHand() const { return lineInHand_; }
+
 protected:
     virtual qz::TargetKind TargetKind() const = 0;
 

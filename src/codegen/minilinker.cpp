@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "codegen/ia32/IA32Linker.h"
 #include "codegen/ppc/PPCLinker.h"
+#include "core/FailedAllocation.h"
 
 namespace qz {
 std::unique_ptr<LinkedProgram> MiniLinker::Link(const SmartRef<CompiledProgram>& program,
                                                 const runtime::RuntimeSymbolTable& table) {
     if (!Verify(static_cast<bool>(program), kUnit, 55)) return nullptr;
-    try {
-        std::unique_ptr<MiniLinker> linker = CreateFor(*program, table);
-        return linker ? linker->Link() : nullptr;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    // A map or a list of fixups that silently lost an entry would make a routine unresolved, or worse.
+    UnwindOnFailedAllocation unwinding;
+    std::unique_ptr<MiniLinker> linker = CreateFor(*program, table);
+    return linker ? linker->Link() : nullptr;
 }
 
 std::unique_ptr<MiniLinker> MiniLinker::CreateFor(CompiledProgram& program, const runtime::RuntimeSymbolTable& table) {

@@ -24,7 +24,7 @@ namespace qz {
 class MiniLinker {
 public:
     // Null when the program refers to a routine that is not to be had or is too large for its target, which is the
-    // caller's to report, and when memory runs out. Nothing is thrown.
+    // caller's to report. Throws std::bad_alloc when memory runs out, for the code's pages too.
     static std::unique_ptr<LinkedProgram> Link(const SmartRef<CompiledProgram>& program,
                                                const runtime::RuntimeSymbolTable& table);
 

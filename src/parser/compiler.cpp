@@ -1,8 +1,10 @@
 // The compile driver: mine the declarations, parse the script into IR, and generate code from that.
 #include <new>
+#include <optional>
 
 #include "codegen/ia32/CGIA32.h"
 #include "codegen/ppc/CGPPC.h"
+#include "core/FailedAllocation.h"
 #include "frontend/lexer/Lexer.h"
 #include "frontend/miner/Miner.h"
 #include "frontend/model/CompileOptions.h"
@@ -13,6 +15,9 @@ namespace qz {
 namespace {
 
 constexpr char kUnit[] = "compiler";
+
+// Of all the errors, this is the one that says that the script is too large.
+constexpr CompileError kOutOfMemory = CompileError::ParserStackOverflow;
 
 // Stands before the caller's sink once the miner has lost track of the blocks. Its declarations are then incomplete,
 // and what they make the translation report would only bury the syntax error that is the cause.
@@ -58,12 +63,21 @@ public:
     ~Compilation() { LexerFinish(); }
 
     SmartRef<CompiledProgram> Run(const char* source) {
-        if (!Parse(source)) return nullptr;
-        if (options_.debuggerInfo) BuildDebuggerSymbols(context_, *options_.debuggerInfo);
-        SmartRef<CompiledProgram> program = Generate();
-        if (program) program->omitsSafePoints = context_.omittedSafePoint;
-        return program;
+        try {
+            if (!Parse(source)) return nullptr;
+            if (options_.debuggerInfo) BuildDebuggerSymbols(context_, *options_.debuggerInfo);
+            SmartRef<CompiledProgram> program = Generate();
+            if (program) program->omitsSafePoints = context_.omittedSafePoint;
+            return program;
+        } catch (const std::bad_alloc&) {
+            outOfMemoryLine_ = generatorLine_.value_or(LexerCurrentLine());
+            return nullptr;
+        }
     }
+
+    // Where the compile was when memory ran out, if it did: at the scanner's line, or once code is being generated at
+    // the line of the instruction in hand.
+    std::optional<int32_t> OutOfMemoryLine() const { return outOfMemoryLine_; }
 
 private:
     bool Parse(const char* source) {
@@ -119,12 +133,19 @@ private:
         generator.SetDebuggerInfo(options_.debuggerInfo);
         generator.SetDependencyMap(options_.dependencies);
         generator.SetPreviousProgram(options_.previousProgram);
-        return generator.Generate(context_.programBody, context_.scopes);
+        try {
+            return generator.Generate(context_.programBody, context_.scopes);
+        } catch (const std::bad_alloc&) {
+            generatorLine_ = generator.LineInHand();
+            throw;
+        }
     }
 
     const CompileOptions& options_;
     ErrorFilterSink filter_;
     CompilerContext context_;
+    std::optional<int32_t> generatorLine_;
+    std::optional<int32_t> outOfMemoryLine_;
 };
 
 }  // namespace
@@ -133,14 +154,25 @@ SmartRef<CompiledProgram> CompileOptions::CompileScript(const char* source) {
     if (!Verify(source, kUnit, 74)) return nullptr;
 
     uint32_t failedAssertions = FailedAssertionCount();
-    try {
-        SmartRef<CompiledProgram> program = Compilation(*this).Run(source);
-        return FailedAssertionCount() == failedAssertions ? program : nullptr;
-    } catch (const std::bad_alloc&) {
-        // Of all the errors, this is the one that says that the script is too large.
-        if (errorSink) errorSink->ReportCompileError(CompileError::ParserStackOverflow, {.startLine = 0, .endLine = 0});
-        return nullptr;
+    SmartRef<CompiledProgram> program;
+    std::optional<int32_t> outOfMemoryLine;
+    {
+        UnwindOnFailedAllocation unwinding;
+        try {
+            Compilation compilation(*this);
+            program = compilation.Run(source);
+            outOfMemoryLine = compilation.OutOfMemoryLine();
+        } catch (const std::bad_alloc&) {
+            outOfMemoryLine = 0;  // before the compile began
+        }
     }
+
+    if (!outOfMemoryLine) return FailedAssertionCount() == failedAssertions ? program : nullptr;
+
+    // Only now that the compile has given its memory back, as telling takes memory too.
+    SourceRange range = {.startLine = *outOfMemoryLine, .endLine = *outOfMemoryLine};
+    if (errorSink) errorSink->ReportCompileError(kOutOfMemory, range);
+    return nullptr;
 }
 
 }  // namespace qz

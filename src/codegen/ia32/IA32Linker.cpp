@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codegen/ia32/IA32OpWriter.h"
+#include "core/FailedAllocation.h"
 
 namespace qz {
 namespace {
@@ -42,7 +43,10 @@ void IA32Linker::PatchDataReference(const Fixup& fixup, uint32_t slot) {
 
 std::unique_ptr<LinkedProgram> IA32Linker::Finish() {
     platform::ExecutableMemory pages(code_->Length());
-    if (!pages) return nullptr;
+    if (!pages) {
+        NoteFailedAllocation();
+        return nullptr;
+    }
 
     auto start = reinterpret_cast<uintptr_t>(pages.Bytes().data());
     for (auto [field, routine] : codeAddresses_) code_->Write32(field, start + routine);
