@@ -2,6 +2,9 @@
 // function over plain globals, called from the same kind of loop. The run-time routines are called inside a run, as
 // generated code calls them, and every round times each routine and its floor one after the other, in turn first, so
 // that a machine shared with other work disturbs both alike. Figures are processor time per call.
+//
+// The loops and the floors begin a block of code as the routines do: where the linker happens to put a call or a
+// routine of a few instructions moves its time by as much as 40%, and that would decide the ratio.
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +16,7 @@
 
 #include "platform/Clock.h"
 #include "runtime/Checkpoints.h"
+#include "runtime/HotRoutines.h"
 #include "runtime/Objects.h"
 #include "runtime/Run.h"
 #include "runtime/Strings.h"
@@ -42,30 +46,30 @@ std::atomic<uint32_t> floorLastTick = 0;
 [[gnu::noinline, gnu::cold]] void FloorDestroy(ObjectHeader*) { std::abort(); }
 [[gnu::noinline, gnu::cold]] void FloorFree(StringStorage*) { std::abort(); }
 
-[[gnu::noipa]] void FloorCheckStack() {
+[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorCheckStack() {
     auto stackPointer = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (stackPointer < floorStackTrigger.load(std::memory_order_relaxed)) FloorPauseOrRaise();
 }
 
-[[gnu::noipa]] void FloorYield() {
+[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorYield() {
     if (floorStackTrigger.load(std::memory_order_relaxed) == kPauseRequested ||
         platform::TickCount() != floorLastTick.load(std::memory_order_relaxed))
         FloorPauseOrPoll();
 }
 
-[[gnu::noipa]] void FloorLockObject(ObjectHeader* object) {
+[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorLockObject(ObjectHeader* object) {
     if (object && object->referenceCount != 0) ++object->referenceCount;
 }
 
-[[gnu::noipa]] void FloorUnlockObject(ObjectHeader* object) {
+[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorUnlockObject(ObjectHeader* object) {
     if (object && object->referenceCount > 0 && --object->referenceCount == 0) FloorDestroy(object);
 }
 
-[[gnu::noipa]] void FloorLockString(StringStorage* string) {
+[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorLockString(StringStorage* string) {
     if (string) ++string->referenceCount;
 }
 
-[[gnu::noipa]] void FloorUnlockString(StringStorage* string) {
+[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorUnlockString(StringStorage* string) {
     if (string && --string->referenceCount == 0) FloorFree(string);
 }
 
@@ -73,37 +77,37 @@ std::atomic<uint32_t> floorLastTick = 0;
 ObjectHeader object = {0, nullptr, nullptr, nullptr, 1, nullptr, 0};
 StringStorage string = {1, nullptr, 0, 0, UnknownEncoding};
 
-[[gnu::noinline]] void CheckStackLoop(int calls) {
+[[gnu::noinline, gnu::aligned(kHotRoutineAlignment)]] void CheckStackLoop(int calls) {
     for (int i = 0; i < calls; ++i) RuntimeCheckStack();
 }
-[[gnu::noinline]] void FloorCheckStackLoop(int calls) {
+[[gnu::noinline, gnu::aligned(kHotRoutineAlignment)]] void FloorCheckStackLoop(int calls) {
     for (int i = 0; i < calls; ++i) FloorCheckStack();
 }
-[[gnu::noinline]] void YieldLoop(int calls) {
+[[gnu::noinline, gnu::aligned(kHotRoutineAlignment)]] void YieldLoop(int calls) {
     for (int i = 0; i < calls; ++i) ZOVAYieldToQZ();
 }
-[[gnu::noinline]] void FloorYieldLoop(int calls) {
+[[gnu::noinline, gnu::aligned(kHotRoutineAlignment)]] void FloorYieldLoop(int calls) {
     for (int i = 0; i < calls; ++i) FloorYield();
 }
-[[gnu::noinline]] void ObjectLoop(int calls) {
+[[gnu::noinline, gnu::aligned(kHotRoutineAlignment)]] void ObjectLoop(int calls) {
     for (int i = 0; i < calls; ++i) {
         RuntimeLockObject(&object);
         RuntimeUnlockObject(&object);
     }
 }
-[[gnu::noinline]] void FloorObjectLoop(int calls) {
+[[gnu::noinline, gnu::aligned(kHotRoutineAlignment)]] void FloorObjectLoop(int calls) {
     for (int i = 0; i < calls; ++i) {
         FloorLockObject(&object);
         FloorUnlockObject(&object);
     }
 }
-[[gnu::noinline]] void StringLoop(int calls) {
+[[gnu::noinline, gnu::aligned(kHotRoutineAlignment)]] void StringLoop(int calls) {
     for (int i = 0; i < calls; ++i) {
         RuntimeLockString(&string);
         RuntimeUnlockString(&string);
     }
 }
-[[gnu::noinline]] void FloorStringLoop(int calls) {
+[[gnu::noinline, gnu::aligned(kHotRoutineAlignment)]] void FloorStringLoop(int calls) {
     for (int i = 0; i < calls; ++i) {
         FloorLockString(&string);
         FloorUnlockString(&string);
