@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "standin/host/Host.h"
 #include "standin/host/Script.h"
@@ -84,6 +87,12 @@ ExitStatus CannotRun(const std::string& reason) {
     return kCannotRun;
 }
 
+// Without the memory for the script's text, or for the host to start, there is nothing to run; the message needs none.
+ExitStatus OutOfMemory() {
+    std::fputs("qzrun: out of memory\n", stderr);
+    return kCannotRun;
+}
+
 ExitStatus ReportOutcome(const Script& script, const std::string& file) {
     for (const ScriptError& error : script.CompileErrors()) {
         std::cerr << file << ':' << error.line << ": error " << error.number << ": " << error.message << '\n';
@@ -134,6 +143,10 @@ ExitStatus Main(std::span<char*> arguments) {
         return console.SawAssertionReport() ? kFailedAssertion : status;
     } catch (const HostError& error) {
         return CannotRun(error.what());
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    } catch (const std::length_error&) {
+        return OutOfMemory();
     }
 }
 

@@ -1,6 +1,7 @@
 # Compiles a long script under ever higher limits to the address space, from where the host itself can barely start up
 # to where the script runs. Memory runs out in each stage of the compile in turn: reading the text, declarations,
-# translation, generation and linking. Each time qzrun must say error 5, once, and nothing else.
+# translation, generation and linking. Each time qzrun must say error 5, once, and nothing else; and where the host
+# runs out first, as it starts, reads the file or hands the text over, it must say that memory ran out.
 
 if(NOT EXISTS /lib/ld-linux.so.2)
     message("skipped: the limit would be that of the emulator")
@@ -14,15 +15,20 @@ if(NOT status EQUAL 0)
 endif()
 file(APPEND ${script} "Print \"done\"\n")
 
-set(kilobytes_step 2048)
+# Fine steps at the bottom, where the host's own ends lie close together, then coarser ones through the compile.
+set(limits "")
+foreach(limit RANGE 4096 16383 512)
+    list(APPEND limits ${limit})
+endforeach()
+foreach(limit RANGE 16384 262144 2048)
+    list(APPEND limits ${limit})
+endforeach()
 set(out_of_memory "^${script}:([0-9]+): error 5: [^\n]+\n$")
-# The host's own ends, while it starts or hands the text over, so that the plug-in gets no text or an empty one. Near
-# the bottom they come and go with where the system places the blocks. Only reading the file, which comes first, may
-# throw out of qzrun.
-set(host_ends "error while loading shared libraries|^qzrun: cannot |^host: out of memory")
-set(reading_ends "^terminate called after throwing an instance of 'std::bad_alloc'")
+# The host's own ends, while it starts, reads the file or hands the text over. Near the bottom they come and go with
+# where the system places the blocks.
+set(host_ends "error while loading shared libraries|^qzrun: cannot |^qzrun: out of memory\n$|^host: out of memory")
 set(compiled_lines "")
-foreach(limit RANGE 8192 262144 ${kilobytes_step})
+foreach(limit IN LISTS limits)
     execute_process(COMMAND sh -c "ulimit -v ${limit} && exec \"$0\" \"$@\"" ${QZRUN} ${script}
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
     if(status EQUAL 0 AND output STREQUAL "done\n" AND errors STREQUAL "")
@@ -30,8 +36,7 @@ foreach(limit RANGE 8192 262144 ${kilobytes_step})
     endif()
     if(status EQUAL 1 AND output STREQUAL "" AND errors MATCHES "${out_of_memory}")
         list(APPEND compiled_lines ${CMAKE_MATCH_1})
-    elseif(status EQUAL 0 AND output STREQUAL "" AND errors STREQUAL "")
-    elseif(errors MATCHES "${host_ends}" OR (compiled_lines STREQUAL "" AND errors MATCHES "${reading_ends}"))
+    elseif(status GREATER 1 AND errors MATCHES "${host_ends}")
     else()
         message(SEND_ERROR "under ${limit} KB: exit status ${status}\n--- output\n${output}--- errors\n${errors}")
     endif()
