@@ -26,7 +26,7 @@ void CodeGenerator::SetPreviousProgram(const SmartRef<CompiledProgram>& program)
     for (auto& [name, size] : program->globalSizes) previousGlobalSizes_.Insert(name, size);
 }
 
-SmartRef<CompiledProgram> CodeGenerator::Generate(const InstructionList& instructions, SmartRef<ScopeList> scopes) {
+SmartRef<CompiledProgram> CodeGenerator::Generate(InstructionList& instructions, SmartRef<ScopeList> scopes) {
     if (!Verify(static_cast<bool>(scopes), kUnit, 73)) return nullptr;
     scopes_ = std::move(scopes);
     program_ = MakeRef<CompiledProgram>();
@@ -40,7 +40,7 @@ SmartRef<CompiledProgram> CodeGenerator::Generate(const InstructionList& instruc
 }
 
 // The first failed check ends the walk, which spares the user a report for every instruction after it.
-bool CodeGenerator::Walk(const InstructionList& instructions) {
+bool CodeGenerator::Walk(InstructionList& instructions) {
     const uint32_t failuresBefore = FailedAssertionCount();
     const int32_t total = progressSink_ ? std::ranges::distance(instructions) : 0;
 
@@ -59,6 +59,7 @@ bool CodeGenerator::Walk(const InstructionList& instructions) {
             lineInHand_ = instruction.line;
             GenerateInstruction(instruction);
         }
+        instructions.DeleteFirst();
         if (FailedAssertionCount() != failuresBefore || refused_) return false;
         if (progressSink_ && progressSink_->AnswerQuery(handled, total)) return false;
     }

@@ -35,7 +35,10 @@ public:
     void SetPreviousProgram(const SmartRef<CompiledProgram>& program);
 
     // Null when the progress sink asks to stop, a check fails or the program is refused. Throws std::bad_alloc.
-    SmartRef<CompiledProgram> Generate(const InstructionList& instructions, SmartRef<ScopeList> scopes);
+    //
+    // Each instruction is freed once its code is made, so that a long script does not hold all of its IR until its
+    // last routine is done; what is left in the list is what the walk did not reach.
+    SmartRef<CompiledProgram> Generate(InstructionList& instructions, SmartRef<ScopeList> scopes);
 
 protected:
     virtual qz::TargetKind TargetKind() const = 0;
@@ -95,7 +98,7 @@ protected:
     Operand currentObject_ = NilOperand;
 
 private:
-    bool Walk(const InstructionList& instructions);
+    bool Walk(InstructionList& instructions);
     bool ReusePreviousCode(const IRInstruction& instruction);
 
     SmartRef<ScopeList> scopes_;

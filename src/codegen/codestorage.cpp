@@ -32,9 +32,14 @@ uint32_t CodeStorage::Read32(uint32_t offset) const {
     return value;
 }
 
+void CodeStorage::Reserve(uint32_t count) {
+    if (count > capacity_ - length_) Resize(length_ + count);
+}
+
 // The spare room is in proportion to the length, so that the copying is too. Until it is written it costs nothing.
-void CodeStorage::Grow(uint32_t needed) {
-    uint32_t capacity = needed + std::max(needed / 4, kLeastSpareRoom);
+void CodeStorage::Grow(uint32_t needed) { Resize(needed + std::max(needed / 4, kLeastSpareRoom)); }
+
+void CodeStorage::Resize(uint32_t capacity) {
     auto data = std::make_unique_for_overwrite<uint8_t[]>(capacity);
     if (length_ > 0) std::memcpy(data.get(), data_.get(), length_);
     data_ = std::move(data);

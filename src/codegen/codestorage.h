@@ -33,6 +33,9 @@ public:
     void Append32(uint32_t value) { Write32(Extend(sizeof value), value); }
     void AppendBytes(std::span<const uint8_t> bytes);
 
+    // Room for `count` more bytes and no more, for a caller that knows how much is coming.
+    void Reserve(uint32_t count);
+
     // A field that does not lie wholly within the capacity is not written, and reads as 0.
     void Write8(uint32_t offset, uint8_t value);
     void Write16(uint32_t offset, uint16_t value);
@@ -46,6 +49,7 @@ private:
         return std::exchange(length_, length_ + count);
     }
     void Grow(uint32_t needed);
+    void Resize(uint32_t capacity);  // not below the length
 
     bool HasField(uint32_t offset, uint32_t width, int checkLine) const;
     uint32_t PlaceOfByte(uint32_t significance, uint32_t width) const;

@@ -25,6 +25,9 @@ constexpr int32_t kPageSize = 4096;
 constexpr int32_t kLeastCheckedStackBytes = 32 * 1024;
 constexpr int32_t kPopAndRetLength = 2;
 
+// pop eax; pop edi; pop esi; pop ebx; add esp, imm32; pop ebp; ret
+constexpr uint32_t kLongestEpilogue = 1 + 3 + 6 + 1 + 1;
+
 }  // namespace
 
 void CGIA32::BeginFunction(const CountedString& name) {
@@ -56,9 +59,18 @@ void CGIA32::GenRetrn() {
 
     EmitPrologue();
     MoveFixupsTo(*currentCode_);
+    ReserveRoomFor(*body);
     currentCode_->Append(*body);
+    body = nullptr;
     EmitEpilogue();
     EndFunction();
+}
+
+// The routine's code is kept to the end of the compile, so it gets no spare room.
+void CGIA32::ReserveRoomFor(const CodeObject& body) {
+    CodeObject& code = *currentCode_;
+    code.Reserve(body.Length() + kLongestEpilogue);
+    code.fixups.SetCapacity(code.fixups.Count() + body.fixups.Count());
 }
 
 void CGIA32::EmitPrologue() {
