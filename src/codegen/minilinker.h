@@ -39,6 +39,7 @@ protected:
     virtual void AddPointerGlue() {}
     virtual bool TakesLongOffset(const Fixup& /*fixup*/) const { return false; }
     virtual void LayOutRoutineSlot(const Fixup& /*fixup*/) {}
+    virtual uint32_t StubLength() const = 0;
     virtual void AppendStub(const CountedString& routine) = 0;
     virtual void PatchCall(const Fixup& fixup, uint32_t target) = 0;
     virtual void PatchRoutineAddress(const Fixup& fixup) = 0;
@@ -68,6 +69,7 @@ private:
 
     std::unique_ptr<LinkedProgram> Link();
     void Concatenate();
+    SimpleVector<CountedString> PlanStubs(uint32_t codeLength);
     bool CanBind(const Fixup& fixup) const;
     void LayOutSlot(const Fixup& fixup);
     void LayOutGlobal(const CountedString& name);

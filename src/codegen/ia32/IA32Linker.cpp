@@ -12,6 +12,8 @@ constexpr uint8_t kStub[] = {0x68, 0, 0, 0, 0, 0xC3};
 
 }  // namespace
 
+uint32_t IA32Linker::StubLength() const { return sizeof kStub; }
+
 void IA32Linker::AppendStub(const CountedString& routine) {
     code_->fixups.Append({FixupKind::RoutineAddress, routine, code_->Length() + IA32OpWriter::kOpcodeLength});
     code_->AppendBytes(kStub);

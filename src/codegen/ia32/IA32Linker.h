@@ -19,6 +19,7 @@ private:
         uint32_t routine;
     };
 
+    uint32_t StubLength() const override;
     void AppendStub(const CountedString& routine) override;
     void PatchCall(const Fixup& fixup, uint32_t target) override;
     void PatchRoutineAddress(const Fixup& fixup) override;
