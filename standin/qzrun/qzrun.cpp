@@ -15,7 +15,9 @@ namespace {
 constexpr char kUsage[] = "usage: qzrun [--check] [--slice N] FILE";
 constexpr char kHelp[] = R"(
 Compiles and runs a script. Print writes a line to standard output, and Input
-reads one from standard input. All text is UTF-8.
+reads one from standard input. Input shows its prompt on standard error, and
+only when standard input is a terminal (on Windows also NUL). All text is
+UTF-8.
 
 On Linux, when standard output is not a terminal, what Print writes waits in
 a buffer of a few KB until that fills or the script ends, so a run stopped from

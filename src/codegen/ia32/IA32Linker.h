@@ -18,6 +18,11 @@ private:
         uint32_t field;
         uint32_t routine;
     };
+    // A stub's jump to a routine of the run time, whose distance is known once the code has its place.
+    struct StubJump {
+        uint32_t field;
+        uintptr_t target;
+    };
 
     uint32_t StubLength() const override;
     void AppendStub(const CountedString& routine) override;
@@ -27,6 +32,8 @@ private:
     std::unique_ptr<LinkedProgram> Finish() override;
 
     std::vector<CodeAddress> codeAddresses_;
+    std::vector<StubJump> stubJumps_;
+    uint32_t firstStub_ = UINT32_MAX;
 };
 
 }  // namespace qz
