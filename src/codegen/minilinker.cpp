@@ -31,7 +31,7 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
     auto sound = [before = FailedAssertionCount()] { return FailedAssertionCount() == before; };
 
     AddPointerGlue();
-    Concatenate();
+    if (!Concatenate()) return nullptr;
     if (!std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return CanBind(fixup); })) return nullptr;
 
     for (bool longOffsets : {false, true}) {
@@ -50,7 +50,7 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
 }
 
 // The stubs are known before any code is copied, so that the code is copied once, into a block of its final size.
-void MiniLinker::Concatenate() {
+bool MiniLinker::Concatenate() {
     uint32_t length = 0;
     int fixupCount = 0;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
@@ -62,10 +62,11 @@ void MiniLinker::Concatenate() {
     length += stubs.Count() * StubLength();
 
     code_ = CodeObject::CreateFor(program_);
-    code_->Reserve(length);
     code_->fixups.SetCapacity(fixupCount + stubs.Count());
-    for (const SmartRef<CodeObject>& routine : program_.codeObjects) code_->Append(*routine);
+    if (!PlaceCode(length)) return false;
+    for (const SmartRef<CodeObject>& routine : program_.codeObjects) AppendRoutine(*routine);
     for (const CountedString& routine : stubs) AppendStub(routine);
+    return true;
 }
 
 // A routine of the run time gets a stub at its first call, in the order of the calls.
@@ -73,7 +74,8 @@ SimpleVector<CountedString> MiniLinker::PlanStubs(uint32_t codeLength) {
     SimpleVector<CountedString> stubs;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
         for (const Fixup& fixup : routine->fixups) {
-            if (fixup.kind != FixupKind::Call || codeMap_.Contains(fixup.name) || stubMap_.Contains(fixup.name)) continue;
+            if (fixup.kind != FixupKind::Call || codeMap_.Contains(fixup.name) || stubMap_.Contains(fixup.name))
+                continue;
             stubMap_.Insert(fixup.name, codeLength + stubs.Count() * StubLength());
             stubs.Append(fixup.name);
         }
