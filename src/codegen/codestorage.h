@@ -36,6 +36,12 @@ public:
     // Room for `count` more bytes and no more, for a caller that knows how much is coming.
     void Reserve(uint32_t count);
 
+    // Moves the bytes to make room for `count` at the start, and gives that room.
+    std::span<uint8_t> OpenAtStart(uint32_t count);
+
+    // Gives back the room that no append will need.
+    void ShrinkToFit() { Resize(length_); }
+
     // A field that does not lie wholly within the capacity is not written, and reads as 0.
     void Write8(uint32_t offset, uint8_t value);
     void Write16(uint32_t offset, uint16_t value);
@@ -90,6 +96,12 @@ public:
 
     // The other's fixups come along, and still point at the same bytes.
     void Append(const CodeObject& other);
+
+    // The same as appending this object to the other, in this object's own storage.
+    void Prepend(const CodeObject& other);
+
+    // Gives back the room that no append will need.
+    void ShrinkToFit();
 
     SimpleVector<Fixup> fixups;
     CountedString name;

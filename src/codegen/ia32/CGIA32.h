@@ -168,7 +168,6 @@ private:
     void AllocateFrame();
     void CopyParametersHome();
     void EmitEpilogue();
-    void ReserveRoomFor(const CodeObject& body);
 
     Routine routine_;
     RegisterMask reserved_;  // kept out of every choice, whatever mask is asked for

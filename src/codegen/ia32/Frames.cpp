@@ -25,9 +25,6 @@ constexpr int32_t kPageSize = 4096;
 constexpr int32_t kLeastCheckedStackBytes = 32 * 1024;
 constexpr int32_t kPopAndRetLength = 2;
 
-// pop eax; pop edi; pop esi; pop ebx; add esp, imm32; pop ebp; ret
-constexpr uint32_t kLongestEpilogue = 1 + 3 + 6 + 1 + 1;
-
 }  // namespace
 
 void CGIA32::BeginFunction(const CountedString& name) {
@@ -51,6 +48,7 @@ void CGIA32::GenRval(const IRInstruction& instruction) {
     routine_.resultOnStack ? Push(LoadOperand(instruction.a)) : LoadFloat(instruction.a);
 }
 
+// The routine's code is kept to the end of the compile, so it keeps no spare room.
 void CGIA32::GenRetrn() {
     if (!IsRoutineOpen(2100)) return;
     SmartRef<CodeObject> body = currentCode_;
@@ -59,18 +57,11 @@ void CGIA32::GenRetrn() {
 
     EmitPrologue();
     MoveFixupsTo(*currentCode_);
-    ReserveRoomFor(*body);
-    currentCode_->Append(*body);
-    body = nullptr;
+    body->Prepend(*currentCode_);
+    currentCode_ = body;
     EmitEpilogue();
+    currentCode_->ShrinkToFit();
     EndFunction();
-}
-
-// The routine's code is kept to the end of the compile, so it gets no spare room.
-void CGIA32::ReserveRoomFor(const CodeObject& body) {
-    CodeObject& code = *currentCode_;
-    code.Reserve(body.Length() + kLongestEpilogue);
-    code.fixups.SetCapacity(code.fixups.Count() + body.fixups.Count());
 }
 
 void CGIA32::EmitPrologue() {
