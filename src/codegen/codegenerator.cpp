@@ -26,16 +26,39 @@ void CodeGenerator::SetPreviousProgram(const SmartRef<CompiledProgram>& program)
     for (auto& [name, size] : program->globalSizes) previousGlobalSizes_.Insert(name, size);
 }
 
-SmartRef<CompiledProgram> CodeGenerator::Generate(InstructionList& instructions, SmartRef<ScopeList> scopes) {
-    if (!Verify(static_cast<bool>(scopes), kUnit, 73)) return nullptr;
+void CodeGenerator::BeginProgram(SmartRef<ScopeList> scopes) {
+    program_ = nullptr;
+    refusals_.clear();
+    stopped_ = !Verify(static_cast<bool>(scopes), kUnit, 73);
+    if (stopped_) return;
     scopes_ = std::move(scopes);
     program_ = MakeRef<CompiledProgram>();
     program_->targetKind = TargetKind();
-    refused_ = false;
 
-    bool complete = Walk(instructions) && Verify(!currentCode_, kUnit, 144);
+    // Code that is reused may be all that refers to a global.
+    for (auto& [name, size] : previousGlobalSizes_) program_->globalSizes.Insert(name, size);
+}
+
+void CodeGenerator::GenerateRoutines(InstructionList& routines) {
+    if (!stopped_) stopped_ = !Walk(routines) || !Verify(!currentCode_, kUnit, 144);
+}
+
+SmartRef<CompiledProgram> CodeGenerator::FinishProgram(InstructionList& instructions) {
+    if (!stopped_) {
+        const int routinesBefore = program_->codeObjects.Count();
+        upcoming_ = instructions.begin();
+        BeginFunction(kProgramBodyName);
+        stopped_ = !Walk(instructions) || !Verify(!currentCode_, kUnit, 144);
+
+        // The linker enters the program at its first byte.
+        SmartRef<CodeObject>* objects = program_->codeObjects.begin();
+        if (!stopped_) std::rotate(objects, objects + routinesBefore, objects + routinesBefore + 1);
+    }
+    for (auto [error, line] : refusals_) {
+        if (progressSink_) progressSink_->ReportCompileError(error, {.startLine = line, .endLine = line});
+    }
     scopes_ = nullptr;
-    if (!complete) program_ = nullptr;
+    if (stopped_) program_ = nullptr;
     return program_;
 }
 
@@ -44,11 +67,7 @@ bool CodeGenerator::Walk(InstructionList& instructions) {
     const uint32_t failuresBefore = FailedAssertionCount();
     const int32_t total = progressSink_ ? std::ranges::distance(instructions) : 0;
 
-    // Code that is reused may be all that refers to a global.
-    for (auto& [name, size] : previousGlobalSizes_) program_->globalSizes.Insert(name, size);
-
     upcoming_ = instructions.begin();
-    BeginFunction(kProgramBodyName);
     bool reusing = false;
     for (int32_t handled = 0; upcoming_ != instructions.end(); ++handled) {
         const IRInstruction& instruction = *upcoming_++;
@@ -60,16 +79,13 @@ bool CodeGenerator::Walk(InstructionList& instructions) {
             GenerateInstruction(instruction);
         }
         instructions.DeleteFirst();
-        if (FailedAssertionCount() != failuresBefore || refused_) return false;
+        if (FailedAssertionCount() != failuresBefore || !refusals_.empty()) return false;
         if (progressSink_ && progressSink_->AnswerQuery(handled, total)) return false;
     }
     return true;
 }
 
-void CodeGenerator::Refuse(CompileError error) {
-    refused_ = true;
-    if (progressSink_) progressSink_->ReportCompileError(error, {.startLine = lineInHand_, .endLine = lineInHand_});
-}
+void CodeGenerator::Refuse(CompileError error) { refusals_.emplace_back(error, lineInHand_); }
 
 bool CodeGenerator::ReusePreviousCode(const IRInstruction& instruction) {
     const SmartRef<CodeObject>* code =

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "codegen/DebuggerSymbols.h"
 #include "codegen/DependencyMap.h"
@@ -38,7 +40,17 @@ public:
     //
     // Each instruction is freed once its code is made, so that a long script does not hold all of its IR until its
     // last routine is done; what is left in the list is what the walk did not reach.
-    SmartRef<CompiledProgram> Generate(InstructionList& instructions, SmartRef<ScopeList> scopes);
+    SmartRef<CompiledProgram> Generate(InstructionList& instructions, SmartRef<ScopeList> scopes) {
+        BeginProgram(std::move(scopes));
+        return FinishProgram(instructions);
+    }
+
+    // The same in steps, for a compile that hands over each run of whole routines as soon as it has parsed them, and
+    // the program body at the end. The program body's code still comes first, and a refusal is reported only by
+    // FinishProgram, so that a compile that goes on to find an error reports only that.
+    void BeginProgram(SmartRef<ScopeList> scopes);
+    void GenerateRoutines(InstructionList& routines);
+    SmartRef<CompiledProgram> FinishProgram(InstructionList& instructions);
 
 protected:
     virtual qz::TargetKind TargetKind() const = 0;
@@ -105,7 +117,8 @@ private:
     SmartRef<CompiledProgram> program_;
     CompileErrorSink* progressSink_ = nullptr;
     int32_t lineInHand_ = 0;
-    bool refused_ = false;
+    std::vector<std::pair<CompileError, int32_t>> refusals_;  // with their lines
+    bool stopped_ = false;                                    // no more code is made
     SmartRef<DependencyMap> dependencies_;
     stringmap<SmartRef<CodeObject>> previousCode_;
     stringmap<uint32_t> previousGlobalSizes_;
