@@ -107,6 +107,9 @@ void CodeGenerator::BeginCodeObject(const CountedString& name, ByteOrder order) 
 void CodeGenerator::EndCodeObject() {
     if (!Verify(static_cast<bool>(currentCode_), kUnit, 192)) return;
     program_->codeObjects.Append(std::exchange(currentCode_, nullptr));
+
+    // No other routine refers to the symbols of this one's frame.
+    if (symbolTable_ && symbolTable_->Kind() == ScopeKind::Routine) scopes_->Release(frameScope_);
     symbolTable_ = nullptr;
     lineTable_ = nullptr;
     notedNames_.Clear();
@@ -148,7 +151,8 @@ void CodeGenerator::NoteDependency(const CountedString& name) {
 }
 
 void CodeGenerator::GenSymbl(const IRInstruction& instruction) {
-    symbolTable_ = scopes_->At(instruction.a->value.AsInteger());
+    frameScope_ = instruction.a->value.AsInteger();
+    symbolTable_ = scopes_->At(frameScope_);
 }
 
 void CodeGenerator::GenSetMe(const IRInstruction& instruction) {

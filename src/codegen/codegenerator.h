@@ -124,6 +124,7 @@ private:
     stringmap<uint32_t> previousGlobalSizes_;
 
     // Of the open routine.
+    int frameScope_ = 0;  // the number of symbolTable_
     SimpleVector<Fixup> pendingFixups_;
     int32_t fieldBase_ = 0;
     SmartRef<LineTable> lineTable_;
