@@ -15,8 +15,8 @@ namespace qz {
 
 class LinkedProgram {
 public:
-    // `pages` is empty when the code is for another processor, and can only be looked at. `strings` are the constants
-    // that the data block points to.
+    // `pages` is empty when the code is for another processor, and can only be looked at; `code` is null otherwise.
+    // `strings` are the constants that the data block points to.
     LinkedProgram(SmartRef<CodeObject> code, platform::ExecutableMemory pages, std::vector<uint8_t> data,
                   SimpleVector<CountedString> strings);
 

@@ -26,29 +26,48 @@ void CodeGenerator::SetPreviousProgram(const SmartRef<CompiledProgram>& program)
     for (auto& [name, size] : program->globalSizes) previousGlobalSizes_.Insert(name, size);
 }
 
-SmartRef<CompiledProgram> CodeGenerator::Generate(const InstructionList& instructions, SmartRef<ScopeList> scopes) {
-    if (!Verify(static_cast<bool>(scopes), kUnit, 73)) return nullptr;
+void CodeGenerator::BeginProgram(SmartRef<ScopeList> scopes) {
+    program_ = nullptr;
+    refusals_.clear();
+    stopped_ = !Verify(static_cast<bool>(scopes), kUnit, 73);
+    if (stopped_) return;
     scopes_ = std::move(scopes);
     program_ = MakeRef<CompiledProgram>();
     program_->targetKind = TargetKind();
-    refused_ = false;
 
-    bool complete = Walk(instructions) && Verify(!currentCode_, kUnit, 144);
+    // Code that is reused may be all that refers to a global.
+    for (auto& [name, size] : previousGlobalSizes_) program_->globalSizes.Insert(name, size);
+}
+
+void CodeGenerator::GenerateRoutines(InstructionList& routines) {
+    if (!stopped_) stopped_ = !Walk(routines) || !Verify(!currentCode_, kUnit, 144);
+}
+
+SmartRef<CompiledProgram> CodeGenerator::FinishProgram(InstructionList& instructions) {
+    if (!stopped_) {
+        const int routinesBefore = program_->codeObjects.Count();
+        upcoming_ = instructions.begin();
+        BeginFunction(kProgramBodyName);
+        stopped_ = !Walk(instructions) || !Verify(!currentCode_, kUnit, 144);
+
+        // The linker enters the program at its first byte.
+        SmartRef<CodeObject>* objects = program_->codeObjects.begin();
+        if (!stopped_) std::rotate(objects, objects + routinesBefore, objects + routinesBefore + 1);
+    }
+    for (auto [error, line] : refusals_) {
+        if (progressSink_) progressSink_->ReportCompileError(error, {.startLine = line, .endLine = line});
+    }
     scopes_ = nullptr;
-    if (!complete) program_ = nullptr;
+    if (stopped_) program_ = nullptr;
     return program_;
 }
 
 // The first failed check ends the walk, which spares the user a report for every instruction after it.
-bool CodeGenerator::Walk(const InstructionList& instructions) {
+bool CodeGenerator::Walk(InstructionList& instructions) {
     const uint32_t failuresBefore = FailedAssertionCount();
     const int32_t total = progressSink_ ? std::ranges::distance(instructions) : 0;
 
-    // Code that is reused may be all that refers to a global.
-    for (auto& [name, size] : previousGlobalSizes_) program_->globalSizes.Insert(name, size);
-
     upcoming_ = instructions.begin();
-    BeginFunction(kProgramBodyName);
     bool reusing = false;
     for (int32_t handled = 0; upcoming_ != instructions.end(); ++handled) {
         const IRInstruction& instruction = *upcoming_++;
@@ -59,16 +78,14 @@ bool CodeGenerator::Walk(const InstructionList& instructions) {
             lineInHand_ = instruction.line;
             GenerateInstruction(instruction);
         }
-        if (FailedAssertionCount() != failuresBefore || refused_) return false;
+        instructions.DeleteFirst();
+        if (FailedAssertionCount() != failuresBefore || !refusals_.empty()) return false;
         if (progressSink_ && progressSink_->AnswerQuery(handled, total)) return false;
     }
     return true;
 }
 
-void CodeGenerator::Refuse(CompileError error) {
-    refused_ = true;
-    if (progressSink_) progressSink_->ReportCompileError(error, {.startLine = lineInHand_, .endLine = lineInHand_});
-}
+void CodeGenerator::Refuse(CompileError error) { refusals_.emplace_back(error, lineInHand_); }
 
 bool CodeGenerator::ReusePreviousCode(const IRInstruction& instruction) {
     const SmartRef<CodeObject>* code =
@@ -90,6 +107,9 @@ void CodeGenerator::BeginCodeObject(const CountedString& name, ByteOrder order) 
 void CodeGenerator::EndCodeObject() {
     if (!Verify(static_cast<bool>(currentCode_), kUnit, 192)) return;
     program_->codeObjects.Append(std::exchange(currentCode_, nullptr));
+
+    // No other routine refers to the symbols of this one's frame.
+    if (symbolTable_ && symbolTable_->Kind() == ScopeKind::Routine) scopes_->Release(frameScope_);
     symbolTable_ = nullptr;
     lineTable_ = nullptr;
     notedNames_.Clear();
@@ -131,7 +151,8 @@ void CodeGenerator::NoteDependency(const CountedString& name) {
 }
 
 void CodeGenerator::GenSymbl(const IRInstruction& instruction) {
-    symbolTable_ = scopes_->At(instruction.a->value.AsInteger());
+    frameScope_ = instruction.a->value.AsInteger();
+    symbolTable_ = scopes_->At(frameScope_);
 }
 
 void CodeGenerator::GenSetMe(const IRInstruction& instruction) {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "codegen/DebuggerSymbols.h"
 #include "codegen/DependencyMap.h"
@@ -35,7 +37,23 @@ public:
     void SetPreviousProgram(const SmartRef<CompiledProgram>& program);
 
     // Null when the progress sink asks to stop, a check fails or the program is refused. Throws std::bad_alloc.
-    SmartRef<CompiledProgram> Generate(const InstructionList& instructions, SmartRef<ScopeList> scopes);
+    //
+    // Each instruction is freed once its code is made, so that a long script does not hold all of its IR until its
+    // last routine is done; what is left in the list is what the walk did not reach.
+    SmartRef<CompiledProgram> Generate(InstructionList& instructions, SmartRef<ScopeList> scopes) {
+        BeginProgram(std::move(scopes));
+        return FinishProgram(instructions);
+    }
+
+    // The same in steps, for a compile that hands over each run of whole routines as soon as it has parsed them, and
+    // the program body at the end. The program body's code still comes first, and a refusal is reported only by
+    // FinishProgram, so that a compile that goes on to find an error reports only that.
+    void BeginProgram(SmartRef<ScopeList> scopes);
+    void GenerateRoutines(InstructionList& routines);
+    SmartRef<CompiledProgram> FinishProgram(InstructionList& instructions);
+
+    // The source line of the instruction that Generate is at, or was at when it ended.
+    int32_t LineInHand() const { return lineInHand_; }
 
 protected:
     virtual qz::TargetKind TargetKind() const = 0;
@@ -95,19 +113,21 @@ protected:
     Operand currentObject_ = NilOperand;
 
 private:
-    bool Walk(const InstructionList& instructions);
+    bool Walk(InstructionList& instructions);
     bool ReusePreviousCode(const IRInstruction& instruction);
 
     SmartRef<ScopeList> scopes_;
     SmartRef<CompiledProgram> program_;
     CompileErrorSink* progressSink_ = nullptr;
     int32_t lineInHand_ = 0;
-    bool refused_ = false;
+    std::vector<std::pair<CompileError, int32_t>> refusals_;  // with their lines
+    bool stopped_ = false;                                    // no more code is made
     SmartRef<DependencyMap> dependencies_;
     stringmap<SmartRef<CodeObject>> previousCode_;
     stringmap<uint32_t> previousGlobalSizes_;
 
     // Of the open routine.
+    int frameScope_ = 0;  // the number of symbolTable_
     SimpleVector<Fixup> pendingFixups_;
     int32_t fieldBase_ = 0;
     SmartRef<LineTable> lineTable_;

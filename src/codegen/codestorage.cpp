@@ -32,9 +32,21 @@ uint32_t CodeStorage::Read32(uint32_t offset) const {
     return value;
 }
 
+void CodeStorage::Reserve(uint32_t count) {
+    if (count > capacity_ - length_) Resize(length_ + count);
+}
+
+std::span<uint8_t> CodeStorage::OpenAtStart(uint32_t count) {
+    Reserve(count);
+    if (length_ > 0) std::memmove(data_.get() + count, data_.get(), length_);
+    length_ += count;
+    return {data_.get(), count};
+}
+
 // The spare room is in proportion to the length, so that the copying is too. Until it is written it costs nothing.
-void CodeStorage::Grow(uint32_t needed) {
-    uint32_t capacity = needed + std::max(needed / 4, kLeastSpareRoom);
+void CodeStorage::Grow(uint32_t needed) { Resize(needed + std::max(needed / 4, kLeastSpareRoom)); }
+
+void CodeStorage::Resize(uint32_t capacity) {
     auto data = std::make_unique_for_overwrite<uint8_t[]>(capacity);
     if (length_ > 0) std::memcpy(data.get(), data_.get(), length_);
     data_ = std::move(data);
@@ -66,6 +78,19 @@ void CodeObject::Append(const CodeObject& other) {
         fixups.Append(std::move(fixup));
     }
     AppendBytes(other.Bytes());
+}
+
+void CodeObject::Prepend(const CodeObject& other) {
+    const int ownCount = fixups.Count();
+    for (Fixup& fixup : fixups) fixup.offset += other.Length();
+    for (const Fixup& fixup : other.fixups) fixups.Append(fixup);
+    std::rotate(fixups.begin(), fixups.begin() + ownCount, fixups.end());
+    std::ranges::copy(other.Bytes(), OpenAtStart(other.Length()).begin());
+}
+
+void CodeObject::ShrinkToFit() {
+    CodeStorage::ShrinkToFit();
+    fixups.SetCapacity(fixups.Count());
 }
 
 void LineTable::Add(uint32_t offset, int32_t line) {

@@ -33,6 +33,15 @@ public:
     void Append32(uint32_t value) { Write32(Extend(sizeof value), value); }
     void AppendBytes(std::span<const uint8_t> bytes);
 
+    // Room for `count` more bytes and no more, for a caller that knows how much is coming.
+    void Reserve(uint32_t count);
+
+    // Moves the bytes to make room for `count` at the start, and gives that room.
+    std::span<uint8_t> OpenAtStart(uint32_t count);
+
+    // Gives back the room that no append will need.
+    void ShrinkToFit() { Resize(length_); }
+
     // A field that does not lie wholly within the capacity is not written, and reads as 0.
     void Write8(uint32_t offset, uint8_t value);
     void Write16(uint32_t offset, uint16_t value);
@@ -46,6 +55,7 @@ private:
         return std::exchange(length_, length_ + count);
     }
     void Grow(uint32_t needed);
+    void Resize(uint32_t capacity);  // not below the length
 
     bool HasField(uint32_t offset, uint32_t width, int checkLine) const;
     uint32_t PlaceOfByte(uint32_t significance, uint32_t width) const;
@@ -86,6 +96,12 @@ public:
 
     // The other's fixups come along, and still point at the same bytes.
     void Append(const CodeObject& other);
+
+    // The same as appending this object to the other, in this object's own storage.
+    void Prepend(const CodeObject& other);
+
+    // Gives back the room that no append will need.
+    void ShrinkToFit();
 
     SimpleVector<Fixup> fixups;
     CountedString name;

@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "codegen/ia32/IA32Linker.h"
 #include "codegen/ppc/PPCLinker.h"
+#include "core/FailedAllocation.h"
 
 namespace qz {
 std::unique_ptr<LinkedProgram> MiniLinker::Link(const SmartRef<CompiledProgram>& program,
                                                 const runtime::RuntimeSymbolTable& table) {
     if (!Verify(static_cast<bool>(program), kUnit, 55)) return nullptr;
-    try {
-        std::unique_ptr<MiniLinker> linker = CreateFor(*program, table);
-        return linker ? linker->Link() : nullptr;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    // A map or a list of fixups that silently lost an entry would make a routine unresolved, or worse.
+    UnwindOnFailedAllocation unwinding;
+    std::unique_ptr<MiniLinker> linker = CreateFor(*program, table);
+    return linker ? linker->Link() : nullptr;
 }
 
 std::unique_ptr<MiniLinker> MiniLinker::CreateFor(CompiledProgram& program, const runtime::RuntimeSymbolTable& table) {
@@ -31,7 +29,7 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
     auto sound = [before = FailedAssertionCount()] { return FailedAssertionCount() == before; };
 
     AddPointerGlue();
-    Concatenate();
+    if (!Concatenate()) return nullptr;
     if (!std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return CanBind(fixup); })) return nullptr;
 
     for (bool longOffsets : {false, true}) {
@@ -43,19 +41,44 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
     data_.resize(dataSize_);
     StoreStringConstants();
 
-    // A new stub adds a fixup of its own to the list, which may then move.
-    for (int i = 0; i < code_->fixups.Count(); ++i) Resolve(Fixup(code_->fixups[i]));
+    for (const Fixup& fixup : code_->fixups) Resolve(fixup);
 
     std::unique_ptr<LinkedProgram> linked = Finish();
     return sound() ? std::move(linked) : nullptr;
 }
 
-void MiniLinker::Concatenate() {
-    code_ = CodeObject::CreateFor(program_);
+// The stubs are known before any code is copied, so that the code is copied once, into a block of its final size.
+bool MiniLinker::Concatenate() {
+    uint32_t length = 0;
+    int fixupCount = 0;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
-        codeMap_.Insert(routine->name, code_->Length());
-        code_->Append(*routine);
+        codeMap_.Insert(routine->name, length);
+        length += routine->Length();
+        fixupCount += routine->fixups.Count();
     }
+    SimpleVector<CountedString> stubs = PlanStubs(length);
+    length += stubs.Count() * StubLength();
+
+    code_ = CodeObject::CreateFor(program_);
+    code_->fixups.SetCapacity(fixupCount + stubs.Count());
+    if (!PlaceCode(length)) return false;
+    for (const SmartRef<CodeObject>& routine : program_.codeObjects) AppendRoutine(*routine);
+    for (const CountedString& routine : stubs) AppendStub(routine);
+    return true;
+}
+
+// A routine of the run time gets a stub at its first call, in the order of the calls.
+SimpleVector<CountedString> MiniLinker::PlanStubs(uint32_t codeLength) {
+    SimpleVector<CountedString> stubs;
+    for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
+        for (const Fixup& fixup : routine->fixups) {
+            if (fixup.kind != FixupKind::Call || codeMap_.Contains(fixup.name) || stubMap_.Contains(fixup.name))
+                continue;
+            stubMap_.Insert(fixup.name, codeLength + stubs.Count() * StubLength());
+            stubs.Append(fixup.name);
+        }
+    }
+    return stubs;
 }
 
 // No library is ever loaded, since that would let any script call any native code. Nor may a library's routine bind
@@ -101,15 +124,11 @@ void MiniLinker::Resolve(const Fixup& fixup) {
     }
 }
 
-// A routine of the run time is reached through a stub of its own, made at its first call.
+// A routine of the run time is reached through its stub.
 uint32_t MiniLinker::CallTarget(const CountedString& routine) {
     if (const uint32_t* offset = codeMap_.Find(routine)) return *offset;
-    if (const uint32_t* offset = stubMap_.Find(routine)) return *offset;
-
-    uint32_t offset = code_->Length();
-    stubMap_.Insert(routine, offset);
-    AppendStub(routine);
-    return offset;
+    const uint32_t* offset = stubMap_.Find(routine);
+    return Verify(offset, kUnit, 286) ? *offset : 0;
 }
 
 void MiniLinker::StoreAddress(uint32_t slot, uintptr_t address) { std::memcpy(&data_[slot], &address, sizeof address); }
@@ -119,8 +138,11 @@ uintptr_t MiniLinker::RuntimeAddress(const CountedString& routine) const {
     return Verify(address.has_value(), kUnit, 366) ? *address : 0;
 }
 
+// Code that has been copied into its pages is not kept a second time.
 std::unique_ptr<LinkedProgram> MiniLinker::MakeProgram(platform::ExecutableMemory pages) {
-    return std::make_unique<LinkedProgram>(code_, std::move(pages), std::move(data_), std::move(strings_));
+    SmartRef<CodeObject> code = pages ? nullptr : std::move(code_);
+    code_ = nullptr;
+    return std::make_unique<LinkedProgram>(std::move(code), std::move(pages), std::move(data_), std::move(strings_));
 }
 
 }  // namespace qz

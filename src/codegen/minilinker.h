@@ -24,7 +24,7 @@ namespace qz {
 class MiniLinker {
 public:
     // Null when the program refers to a routine that is not to be had or is too large for its target, which is the
-    // caller's to report, and when memory runs out. Nothing is thrown.
+    // caller's to report. Throws std::bad_alloc when memory runs out, for the code's pages too.
     static std::unique_ptr<LinkedProgram> Link(const SmartRef<CompiledProgram>& program,
                                                const runtime::RuntimeSymbolTable& table);
 
@@ -39,6 +39,14 @@ protected:
     virtual void AddPointerGlue() {}
     virtual bool TakesLongOffset(const Fixup& /*fixup*/) const { return false; }
     virtual void LayOutRoutineSlot(const Fixup& /*fixup*/) {}
+    // Where the joined code goes, once its length is known. By default into code_, which also takes the fixups.
+    virtual bool PlaceCode(uint32_t length) {
+        code_->Reserve(length);
+        return true;
+    }
+    virtual void AppendRoutine(const CodeObject& routine) { code_->Append(routine); }
+
+    virtual uint32_t StubLength() const = 0;
     virtual void AppendStub(const CountedString& routine) = 0;
     virtual void PatchCall(const Fixup& fixup, uint32_t target) = 0;
     virtual void PatchRoutineAddress(const Fixup& fixup) = 0;
@@ -67,7 +75,8 @@ private:
     static std::unique_ptr<MiniLinker> CreateFor(CompiledProgram& program, const runtime::RuntimeSymbolTable& table);
 
     std::unique_ptr<LinkedProgram> Link();
-    void Concatenate();
+    bool Concatenate();
+    SimpleVector<CountedString> PlanStubs(uint32_t codeLength);
     bool CanBind(const Fixup& fixup) const;
     void LayOutSlot(const Fixup& fixup);
     void LayOutGlobal(const CountedString& name);

@@ -1,7 +1,8 @@
 // SimpleVector, the growable array of the script plug-in.
 //
 // Every element up to the capacity is constructed, and an index is checked against the capacity, not the count. A
-// failed check or allocation is reported and leaves the vector as it was; nothing throws.
+// failed check or allocation is reported and leaves the vector as it was; nothing throws, but within a compile
+// (FailedAllocation.h).
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "core/Assertion.h"
+#include "core/FailedAllocation.h"
 
 namespace qz {
 
@@ -98,7 +100,10 @@ private:
         if (capacity == capacity_) return true;
         if (capacity < 0 || static_cast<size_t>(capacity) >= PTRDIFF_MAX / sizeof(T)) return false;
         std::unique_ptr<T[]> data(capacity ? new (std::nothrow) T[capacity]() : nullptr);
-        if (capacity && !data) return false;
+        if (capacity && !data) {
+            NoteFailedAllocation();
+            return false;
+        }
 
         count_ = std::min(count_, capacity);
         for (int i = 0; i < count_; ++i) data[i] = std::move(data_[i]);

@@ -5,6 +5,7 @@
 
 #include "core/Assertion.h"
 #include "core/CaseFolding.h"
+#include "core/FailedAllocation.h"
 #include "core/SmallBlockPool.h"
 #include "core/TextEncodingUtil.h"
 
@@ -21,10 +22,10 @@ StringStorage* NewStorage(int64_t length, TextEncoding encoding) {
 
     int32_t capacity = length + kBufferOverhead;
     auto* buffer = static_cast<char*>(SmallBlockAlloc(capacity));
-    if (!buffer) return nullptr;
-    auto* storage = static_cast<StringStorage*>(SmallBlockAlloc(sizeof(StringStorage)));
+    auto* storage = buffer ? static_cast<StringStorage*>(SmallBlockAlloc(sizeof(StringStorage))) : nullptr;
     if (!storage) {
         SmallBlockFree(buffer, capacity);
+        NoteFailedAllocation();
         return nullptr;
     }
 

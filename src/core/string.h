@@ -1,6 +1,7 @@
 // CountedString, the text type of the script plug-in: one pointer to a shared StringStorage, null when empty.
 //
-// Nothing here throws. An operation that cannot get its memory gives the empty string.
+// Nothing here throws but within a compile (FailedAllocation.h). An operation that cannot get its memory gives the
+// empty string.
 //
 // Having a destructor, a CountedString is passed and returned through a hidden pointer. Functions that generated code
 // or the host calls must therefore deal in StringStorage*, and use Share, Adopt and Detach at the border.

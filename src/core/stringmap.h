@@ -4,7 +4,8 @@
 //
 //     for (auto& [name, address] : routines) ...
 //
-// A failed check or allocation is reported and leaves the map as it was; nothing throws.
+// A failed check or allocation is reported and leaves the map as it was; nothing throws, but within a compile
+// (FailedAllocation.h).
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "core/Assertion.h"
 #include "core/CaseFolding.h"
+#include "core/FailedAllocation.h"
 #include "core/string.h"
 
 namespace qz {
@@ -75,6 +77,7 @@ public:
         uint32_t bucket = Hash(key);
         if (Value* existing = FindInBucket(bucket, key)) return {existing, false};
         Entry* entry = new (std::nothrow) Entry{{key, std::move(value)}};
+        if (!entry) NoteFailedAllocation();
         if (!Verify(entry, kUnit)) return {nullptr, false};
 
         entry->nextInBucket = std::exchange(buckets_[bucket], entry);
@@ -99,6 +102,7 @@ public:
     // The map deletes the iterators that are still alive when it goes, so their owners must end first.
     std::unique_ptr<StringMapIterator<Value>> NewIterator() const {
         std::unique_ptr<StringMapIterator<Value>> iterator(new (std::nothrow) StringMapIterator<Value>(*this));
+        if (!iterator) NoteFailedAllocation();
         Verify(iterator != nullptr, kUnit);
         return iterator;
     }
@@ -162,7 +166,7 @@ private:
     void Relink(uint32_t bucketCount) {
         if (bucketCount >= PTRDIFF_MAX / sizeof(Entry*)) return;
         std::unique_ptr<Entry*[]> buckets(new (std::nothrow) Entry*[bucketCount]());
-        if (!buckets) return;
+        if (!buckets) return NoteFailedAllocation();
         buckets_ = std::move(buckets);
         bucketCount_ = bucketCount;
         for (Entry* entry = firstEntry_; entry; entry = entry->nextInOrder) Link(entry);

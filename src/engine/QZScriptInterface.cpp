@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "codegen/minilinker.h"
+#include "core/FailedAllocation.h"
 #include "core/TextEncodingUtil.h"
 #include "frontend/lexer/Lexer.h"
 #include "frontend/model/CompileOptions.h"
@@ -20,8 +21,8 @@ constexpr char kUnit[] = "QZScriptInterface";
 constexpr uint32_t kSliceUnitsPerMillisecond = 1000;
 
 // Two failures have no place in the text. A routine that cannot be linked is a name without a meaning (the compiler
-// refuses the calls of Declare routines itself, at their lines); and a compile that runs out of memory or trips a check
-// was too much for the compiler.
+// refuses the calls of Declare routines itself, at their lines); and a compile that trips a check, or runs out of
+// memory where no line is in hand (reading the text, declaring the imports, linking), was too much for the compiler.
 constexpr CompileError kLinkFailure = CompileError::UndeclaredName;
 constexpr CompileError kCompilerFailure = CompileError::ParserStackOverflow;
 
@@ -122,16 +123,19 @@ void QZScriptInterface::ReportCompileError(CompileError error, const SourceRange
 bool QZScriptInterface::EnsureProgram() {
     if (program_ || source_.IsEmpty()) return program_ != nullptr;
 
+    bool ranOutOfMemory = false;
     try {
+        UnwindOnFailedAllocation unwinding;
         lastLine_ = LastLine(source_);
         program_ = CompileAndLink();
     } catch (const std::bad_alloc&) {
-        // There is no program, which is reported below.
+        // The compile reports its own, at the line in hand. This ran out before it or after it, where no line is.
+        ranOutOfMemory = true;
     }
 
     SimpleVector<QueuedError> errors = std::move(errors_);
     for (const QueuedError& queued : errors) CompilerError(queued.error, queued.line);
-    if (!program_ && errors.IsEmpty()) CompilerError(kCompilerFailure, 0);
+    if (ranOutOfMemory || (!program_ && errors.IsEmpty())) CompilerError(kCompilerFailure, 0);
     return program_ != nullptr;
 }
 

@@ -33,22 +33,24 @@ void InsertMovieSegment(EditableMovie self, HostObject* source, double start, do
     if (!sourceMovie) return;
 
     qt::TimeValue at = ToTimeValue(destination, self.movie);
-    if (qt::GetMovieDuration(self.movie) != 0) {
+    if (qt::GetMovieDuration(self.movie) != 0 || at <= 0) {
         InsertSegment(self, sourceMovie, start, duration, at, showProgress);
         return;
     }
 
-    // An empty movie must first be made to reach the destination. When the segment then cannot be inserted, the
-    // empty time would stay and be saved with the next change, so the movie goes back to the edits it had. Without
-    // a state to go back to, the insert fails as a whole.
-    qt::OwnedMovieEditState before(qt::NewMovieEditState(self.movie));
-    if (!before) {
-        self.CountEdit();
-        return;
+    // An empty movie must be made to reach the destination. The segment goes in at its start first, so that when it
+    // cannot be inserted nothing has changed and its error is the last; then empty time in front of it takes it to
+    // the destination. Only when that fails is the segment taken out again: every track was empty, and those that
+    // it added come last.
+    int32_t tracks = qt::GetMovieTrackCount(self.movie);
+    if (Failed(InsertSegment(self, sourceMovie, start, duration, 0, showProgress))) return;
+    if (!Failed(qt::InsertEmptyMovieSegment(self.movie, 0, at))) return;
+    for (int32_t index = qt::GetMovieTrackCount(self.movie); index > tracks; --index) {
+        qt::DisposeMovieTrack(qt::GetMovieIndTrack(self.movie, index));
     }
-    qt::InsertEmptyMovieSegment(self.movie, 0, at);
-    if (Failed(InsertSegment(self, sourceMovie, start, duration, at, showProgress))) {
-        qt::UseMovieEditState(self.movie, before.get());
+    for (int32_t index = 1; index <= tracks; ++index) {
+        qt::Track track = qt::GetMovieIndTrack(self.movie, index);
+        qt::DeleteTrackSegment(track, 0, qt::GetTrackDuration(track));
     }
 }
 

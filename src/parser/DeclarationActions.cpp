@@ -140,6 +140,8 @@ std::optional<Value> ReduceDeclare(int rule, RuleValues v) {
 
 // Visibility, and all else that describes a member, is the miner's business.
 std::optional<Value> ReduceBlock(int rule, RuleValues v) {
+    using grammar::kLeftSide;
+    if (kLeftSide[rule] == kLeftSide[Rule("top_declaration: class_definition")]) return ParserTopDeclaration(v[1]);
     switch (rule) {
     case Rule("program"): ParserProgramBody(v[1], v[2]); return nullptr;
     case Rule("top_declarations: top_declarations top_declaration"):

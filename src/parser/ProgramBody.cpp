@@ -61,6 +61,16 @@ Value LastResortHandler(const Value& exception) {
 
 }  // namespace
 
+// A definition's code either is all routines or goes into the program body.
+Value ParserTopDeclaration(const Value& definition) {
+    CompilerContext& context = CurrentCompilerContext();
+    InstructionList* code = definition ? definition->GetCode() : nullptr;
+    if (context.routineSink && !context.errorFound && IsStringFunctionCode(code)) {
+        context.routineSink->TakeRoutines(*code);
+    }
+    return definition;
+}
+
 // Init
 // <the arrays of the top-level and module Dims>
 // <statements>

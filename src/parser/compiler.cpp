@@ -1,8 +1,11 @@
 // The compile driver: mine the declarations, parse the script into IR, and generate code from that.
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "codegen/ia32/CGIA32.h"
 #include "codegen/ppc/CGPPC.h"
+#include "core/FailedAllocation.h"
 #include "frontend/lexer/Lexer.h"
 #include "frontend/miner/Miner.h"
 #include "frontend/model/CompileOptions.h"
@@ -13,6 +16,9 @@ namespace qz {
 namespace {
 
 constexpr char kUnit[] = "compiler";
+
+// Of all the errors, this is the one that says that the script is too large.
+constexpr CompileError kOutOfMemory = CompileError::ParserStackOverflow;
 
 // Stands before the caller's sink once the miner has lost track of the blocks. Its declarations are then incomplete,
 // and what they make the translation report would only bury the syntax error that is the cause.
@@ -43,7 +49,10 @@ private:
 };
 
 // One compile. Its context is the current one for as long as it lives.
-class Compilation {
+//
+// Each routine is generated as soon as it has been parsed, and its IR given back, unless a debugger or a dependency map
+// is to be told of the routines: neither may hear of the routines of a script that then fails to parse.
+class Compilation final : private RoutineSink {
 public:
     explicit Compilation(CompileOptions& options) : options_(options), filter_(options.errorSink) {
         SetCurrentCompilerContext(&context_);
@@ -58,14 +67,45 @@ public:
     ~Compilation() { LexerFinish(); }
 
     SmartRef<CompiledProgram> Run(const char* source) {
-        if (!Parse(source)) return nullptr;
-        if (options_.debuggerInfo) BuildDebuggerSymbols(context_, *options_.debuggerInfo);
-        SmartRef<CompiledProgram> program = Generate();
-        if (program) program->omitsSafePoints = context_.omittedSafePoint;
-        return program;
+        try {
+            generator_ = MakeGenerator();
+            if (generator_) generator_->BeginProgram(context_.scopes);
+            if (generator_ && !options_.debuggerInfo && !options_.dependencies) context_.routineSink = this;
+
+            if (!Parse(source)) return nullptr;
+            if (!Verify(generator_ != nullptr, kUnit, 212)) return nullptr;
+            if (options_.debuggerInfo) BuildDebuggerSymbols(context_, *options_.debuggerInfo);
+            SmartRef<CompiledProgram> program =
+                Generating([&] { return generator_->FinishProgram(context_.programBody); });
+            if (program) program->omitsSafePoints = context_.omittedSafePoint;
+            return program;
+        } catch (const std::bad_alloc&) {
+            outOfMemoryLine_ = generatorLine_.value_or(LexerCurrentLine());
+            return nullptr;
+        }
     }
 
+    // Where the compile was when memory ran out, if it did: at the scanner's line, or once code is being generated at
+    // the line of the instruction in hand.
+    std::optional<int32_t> OutOfMemoryLine() const { return outOfMemoryLine_; }
+
 private:
+    void TakeRoutines(InstructionList& routines) override {
+        Generating([&] { generator_->GenerateRoutines(routines); });
+    }
+
+    // Memory that runs out while code is made is reported at the line of the instruction in hand, which the scanner
+    // may have passed long since.
+    template <typename Step>
+    auto Generating(Step step) -> decltype(step()) {
+        try {
+            return step();
+        } catch (const std::bad_alloc&) {
+            generatorLine_ = generator_->LineInHand();
+            throw;
+        }
+    }
+
     bool Parse(const char* source) {
         bool isBroken = MineDeclarations(source, *context_.declarations) == BlockStructure::Broken;
         if (isBroken && context_.errorSink) context_.errorSink = &filter_;
@@ -98,33 +138,36 @@ private:
         }
     }
 
-    SmartRef<CompiledProgram> Generate() {
+    std::unique_ptr<CodeGenerator> MakeGenerator() {
+        std::unique_ptr<CodeGenerator> generator;
         switch (options_.target) {
         case CompileTarget::PowerPC: {
-            CGPPC generator;
-            generator.SetOptions(options_.powerPCOptions, options_.runtimeRoutineNames);
-            return GenerateWith(generator);
+            auto powerPC = std::make_unique<CGPPC>();
+            powerPC->SetOptions(options_.powerPCOptions, options_.runtimeRoutineNames);
+            generator = std::move(powerPC);
+            break;
         }
         case CompileTarget::IA32: {
-            CGIA32 generator;
-            generator.SetOptions(options_.runtimeRoutineNames);
-            return GenerateWith(generator);
+            auto ia32 = std::make_unique<CGIA32>();
+            ia32->SetOptions(options_.runtimeRoutineNames);
+            generator = std::move(ia32);
+            break;
         }
-        default: Verify(false, kUnit, 212); return nullptr;
+        default: return nullptr;
         }
-    }
-
-    SmartRef<CompiledProgram> GenerateWith(CodeGenerator& generator) {
-        generator.SetProgressSink(options_.errorSink);
-        generator.SetDebuggerInfo(options_.debuggerInfo);
-        generator.SetDependencyMap(options_.dependencies);
-        generator.SetPreviousProgram(options_.previousProgram);
-        return generator.Generate(context_.programBody, context_.scopes);
+        generator->SetProgressSink(options_.errorSink);
+        generator->SetDebuggerInfo(options_.debuggerInfo);
+        generator->SetDependencyMap(options_.dependencies);
+        generator->SetPreviousProgram(options_.previousProgram);
+        return generator;
     }
 
     const CompileOptions& options_;
     ErrorFilterSink filter_;
     CompilerContext context_;
+    std::unique_ptr<CodeGenerator> generator_;  // goes before the context, whose scopes it shares
+    std::optional<int32_t> generatorLine_;
+    std::optional<int32_t> outOfMemoryLine_;
 };
 
 }  // namespace
@@ -133,14 +176,25 @@ SmartRef<CompiledProgram> CompileOptions::CompileScript(const char* source) {
     if (!Verify(source, kUnit, 74)) return nullptr;
 
     uint32_t failedAssertions = FailedAssertionCount();
-    try {
-        SmartRef<CompiledProgram> program = Compilation(*this).Run(source);
-        return FailedAssertionCount() == failedAssertions ? program : nullptr;
-    } catch (const std::bad_alloc&) {
-        // Of all the errors, this is the one that says that the script is too large.
-        if (errorSink) errorSink->ReportCompileError(CompileError::ParserStackOverflow, {.startLine = 0, .endLine = 0});
-        return nullptr;
+    SmartRef<CompiledProgram> program;
+    std::optional<int32_t> outOfMemoryLine;
+    {
+        UnwindOnFailedAllocation unwinding;
+        try {
+            Compilation compilation(*this);
+            program = compilation.Run(source);
+            outOfMemoryLine = compilation.OutOfMemoryLine();
+        } catch (const std::bad_alloc&) {
+            outOfMemoryLine = 0;  // before the compile began
+        }
     }
+
+    if (!outOfMemoryLine) return FailedAssertionCount() == failedAssertions ? program : nullptr;
+
+    // Only now that the compile has given its memory back, as telling takes memory too.
+    SourceRange range = {.startLine = *outOfMemoryLine, .endLine = *outOfMemoryLine};
+    if (errorSink) errorSink->ReportCompileError(kOutOfMemory, range);
+    return nullptr;
 }
 
 }  // namespace qz

@@ -15,6 +15,10 @@ public:
     explicit ExecutableMemory(size_t size);
 
     ExecutableMemory(ExecutableMemory&& other) noexcept : bytes_(std::exchange(other.bytes_, {})) {}
+    ExecutableMemory& operator=(ExecutableMemory&& other) noexcept {
+        std::swap(bytes_, other.bytes_);
+        return *this;
+    }
     ~ExecutableMemory();
 
     explicit operator bool() const { return !bytes_.empty(); }

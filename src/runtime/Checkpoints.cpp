@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "runtime/Exceptions.h"
+#include "runtime/HotRoutines.h"
 #include "runtime/Run.h"
 
 namespace qz::runtime {
@@ -30,7 +31,7 @@ constinit uint32_t lastYieldTick = 0;
 
 void RuntimeExit() { RunRecord::Current().Classes().FreeAll(); }
 
-void RuntimeCheckStack() {
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeCheckStack() {
     auto stackPointer = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (RunRecord::Current().IsStackLowOrPauseRequested(stackPointer)) PauseOrRaise(stackPointer);
 }
@@ -42,7 +43,7 @@ bool RuntimeCheckFrame(uint32_t bytes) {
     return false;
 }
 
-void ZOVAYieldToQZ() {
+[[gnu::aligned(kHotRoutineAlignment)]] void ZOVAYieldToQZ() {
     if (RunRecord::Current().IsPauseRequested() || platform::TickCount() != lastYieldTick) PauseOrPoll();
 }
 

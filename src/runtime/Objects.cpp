@@ -6,6 +6,7 @@
 
 #include "runtime/Exceptions.h"
 #include "runtime/Heap.h"
+#include "runtime/HotRoutines.h"
 #include "runtime/Run.h"
 
 namespace qz::runtime {
@@ -130,15 +131,15 @@ ObjectHeader* RuntimeNewObject(ClassRecord* record) {
     return Initialise(record, object) ? object : nullptr;
 }
 
-void RuntimeLockObject(ObjectHeader* object) {
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockObject(ObjectHeader* object) {
     if (object && object->referenceCount != 0) ++object->referenceCount;
 }
 
-void RuntimeUnlockObject(ObjectHeader* object) {
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeUnlockObject(ObjectHeader* object) {
     if (object && object->referenceCount > 0 && --object->referenceCount == 0) Destroy(object);
 }
 
-void RuntimeLockUnlockObjects(ObjectHeader* added, ObjectHeader* dropped) {
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockUnlockObjects(ObjectHeader* added, ObjectHeader* dropped) {
     RuntimeLockObject(added);
     RuntimeUnlockObject(dropped);
 }

@@ -4,6 +4,7 @@
 
 #include "core/string.h"
 #include "runtime/Exceptions.h"
+#include "runtime/HotRoutines.h"
 #include "runtime/Run.h"
 
 namespace qz::runtime {
@@ -44,11 +45,13 @@ StringStorage* RuntimeBuildString(const char* bytes, int32_t length) {
     return CountedString({bytes, static_cast<size_t>(std::max(length, 0))}, UnknownEncoding).Detach();
 }
 
-void RuntimeLockString(StringStorage* string) { StringStorage::Retain(string); }
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockString(StringStorage* string) { StringStorage::Retain(string); }
 
-void RuntimeUnlockString(StringStorage* string) { StringStorage::Release(string); }
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeUnlockString(StringStorage* string) {
+    StringStorage::Release(string);
+}
 
-void RuntimeLockUnlockStrings(StringStorage* added, StringStorage* dropped) {
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockUnlockStrings(StringStorage* added, StringStorage* dropped) {
     RuntimeLockString(added);
     RuntimeUnlockString(dropped);
 }

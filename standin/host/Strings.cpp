@@ -1,6 +1,7 @@
 #include "standin/host/Strings.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/TextEncodingUtil.h"
 #include "standin/host/Entries.h"
@@ -9,8 +10,17 @@
 namespace qz::standin {
 namespace {
 
+// The core's strings come out empty where there is no memory for them. Said as std::bad_alloc, that ends the host
+// through the guard around its entry, rather than hand the plug-in an empty text for one that has bytes.
+CountedString Kept(CountedString string, std::string_view text) {
+    if (string.IsEmpty() && !text.empty()) throw std::bad_alloc();
+    return string;
+}
+
 HostString* BuildString(const char* bytes, int32_t length) {
-    return length > 0 ? HandOver({std::string_view(bytes, length), UnknownEncoding}) : nullptr;
+    if (length <= 0) return nullptr;
+    std::string_view text(bytes, length);
+    return HandOver(Kept({text, UnknownEncoding}, text));
 }
 
 void SetStringEncoding(HostString* string, TextEncoding encoding) {
@@ -20,9 +30,10 @@ void SetStringEncoding(HostString* string, TextEncoding encoding) {
 // The converter remembers its last source and result. It works on copies, or it would keep the caller's strings alive.
 HostString* ConvertString(HostString* string, TextEncoding encoding) {
     if (!string) return nullptr;
-    CountedString source(HostString::View(string), string->encoding);
+    std::string_view text = HostString::View(string);
+    CountedString source = Kept({text, string->encoding}, text);
     CountedString converted = encoding == UTF8Encoding ? source.ToUTF8() : ConvertTextEncoding(source, encoding);
-    return HandOver({converted.View(), encoding});
+    return HandOver(Kept({converted.View(), encoding}, converted.View()));
 }
 
 uint64_t Footprint(const StringStorage& string) { return sizeof string + string.capacity; }

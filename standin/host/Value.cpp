@@ -1,5 +1,7 @@
 #include "standin/host/Value.h"
 
+#include <new>
+
 #include "standin/host/Host.h"
 
 namespace qz::standin {
@@ -34,6 +36,12 @@ const Class& Object::GetClass() const { return *InstanceOf(object_).itsClass; }
 const std::string& Object::ClassName() const { return GetClass().Name(); }
 
 int Object::ReferenceCount() const { return InstanceOf(object_).referenceCount; }
+
+CountedString Value::Text(std::string_view text) {
+    CountedString string(text, UTF8Encoding);
+    if (string.IsEmpty() && !text.empty()) throw std::bad_alloc();
+    return string;
+}
 
 Value Object::GetValue(std::string_view name) const {
     const Property& property = GetClass().GetProperty(name);

@@ -99,7 +99,7 @@ public:
     Value(std::integral auto integer) : value_(static_cast<int32_t>(integer)) {}
     Value(double number) : value_(number) {}
     Value(CountedString string) : value_(std::move(string)) {}
-    Value(std::string_view text) : Value(CountedString(text, UTF8Encoding)) {}
+    Value(std::string_view text) : Value(Text(text)) {}
     Value(const std::string& text) : Value(std::string_view(text)) {}
     Value(const char* text) : Value(std::string_view(text)) {}
     Value(Object object) : value_(std::move(object)) {}
@@ -137,6 +137,10 @@ private:
         if (!std::holds_alternative<std::monostate>(value_)) throw HostError("a value is of the wrong type");
         return Type();
     }
+
+    // The text as a CountedString, which comes out empty where there is no memory for it. A value is made by the
+    // host's own code, which can throw, so that says so as std::bad_alloc.
+    static CountedString Text(std::string_view text);
 
     std::variant<std::monostate, bool, int32_t, double, CountedString, Object, void*> value_;
 };

@@ -1,7 +1,6 @@
 #include "standin/quicktime/FileFormat.h"
 
 #include <cmath>
-#include <map>
 #include <set>
 #include <tuple>
 
@@ -161,19 +160,10 @@ void RequireDurations(const auto& items, TimeValue Item::*duration) {
     }
 }
 
-// The items of a type are counted in 16 bits.
-void RequireCountable(const std::vector<UserDataItem>& items) {
-    std::map<OSType, int32_t> counts;
-    for (const UserDataItem& item : items) {
-        if (!item.isTranslation) Require(++counts[item.type] <= INT16_MAX, Error::BadFile);
-    }
-}
-
 // What the rest of the library takes for granted of a movie, and a damaged file may not give. The edit states find a
 // track again by its id, so no two tracks may share one.
 void RequireUsable(const MovieImage& image) {
     Require(image.movie.scale > 0, Error::BadFile);
-    RequireCountable(image.movie.items);
     std::set<int32_t> ids;
     for (const auto& [track, media] : image.tracks) {
         Require(ids.insert(track.id).second, Error::BadFile);
@@ -183,6 +173,16 @@ void RequireUsable(const MovieImage& image) {
         if (!media) continue;
         Require(media->scale > 0, Error::BadFile);
         RequireDurations(media->samples, &Sample::duration);
+    }
+}
+
+// An older release scaled edits down past the least rate and saved them. An edit that slow ends within a hair of where
+// it starts, and shows the sample there alone, as it does at the least rate, where it is held.
+void HoldSlowRatesAtTheLeast(MovieImage& image) {
+    for (TrackImage& track : image.tracks) {
+        for (Edit& edit : track.track.list.edits) {
+            if (!edit.IsEmpty() && edit.rate > 0 && edit.rate < Edit::kLeastRate) edit.rate = Edit::kLeastRate;
+        }
     }
 }
 
@@ -209,6 +209,7 @@ MovieImage DecodeMovie(std::string_view bytes) {
     Reader reader{bytes.substr(bytes.find('\n') + 1)};
     MovieImage image;
     Transfer(reader, image);
+    HoldSlowRatesAtTheLeast(image);
     RequireUsable(image);
     TakeStartsNearZeroForZero(image);
     return image;

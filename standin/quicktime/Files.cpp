@@ -59,12 +59,20 @@ void MakeEmptyFile(const FSSpec& spec, uint32_t flags) {
     WriteFile(spec, {});
 }
 
-// A movie may be added to a file that holds one already, as when it was flattened onto its own file; it takes the
-// place of the one there. Only a movie that is in its file can be updated.
+// Whether the file holds nothing, or only what this movie put there when it was flattened onto it. What another
+// movie or anything else has written there since is not the movie's to replace.
+bool HoldsOnlyItsOwn(Movie movie, const FSSpec& spec) {
+    Bytes held = ReadFile(spec);
+    auto flattened = movie->flattenedInto.find(spec.path);
+    return held.empty() || (flattened != movie->flattenedInto.end() && flattened->second == held);
+}
+
+// A movie is added to a file that holds nothing of anyone else's, as when it was flattened onto its own file; it then
+// takes the place of what is there. Only a movie that is in its file can be updated.
 OSErr Save(Movie movie, int16_t refNum, int16_t resourceId, bool isUpdate) {
     const FSSpec& spec = FileNumbered(refNum).spec;
     Require(resourceId == kDataForkResourceId, Error::BadValue);
-    Require(!isUpdate || !ReadFile(spec).empty(), Error::WrongState);
+    Require(isUpdate ? !ReadFile(spec).empty() : HoldsOnlyItsOwn(movie, spec), Error::WrongState);
     WriteFile(spec, EncodeMovie(ImageOf(movie), false));
     return OSErr::None;
 }
@@ -131,7 +139,9 @@ Movie FlattenMovieData(Movie movie, int32_t flags, const FSSpec* spec, OSType, i
         if (track.media) track.media->samples.HoldAllData();
     }
     MakeEmptyFile(*spec, fileFlags);
-    WriteFile(*spec, EncodeMovie(image, flags & kFlattenMovieBeforeData));
+    Bytes flattened = EncodeMovie(image, flags & kFlattenMovieBeforeData);
+    WriteFile(*spec, flattened);
+    movie->flattenedInto[spec->path] = std::move(flattened);
     return NewMovie(image);
 }
 

@@ -25,9 +25,11 @@ Track NewTrackLike(Track model, Movie movie) {
     return track;
 }
 
-// A track that has ended by then stays as it is.
-void OpenGap(Track track, TimeValue at, TimeValue duration) {
-    if (at < track->list.Duration()) track->list.Insert(at, EditList::Empty(duration));
+// A track that has ended by then stays as it is. A gap longer than the longest time fits no track.
+void OpenGap(Track track, TimeValue at, int64_t duration) {
+    if (at >= track->list.Duration()) return;
+    Require(duration <= INT32_MAX, Error::BadValue);
+    track->list.Insert(at, EditList::Empty(TimeValue(duration)));
 }
 
 // In 64 bits, since a time of one movie may pass the range in another's scale.
@@ -35,12 +37,13 @@ int64_t Rescale(TimeValue time, Movie from, Movie to) { return std::llround(doub
 
 }  // namespace
 
-// Each track of the source goes into one that is like it, or else into a new one.
+// Each track of the source goes into one that is like it, or else into a new one. Whether a track can last so long
+// shows only as it is changed: one that ends before the destination takes no gap, only the segment's own edits. A
+// track that cannot fails the insert, and the guard puts back the tracks changed before it.
 OSErr InsertMovieSegment(Movie source, Movie movie, TimeValue start, TimeValue duration, TimeValue at) {
     RequireSegment(source, start, duration);
     Require(at >= 0, Error::BadValue);
     int64_t inserted = Rescale(duration, source, movie);
-    Require(std::max(GetMovieDuration(movie), at) + inserted <= INT32_MAX, Error::BadValue);
 
     EditGuard guard(movie);
     std::vector<Track> others = movie->tracks;

@@ -17,17 +17,6 @@ Rect FrameOf(Track track) {
     return {0, 0, int16_t(track->width >> kFixedShift), int16_t(track->height >> kFixedShift)};
 }
 
-// All the frames of these tracks.
-Rect FramesOf(Movie movie, bool (*counts)(Track)) {
-    Rect bounds{};
-    for (Track track : movie->tracks) {
-        if (!counts(track)) continue;
-        bounds.right = std::max(bounds.right, FrameOf(track).right);
-        bounds.bottom = std::max(bounds.bottom, FrameOf(track).bottom);
-    }
-    return bounds;
-}
-
 // A sample that is marked as a sync sample is decoded on its own, whatever it really is.
 void DrawTrack(Track track, TimeValue time, Image& canvas) {
     std::optional<double> mediaTime = track->list.MediaTimeAt(time);
@@ -58,8 +47,7 @@ Movie NewMovie(const MovieImage& image) {
     Movie movie = Make<MovieRecord>("movie");
     static_cast<MovieContents&>(*movie) = image.movie;
     movie->timeBase = Make<TimeBaseRecord>("time base");
-    movie->userData = Make<UserDataRecord>("user data");
-    movie->userData->movie = movie;
+    movie->userData = NewUserData(movie);
     for (const TrackImage& track : image.tracks) AddTrack(movie, track);
     return movie;
 }
@@ -112,7 +100,11 @@ Fixed GetMovieRate(Movie movie) { return movie->rate; }
 void SetMovieRate(Movie movie, Fixed rate) { movie->rate = rate; }
 
 void GetMovieNaturalBoundsRect(Movie movie, Rect* result) {
-    *result = FramesOf(movie, [](Track) { return true; });
+    *result = {};
+    for (Track track : movie->tracks) {
+        result->right = std::max(result->right, FrameOf(track).right);
+        result->bottom = std::max(result->bottom, FrameOf(track).bottom);
+    }
 }
 
 void GetMovieBox(Movie movie, Rect* result) {
@@ -126,8 +118,11 @@ PicHandle GetMoviePict(Movie movie, TimeValue time) {
     Require(time >= 0 && time <= GetMovieDuration(movie), Error::BadValue);
     Require(std::ranges::any_of(movie->tracks, IsVisible), Error::NotFound);
 
-    // A track that draws nothing, as one without media, takes no room in the picture.
-    Rect bounds = FramesOf(movie, IsVisible);
+    // The picture is the movie's bounds, where a track that draws nothing, as one without media, leaves its part
+    // white. A movie no pixel wide or high has none.
+    Rect bounds;
+    GetMovieNaturalBoundsRect(movie, &bounds);
+    Require(bounds.right > 0 && bounds.bottom > 0, Error::NotFound);
     Image canvas = NewImageOfSize(bounds.right, bounds.bottom, standin::kWhite);
     for (Track track : movie->tracks) {
         if (IsVisible(track)) DrawTrack(track, time, canvas);

@@ -4,6 +4,7 @@
 // such values: it is what a file, the scrap and an edit state keep.
 #pragma once
 
+#include <map>
 #include <span>
 
 #include "standin/quicktime/EditList.h"
@@ -137,6 +138,7 @@ struct TrackRecord : Resource, TrackContents {
 
 struct UserDataRecord : Resource {
     Movie movie = nullptr;
+    std::map<OSType, int32_t> counts;  // of the movie's items of each type
 };
 
 struct TimeBaseRecord : Resource {};
@@ -148,6 +150,7 @@ struct MovieRecord : Resource, MovieContents {
     bool showsProgress = false;
     UserData userData = nullptr;
     TimeBase timeBase = nullptr;
+    std::map<std::string, Bytes> flattenedInto;  // by the file's path, what it last wrote there
 };
 
 struct EditStateRecord : Resource {
@@ -161,6 +164,7 @@ MovieImage ImageOf(Movie movie);
 Movie NewMovie(const MovieImage& image = {});
 Track AddTrack(Movie movie, const TrackImage& image);
 Media AddMedia(Track track, const MediaContents& contents);
+UserData NewUserData(Movie movie);
 
 // Brings back the tracks and the selection. Tracks that the image lacks are disposed of.
 void RestoreEdits(Movie movie, const MovieImage& image);

@@ -57,6 +57,7 @@ struct MediaFacts {
 struct SearchFacts {
     int64_t recordsVisited = 0;   // by going through every record that the library has made
     int64_t samplesCompared = 0;  // with an edit, to find the samples that it shows
+    int64_t itemsVisited = 0;     // of a movie's user data, to find one by its index
 };
 
 struct EffectFacts {

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "standin/host/Host.h"
 #include "standin/host/Script.h"
@@ -15,7 +18,9 @@ namespace {
 constexpr char kUsage[] = "usage: qzrun [--check] [--slice N] FILE";
 constexpr char kHelp[] = R"(
 Compiles and runs a script. Print writes a line to standard output, and Input
-reads one from standard input. All text is UTF-8.
+reads one from standard input. Input shows its prompt on standard error, and
+only when standard input is a terminal (on Windows also NUL). All text is
+UTF-8.
 
 On Linux, when standard output is not a terminal, what Print writes waits in
 a buffer of a few KB until that fills or the script ends, so a run stopped from
@@ -82,6 +87,12 @@ ExitStatus CannotRun(const std::string& reason) {
     return kCannotRun;
 }
 
+// Without the memory for the script's text, or for the host to start, there is nothing to run; the message needs none.
+ExitStatus OutOfMemory() {
+    std::fputs("qzrun: out of memory\n", stderr);
+    return kCannotRun;
+}
+
 ExitStatus ReportOutcome(const Script& script, const std::string& file) {
     for (const ScriptError& error : script.CompileErrors()) {
         std::cerr << file << ':' << error.line << ": error " << error.number << ": " << error.message << '\n';
@@ -132,6 +143,10 @@ ExitStatus Main(std::span<char*> arguments) {
         return console.SawAssertionReport() ? kFailedAssertion : status;
     } catch (const HostError& error) {
         return CannotRun(error.what());
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    } catch (const std::length_error&) {
+        return OutOfMemory();
     }
 }
 

@@ -66,10 +66,12 @@ TEST(Linker, MakesOneStubForARunTimeRoutineHoweverItIsSpelt) {
     auto program = GenerateIA32(ir);
     auto linked = MiniLinker::Link(program, table);
     auto stubs = linked->Code().subspan(program->codeObjects[0]->Length() + program->codeObjects[1]->Length());
+    // jmp rel32 to the routine, measured from the end of the jump, where the code lies now; then a nop.
+    constexpr uint32_t kJumpLength = 5;
     CodeStorage expected(ByteOrder::LittleEndian);
-    expected.Append8(0x68);
-    expected.Append32(reinterpret_cast<uintptr_t>(Seven));
-    expected.Append8(0xC3);
+    expected.Append8(0xE9);
+    expected.Append32(reinterpret_cast<uintptr_t>(Seven) - (reinterpret_cast<uintptr_t>(stubs.data()) + kJumpLength));
+    expected.Append8(0x90);
     EXPECT_EQ(Bytes(stubs.begin(), stubs.end()), BytesOf(expected));
 }
 

@@ -159,6 +159,41 @@ TEST_P(Running, LineEndsInsideAnEscapedStringAreNoLines) {
     }
 }
 
+// A comment is a line, even with nothing after it and no token of its own, and so are blanks after the last line end;
+// only a line end that ends the text opens no line. A block left open is reported on the last line that the scanner
+// counts, so after a plain string that a line end cuts off, whose line end is no line, that is one line less.
+TEST_P(Running, ACommentOrBlanksAfterTheLastLineEndAreTheLastLine) {
+    using namespace std::string_literals;
+    const std::pair<std::string, Errors> cases[] = {
+        {"If 1 = 1 Then\n' comment", {{2, 1}}},
+        {"If 1 = 1 Then\n' comment\n", {{2, 1}}},
+        {"Dim i As Integer\nFor i = 1 To 3\n  Print \"x\"\n// the end", {{4, 1}}},
+        {"Dim i As Integer\nFor i = 1 To 3\n  Print \"x\"\n// the end\n", {{4, 1}}},
+        {"If 1 = 1 Then\r' comment", {{2, 1}}},
+        {"If 1 = 1 Then\r\n' comment", {{2, 1}}},
+        {"If 1 = 1 Then\n\r' comment", {{3, 1}}},
+        {"If 1 = 1 Then\n' comment\r\n", {{2, 1}}},
+        {"If 1 = 1 Then\nREM the end", {{2, 1}}},
+        {"If 1 = 1 Then\nRem", {{2, 1}}},
+        {"If 1 = 1 Then\n'", {{2, 1}}},
+        {"If 1 = 1 Then\n' a\n' b", {{3, 1}}},
+        {"If 1 = 1 Then\n \t", {{2, 1}}},
+        {"If 1 = 1 Then\n' comment\0more\n"s, {{2, 1}}},
+        {"If 1 = 1 Then\n  Print \\\"a\nb\"\n' the end", {{3, 1}}},
+        {"If 1 = 1 Then\r  Print \\\"a\rb\"\r' the end", {{3, 1}}},
+        {"If 1 = 1 Then\n  Print \\\"a\n", {{2, 1}}},
+        {"If 1 = 1 Then\n  Print \"a\"", {{2, 1}}},
+        {"If 1 = 1 Then\n  Print \"a", {{2, 68}, {2, 1}}},
+        {"If 1 = 1 Then\n  Print \"a\n", {{2, 68}, {2, 1}}},
+        {"If 1 = 1 Then\n  Print \"a\n' the end", {{2, 68}, {2, 1}}},
+    };
+    for (const auto& [text, errors] : cases) {
+        Script script(text);
+        RunToEnd(script);
+        EXPECT_EQ(script.CompileErrors(), errors) << testing::PrintToString(text);
+    }
+}
+
 // What follows a NUL is as if absent, so the text ends right after its last token, and compiles as it would without it.
 TEST_P(Running, ANulEndsTheTextAsItsLastByteWould) {
     using namespace std::string_view_literals;

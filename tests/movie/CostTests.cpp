@@ -58,6 +58,25 @@ TEST_F(Cost, AStepToTheNextSampleCostsTheSameHoweverLongTheTrack) {
     EXPECT_LT(more, kMostLogarithmicRatio * fewer);
 }
 
+// An item is added after the others of its type without counting them, and only the search for one by its index goes
+// through the items. Adding them all, by either call, and reading the last costs in proportion to the items.
+TEST_F(Cost, AddingUserDataCostsInProportionToTheItems) {
+    auto visitsFor = [&](int count) {
+        Object movie = Create("items " + std::to_string(count));
+        Object items = movie.Get<Object>("UserData");
+        int64_t before = StandIn().Searched().itemsVisited;
+        for (int index = 1; index <= count; ++index) {
+            items.Call("AddUserData", "note", "");
+            items.Call("SetUserDataText", "name", index, "", 0);
+        }
+        CountedString value;
+        EXPECT_TRUE(items.Call<bool>("GetUserData", "note", count, &value));
+        return StandIn().Searched().itemsVisited - before;
+    };
+    constexpr int kItems = 500;
+    EXPECT_LT(visitsFor(kGrowth * kItems), kMostRatio * visitsFor(kItems));
+}
+
 // Each frame is compressed into a locked block, which is found by its address and not among every record that the
 // library has made.
 TEST_F(Cost, AFrameCostsTheSameHoweverManyBlocksCameBefore) {

@@ -153,13 +153,29 @@ TEST_F(Damage, AFileIsRefusedWhenAScaleASizeOrAnEditCannotBe) {
         {BytesOf(0.0, kRate), BytesOf(kInfinity, kRate)},
         {BytesOf(0.0, kRate), BytesOf(0.0, 0.0)},
         {BytesOf(0.0, kRate), BytesOf(0.0, kNaN)},
-        // Rates that cutting or scaling the edit would take past any number, or down to 0.
+        // Rates that cutting or scaling the edit would take past any number.
         {BytesOf(0.0, kRate), BytesOf(0.0, 1e306)},
         {BytesOf(0.0, kRate), BytesOf(0.0, std::numeric_limits<double>::max())},
-        {BytesOf(0.0, kRate), BytesOf(0.0, std::numeric_limits<double>::denorm_min())},
-        {BytesOf(0.0, kRate), BytesOf(0.0, 1e-300)},
     };
     for (const auto& [from, to] : cases) ExpectRefused(Patched("movie", from, to));
+}
+
+// An older release scaled edits down past the least rate, as far as a double goes, and saved them. Such an edit opens
+// at the least rate, shows the frame that it showed, and is saved so.
+TEST_F(Damage, AnEditSlowerThanTheLeastRateIsHeldThere) {
+    Film("R");
+    constexpr double kRate = 1.0 / kSecond;
+    constexpr double kLeastRate = 0x1p-256;
+    for (double rate : {0x1p-300, 1e-300, std::numeric_limits<double>::denorm_min()}) {
+        Write("slow", Patched("movie", BytesOf(0.0, kRate), BytesOf(0.0, rate)));
+        Object movie = Open("slow");
+        ASSERT_TRUE(movie) << rate;
+        EXPECT_EQ(Frames(movie), "R") << rate;
+        EXPECT_TRUE(movie.Call<bool>("CommitChanges")) << rate;
+        movie = nullptr;
+        EXPECT_NE(Contents("slow").find(BytesOf(0.0, kLeastRate)), std::string::npos) << rate;
+        EXPECT_EQ(Frames(Open("slow")), "R") << rate;
+    }
 }
 
 // A scale that would take a rate past what the library takes from a file fails, and changes no track.
@@ -315,14 +331,15 @@ TEST_F(Damage, ADataSizePastTheLargestIntegerIsHeldThere) {
     }
 }
 
-// The movie's second track has no media, and only its offset makes the segment last 3,000 seconds.
+// The movie's second track has no media, and only its offset makes the segment last 3,000 seconds. Within the
+// destination, its track would have to make room for all of that.
 TEST_F(Damage, ASegmentThatCannotLastSoLongInTheDestinationIsNotInserted) {
     Object source = Film("R", "source");
     qt::Track empty = qt::NewMovieTrack(MovieOf(source), 0, 0, 0);
     qt::SetTrackOffset(empty, 3000 * kSecond);
     Object movie = Film("GB");
     movie.Set("TimeScale", 1'000'000);
-    for (double at : {0.0, 1.0, 2.0}) {
+    for (double at : {0.0, 1.0}) {
         movie.Call("InsertMovieSegment", source, 0.0, source.Get<double>("Duration"), at, false);
         EXPECT_TRUE(Failed(qt::GetMoviesError()));
         EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
@@ -331,6 +348,31 @@ TEST_F(Damage, ASegmentThatCannotLastSoLongInTheDestinationIsNotInserted) {
     }
     qt::InsertMovieSegment(MovieOf(source), MovieOf(movie), 0, kSecond, 2'000'000);
     EXPECT_EQ(Frames(movie), "GBR");
+}
+
+// At or past the end of the destination only the segment's frame goes in, after empty time up to it, however long
+// the segment is; where that fits, it is inserted.
+TEST_F(Damage, ASegmentLongerThanItsFramesIsInsertedWhereTheyFit) {
+    const struct {
+        const char* name;
+        int timeScale;
+        const char* frames;
+        double sourceSeconds;
+        double at;
+        const char* inserted;
+    } cases[] = {
+        {"at the end, in a scale where the segment cannot last so long", 1'000'000, "GB", 3000, 2, "GBR"},
+        {"a second before the longest time", kSecond, "G", 10, double(INT32_MAX - kSecond) / kSecond, "GR"},
+    };
+    for (const auto& [name, timeScale, frames, sourceSeconds, at, inserted] : cases) {
+        Object source = Film("R", "source");
+        qt::SetTrackOffset(qt::NewMovieTrack(MovieOf(source), 0, 0, 0), qt::TimeValue(sourceSeconds * kSecond));
+        Object movie = Film(frames);
+        movie.Set("TimeScale", timeScale);
+        movie.Call("InsertMovieSegment", source, 0.0, sourceSeconds, at, false);
+        EXPECT_FALSE(Failed(qt::GetMoviesError())) << name;
+        EXPECT_EQ(Frames(movie), inserted) << name;
+    }
 }
 
 // The same segment from the scrap: the selection that it was to replace stays.
@@ -374,7 +416,8 @@ TEST_F(Damage, AVideoTrackTooLargeForItsSizeToBeHeldIsNotMade) {
     EXPECT_EQ(width, 32767 << qt::kFixedShift);
 }
 
-// The count of a type's items is 16 bits: an item past it is not added, and a file that holds more is refused.
+// The count of a type's items is 16 bits: an item past it is not added. A file that holds more, as an older release
+// saved, opens with every item, and their count held at the largest.
 TEST_F(Damage, AUserDataItemPastTheLargestCountIsNotAdded) {
     Object movie = Create();
     movie.Get<Object>("UserData").Call("AddUserData", "note", "kept");
@@ -386,11 +429,26 @@ TEST_F(Damage, AUserDataItemPastTheLargestCountIsNotAdded) {
         for (uint32_t index = 0; index < count; ++index) items += item;
         return Patched("movie", BytesOf(uint32_t{1}) + item, items);
     };
-    ExpectRefused(holding(INT16_MAX + 1));
+    Write("more", holding(INT16_MAX + 1));
+    movie = Open("more");
+    ASSERT_TRUE(movie);
+    Object items = movie.Get<Object>("UserData");
+    EXPECT_EQ(items.Call<int>("UserDataCount", "note"), INT16_MAX);
+    items.Call("AddUserData", "note", "lost");
+    items.Call("SetUserDataText", "note", INT16_MAX + 1, "also", 8);
+    EXPECT_TRUE(movie.Call<bool>("CommitChanges"));
+    items = movie = nullptr;
+    items = Open("more").Get<Object>("UserData");
+    CountedString value;
+    EXPECT_TRUE(items.Call<bool>("GetUserData", "note", INT16_MAX + 1, &value));
+    EXPECT_EQ(value.View(), "kept");
+    EXPECT_TRUE(items.Call<bool>("GetUserDataText", "note", INT16_MAX + 1, &value, 8));
+    EXPECT_FALSE(items.Call<bool>("GetUserData", "note", INT16_MAX + 2, &value));
+    items = nullptr;
 
     Write("full", holding(INT16_MAX));
     movie = Open("full");
-    Object items = movie.Get<Object>("UserData");
+    items = movie.Get<Object>("UserData");
     qt::UserData data = qt::GetMovieUserData(MovieOf(movie));
     qt::OwnedHandle bytes(qt::NewHandleClear(4));
     EXPECT_TRUE(Failed(qt::AddUserData(data, bytes.get(), qt::Code("note"))));
@@ -406,7 +464,6 @@ TEST_F(Damage, AUserDataItemPastTheLargestCountIsNotAdded) {
     items = Open("full").Get<Object>("UserData");
     EXPECT_EQ(items.Call<int>("UserDataCount", "note"), INT16_MAX);
     EXPECT_EQ(items.Call<int>("UserDataCount", "more"), 1);
-    CountedString value;
     EXPECT_TRUE(items.Call<bool>("GetUserDataText", "note", INT16_MAX, &value, 8));
     EXPECT_EQ(Contents("full").find("lost"), std::string::npos);
 }

@@ -151,11 +151,6 @@ TEST_F(Editing, AFailedInsertIntoAnEmptyMovieOrTrackChangesNothing) {
         std::function<void()> insert;
     } cases[] = {
         {"movie, past the source's end", [&] { movie.Call("InsertMovieSegment", source, 0, 10, 5, false); }},
-        {"movie, without a state to go back to",
-         [&] {
-             StandIn().FailNext("NewMovieEditState");
-             movie.Call("InsertMovieSegment", source, 0, 1, 5, false);
-         }},
         {"sound, past the source's end",
          [&] { movie.Call<Object>("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 1, 1, 2, true, false); }},
         {"sound, before the start",
@@ -173,6 +168,54 @@ TEST_F(Editing, AFailedInsertIntoAnEmptyMovieOrTrackChangesNothing) {
         insert();
         EXPECT_TRUE(StandIn().Contents(MovieOf(movie)) == before) << name;
         EXPECT_EQ(movie.Get<double>("Duration"), 0.0) << name;
+    }
+}
+
+// A segment that goes into an empty movie but cannot then be taken to its destination is taken out again, from the
+// tracks that it went into and with those that it made. Their media keep its samples, as after any edit undone.
+TEST_F(Editing, ASegmentThatCannotBeTakenToTheDestinationOfAnEmptyMovieIsTakenOut) {
+    Object source = Film("R", "source");
+    Object wide = Create("wide");
+    Append(wide.Call<Object>("NewVideoTrack", 2 * kWidth, kHeight, 1), "B");
+    constexpr double kFarthest = double(INT32_MAX - kSecond / 2) / kSecond;
+    const struct {
+        const char* name;
+        std::function<void(const Object&)> insert;
+    } cases[] = {
+        {"when empty time cannot be put in front",
+         [&](const Object& movie) {
+             StandIn().FailNext("InsertEmptyMovieSegment");
+             movie.Call("InsertMovieSegment", source, 0, 1, 5, false);
+         }},
+        {"into its track, ending past the longest time",
+         [&](const Object& movie) { movie.Call("InsertMovieSegment", source, 0, 1, kFarthest, false); }},
+        {"into a new track, ending past the longest time",
+         [&](const Object& movie) { movie.Call("InsertMovieSegment", wide, 0, 1, kFarthest, false); }},
+    };
+    for (const auto& [name, insert] : cases) {
+        Object movie = Create();
+        NewVideoTrack(movie);
+        movie.Set("TimeValue", kSecond);
+        insert(movie);
+        EXPECT_EQ(movie.Get<int>("TimeValue"), kSecond) << name;
+        EXPECT_EQ(movie.Get<int>("TrackCount"), 1) << name;
+        EXPECT_EQ(movie.Call<Object>("Track", 1).Get<double>("Duration"), 0.0) << name;
+    }
+}
+
+// A movie that has become empty keeps its time, which may lie past its end, when an insert into it fails, at its start
+// or further on; and the failed insert's error is the last.
+TEST_F(Editing, AFailedInsertKeepsTheTimeAndLeavesItsError) {
+    Object source = Film("R", "source");
+    for (double destination : {0.0, 5.0}) {
+        Object movie = Film("G");
+        movie.Set("Position", 1.0);
+        Select(movie, 0, 1);
+        movie.Call("Clear");
+        ASSERT_EQ(movie.Get<double>("Duration"), 0.0);
+        movie.Call("InsertMovieSegment", source, -1.0, 1.0, destination, false);
+        EXPECT_TRUE(Failed(qt::GetMoviesError())) << destination;
+        EXPECT_EQ(qt::GetMovieTime(MovieOf(movie), nullptr), kSecond) << destination;
     }
 }
 

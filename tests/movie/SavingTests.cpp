@@ -1,6 +1,7 @@
 // What the library saves as success opens again, and an edit that fails leaves the movie as it was, in memory and in
 // its file.
 
+#include <fstream>
 #include <functional>
 
 #include "movie/MovieFixture.h"
@@ -127,6 +128,33 @@ TEST_F(Saving, ANewMovieFlattenedOntoItsOwnFileIsSavedAgain) {
     }
 }
 
+// A new movie's first save takes the place only of what the movie itself put into its file. What the file has
+// received since, from another movie or from elsewhere, stays.
+TEST_F(Saving, ANewMovieIsNotSavedOverWhatItsFileReceivedSince) {
+    {
+        Object empty = Create("export");
+        Object other = Film("RGB", "other");
+        other.Call("Flatten", Item("export"), false, false, false);
+        empty = nullptr;
+        EXPECT_EQ(Frames(Open("export")), "RGB") << "flattened onto by another movie";
+    }
+    {
+        Object first = Create("twice");
+        Object second = Create("twice");
+        NewVideoTrack(second, "RG");
+        EXPECT_TRUE(second.Call<bool>("CommitChanges"));
+        first = nullptr;
+        EXPECT_EQ(Frames(Open("twice")), "RG") << "saved by a later movie of the same file";
+    }
+    {
+        constexpr std::string_view kDocument = "a user's document";
+        Object movie = Create("doc");
+        std::ofstream(folder / "doc", std::ios::binary) << kDocument;
+        movie = nullptr;
+        EXPECT_EQ(Contents("doc"), kDocument) << "written by something else";
+    }
+}
+
 // The scale goes back with the edits, and the position stays where it was in seconds.
 TEST_F(Saving, UndoingATimeScaleKeepsThePosition) {
     Object movie = Film("RGB");
@@ -155,14 +183,63 @@ TEST_F(Saving, ALargeFrameIsShownAndKept) {
     EXPECT_EQ(poster, Image(kSide, kSide, Filled('R').pixels[0]));
 }
 
-// A track that has no media draws nothing, however large it is.
-TEST_F(Saving, APictureIsTheSizeOfWhatItDraws) {
-    Object movie = Create();
-    NewVideoTrack(movie, "R");
-    EXPECT_FALSE(movie.Call<Object>("NewVideoTrack", 5000, 4000, 0));
-    EXPECT_EQ(movie.Get<int>("TrackCount"), 2);
-    EXPECT_EQ(ColourOf(movie.Get<Object>("Poster")), 'R');
-    EXPECT_EQ(Frames(movie), "R");
+// The picture is the movie's natural bounds, whichever of its tracks draw: a track without media, or one that is
+// disabled, leaves its part white.
+TEST_F(Saving, APictureIsTheSizeOfTheMovie) {
+    static constexpr int kLargeWidth = 20;
+    static constexpr int kLargeHeight = 8;
+    const struct {
+        const char* name;
+        std::function<void(const Object&)> make;
+        int width;
+        int height;
+        bool showsRed;  // in the corner of the small track
+    } cases[] = {
+        {"beside a larger track without media",
+         [](const Object& movie) {
+             NewVideoTrack(movie, "R");
+             movie.Call<Object>("NewVideoTrack", kLargeWidth, kLargeHeight, 0);
+         },
+         kLargeWidth, kLargeHeight, true},
+        {"beside a larger track that is disabled",
+         [](const Object& movie) {
+             NewVideoTrack(movie, "R");
+             Append(movie.Call<Object>("NewVideoTrack", kLargeWidth, kLargeHeight, 1), "G");
+             movie.Call<Object>("Track", 2).Set("Enabled", false);
+         },
+         kLargeWidth, kLargeHeight, true},
+        {"drawn only by a track no pixel wide",
+         [](const Object& movie) {
+             Append(movie.Call<Object>("NewVideoTrack", 0, kHeight, 1), "G");
+             NewVideoTrack(movie, "R");
+             movie.Call<Object>("Track", 2).Set("Enabled", false);
+         },
+         kWidth, kHeight, false},
+    };
+    for (const auto& [name, make, width, height, showsRed] : cases) {
+        Object movie = Create();
+        make(movie);
+        Image expected(width, height, standin::kWhite);
+        for (int y = 0; y < kHeight && showsRed; ++y) {
+            for (int x = 0; x < kWidth; ++x) expected.At(x, y) = Filled('R').At(x, y);
+        }
+        for (const char* picture : {"Picture", "Poster"}) {
+            Object got = movie.Get<Object>(picture);
+            ASSERT_TRUE(got) << name << ", " << picture;
+            EXPECT_TRUE(standin::ImageOf(got) == expected) << name << ", " << picture;
+        }
+    }
+}
+
+// A movie whose box is no pixel wide or high has nothing to show.
+TEST_F(Saving, AMovieWhoseBoxIsEmptyHasNoPicture) {
+    for (auto [width, height] : {std::pair{0, kHeight}, {kWidth, 0}}) {
+        Object movie = Create();
+        Append(movie.Call<Object>("NewVideoTrack", width, height, 1), "R");
+        EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
+        EXPECT_FALSE(movie.Get<Object>("Picture")) << width << " x " << height;
+        EXPECT_FALSE(movie.Get<Object>("Poster")) << width << " x " << height;
+    }
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 //
 // tests/movie/stored/ holds small movies of every kind that the plug-in makes, each beside the text that the release
 // which saved it read from it: every getter of the movie, of its tracks and sound tracks, of its user data and 3D
-// settings, and the pictures met on stepping through each track. The committed files were made by the older release
-// 50c9d87, with this file copied into its tests/movie/ and run there as
+// settings, and the pictures met on stepping through each track. The committed files were made by older releases,
+// with this file copied into their tests/movie/ and run there as
 //
 //     QZ_STORED_MOVIES_OUT=folder movie_tests --gtest_filter='StoredMovies.*'
 //
-// which makes the movies through the plug-in and writes them, and what that build reads of them, into the folder. The
-// same run with any build makes them again.
+// which makes the movies through the plug-in and writes them, and what that build reads of them, into the folder: the
+// last two makers' by 32d3ea2, the others by 50c9d87. The same run with any build makes them again.
 
 #include <algorithm>
 #include <charconv>
@@ -322,6 +322,31 @@ protected:
                  Object source = Film("KW", name + " source");
                  source.Call("Flatten", Item(name), false, true, false);
              }},
+            // More items of one type than a 16-bit count holds, which the readings do not count, as the release that
+            // saved them read the count wrapped.
+            {"more items of a type than its count holds",
+             [&](const std::string& name) {
+                 Object movie = Create(name);
+                 Object items = movie.Get<Object>("UserData");
+                 for (int item = 0; item <= INT16_MAX; ++item) items.Call("AddUserData", "many", "");
+                 items.Call("AddUserData", "note", "after many");
+                 items = nullptr;
+                 Save(movie);
+             }},
+            // Each scaling makes the edit's rate about 2^-31 times what it was.
+            {"scaled down past the least rate",
+             [&](const std::string& name) {
+                 constexpr int kScalings = 10;
+                 Object movie = Create(name);
+                 movie.Set("TimeScale", 1);
+                 NewVideoTrack(movie, "R");
+                 for (int scaling = 0; scaling < kScalings; ++scaling) {
+                     movie.Call("ScaleMovieSegment", 0.0, 1.0, double(INT32_MAX - 2), false);
+                     Select(movie, 1, INT32_MAX - 3);
+                     movie.Call("Clear");
+                 }
+                 Save(movie);
+             }},
         };
         for (const auto& [name, make] : makers) {
             make(name);
@@ -356,35 +381,6 @@ TEST_F(StoredMovies, AreMadeWhenAsked) {
     }
 }
 
-// What this release reads differently on purpose: the old line, and the new.
-struct Change {
-    std::string movie;
-    std::string before;
-    std::string after;
-};
-
-// A track without media draws nothing, and no longer makes the picture larger.
-const Change kChanges[] = {
-    {"beside a large track without media", "Picture = 5000x4000 hash", "Picture = 6x2 #00FF00"},
-    {"beside a large track without media", "Poster = 5000x4000 hash", "Poster = 6x2 #00FF00"},
-    {"beside a large track without media", "Sample 0: 5000x4000 hash", "Sample 0: 6x2 #00FF00"},
-    {"beside a large track without media", "KeyFrame 0: 5000x4000 hash", "KeyFrame 0: 6x2 #00FF00"},
-};
-
-// The reading as it was, with the changes made.
-std::string Expected(const std::string& movie, std::string reading) {
-    std::istringstream lines(reading);
-    std::string expected;
-    for (std::string line; std::getline(lines, line);) {
-        for (const Change& change : kChanges) {
-            size_t at = line.find(change.before);
-            if (change.movie == movie && at != std::string::npos) line = line.substr(0, at) + change.after;
-        }
-        expected += line + "\n";
-    }
-    return expected;
-}
-
 TEST_F(StoredMovies, ReadAsTheyWereWhenSaved) {
     int count = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(kStored)) {
@@ -392,7 +388,7 @@ TEST_F(StoredMovies, ReadAsTheyWereWhenSaved) {
         std::string name = entry.path().stem().string();
         fs::copy_file(entry.path(), folder / name);
         std::string reading = Stored(fs::path(entry.path()).replace_extension(kReadingExtension));
-        EXPECT_EQ(Reading(Open(name)), Expected(name, reading)) << name;
+        EXPECT_EQ(Reading(Open(name)), reading) << name;
         ++count;
     }
     EXPECT_GT(count, 0) << "no movies in " << kStored;

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "codegen/DebuggerSymbols.h"
+#include "codegen/DependencyMap.h"
 #include "codegen/codestorage.h"
 #include "frontend/model/CompileOptions.h"
 #include "frontend/model/SemBase.h"
@@ -205,6 +207,50 @@ TEST_F(CompileDriver, TakesOverTheRoutinesOfAClass) {
     ASSERT_TRUE(program);
     for (const char* name : {"A.__Init", "A.__Exit", "A.__Lookup", "A.F%s%o<A>"}) {
         EXPECT_EQ(&CodeOf(program, name), &CodeOf(options.previousProgram, name)) << name;
+    }
+}
+
+// A routine's code is made as soon as it has been parsed, except for a caller who supplies a dependency map: the two
+// ways must give the same program, with the program body first, and report the same errors.
+TEST_F(CompileDriver, MakesTheSameProgramWhetherRoutinesWaitOrNot) {
+    const std::string routines =
+        "Function Twice(n As Integer) As Integer\nReturn n * 2\nEnd Function\n"
+        "Class A\nDim s As String\nFunction F() As String\nReturn s + \"a\"\nEnd Function\nEnd Class\n"
+        "Sub Show(a As A)\nDim t As String\nDim n As Integer\nt = a.F() + a.F()\nn = Twice(3)\nEnd Sub\n";
+    const std::regex kSerial("[0-9]+");
+    auto describe = [&](const std::string& source) {
+        std::vector<std::string> lines;
+        SmartRef<CompiledProgram> program = Compile(source);
+        for (const SmartRef<CodeObject>& code : program ? program->codeObjects : SimpleVector<SmartRef<CodeObject>>()) {
+            lines.push_back(std::string(code->name.View()) + " " + std::to_string(code->Length()));
+            lines.back().append(code->Bytes().begin(), code->Bytes().end());
+            for (const Fixup& fixup : code->fixups) {
+                // Temporaries are numbered across the compiles of a process.
+                std::string name = std::regex_replace(std::string(fixup.name.View()), kSerial, "#");
+                lines.push_back(std::to_string(static_cast<int>(fixup.kind)) + " " + name + " " +
+                                std::to_string(fixup.offset));
+            }
+        }
+        for (auto [number, line] : errors)
+            lines.push_back("error " + std::to_string(number) + ":" + std::to_string(line));
+        errors.clear();
+        return lines;
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {routines + "Show(New A)\n", "% main "},
+        {routines + "Show(New A\n", "error 1:"},
+        {routines + "x = nosuch\n", "error 11:"},
+    };
+    for (CompileTarget target : {CompileTarget::IA32, CompileTarget::PowerPC}) {
+        options.target = target;
+        for (const auto& [source, first] : cases) {
+            options.dependencies = nullptr;
+            std::vector<std::string> early = describe(source);
+            options.dependencies = MakeRef<DependencyMap>();
+            EXPECT_EQ(early, describe(source)) << source;
+            ASSERT_FALSE(early.empty());
+            EXPECT_TRUE(early.front().starts_with(first)) << source << early.front();
+        }
     }
 }
 

@@ -48,6 +48,7 @@ void CGIA32::GenRval(const IRInstruction& instruction) {
     routine_.resultOnStack ? Push(LoadOperand(instruction.a)) : LoadFloat(instruction.a);
 }
 
+// The routine's code is kept to the end of the compile, so it keeps no spare room.
 void CGIA32::GenRetrn() {
     if (!IsRoutineOpen(2100)) return;
     SmartRef<CodeObject> body = currentCode_;
@@ -56,8 +57,10 @@ void CGIA32::GenRetrn() {
 
     EmitPrologue();
     MoveFixupsTo(*currentCode_);
-    currentCode_->Append(*body);
+    body->Prepend(*currentCode_);
+    currentCode_ = body;
     EmitEpilogue();
+    currentCode_->ShrinkToFit();
     EndFunction();
 }
 

@@ -1,46 +1,76 @@
 #include "codegen/ia32/IA32Linker.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "codegen/ia32/IA32OpWriter.h"
+#include "core/FailedAllocation.h"
 
 namespace qz {
 namespace {
 
-// push imm32; ret. That is a jump which needs no register, and the routine returns straight to the stub's caller.
-constexpr uint8_t kStub[] = {0x68, 0, 0, 0, 0, 0xC3};
+// jmp rel32; nop. The routine returns straight to the stub's caller, whose return address is still on top. A jump
+// rather than `push imm32; ret`, which does the same in as many bytes: a processor predicts each return from the
+// calls it has seen, and a `ret` that no call made is mispredicted, and so is every return after it until its stack
+// of return addresses agrees with the real one again. The nop keeps the stub at six bytes.
+constexpr uint8_t kStub[] = {0xE9, 0, 0, 0, 0, 0x90};
 
 }  // namespace
 
+bool IA32Linker::PlaceCode(uint32_t length) {
+    pages_ = platform::ExecutableMemory(length);
+    if (!pages_) NoteFailedAllocation();
+    return static_cast<bool>(pages_);
+}
+
+void IA32Linker::AppendRoutine(const CodeObject& routine) {
+    for (Fixup fixup : routine.fixups) {
+        fixup.offset += placed_;
+        code_->fixups.Append(std::move(fixup));
+    }
+    Place(routine.Bytes());
+}
+
+uint32_t IA32Linker::StubLength() const { return sizeof kStub; }
+
 void IA32Linker::AppendStub(const CountedString& routine) {
-    code_->fixups.Append({FixupKind::RoutineAddress, routine, code_->Length() + IA32OpWriter::kOpcodeLength});
-    code_->AppendBytes(kStub);
+    firstStub_ = std::min(firstStub_, placed_);
+    code_->fixups.Append({FixupKind::RoutineAddress, routine, placed_ + IA32OpWriter::kOpcodeLength});
+    Place(kStub);
 }
 
 void IA32Linker::PatchCall(const Fixup& fixup, uint32_t target) {
-    code_->Write32(fixup.offset, target - (fixup.offset + IA32OpWriter::kFieldLength));
+    Write32(fixup.offset, target - (fixup.offset + IA32OpWriter::kFieldLength));
 }
 
+// Stubs follow all of the program's code, so a field past the first of them is a stub's jump.
 void IA32Linker::PatchRoutineAddress(const Fixup& fixup) {
-    if (const uint32_t* routine = codeMap_.Find(fixup.name)) {
-        codeAddresses_.push_back({fixup.offset, *routine});
+    const uint32_t* routine = codeMap_.Find(fixup.name);
+    if (fixup.offset >= firstStub_) {
+        Write32(fixup.offset, RuntimeAddress(fixup.name) - AddressOf(fixup.offset + IA32OpWriter::kFieldLength));
     } else {
-        code_->Write32(fixup.offset, RuntimeAddress(fixup.name));
+        Write32(fixup.offset, routine ? AddressOf(*routine) : RuntimeAddress(fixup.name));
     }
 }
 
 void IA32Linker::PatchDataReference(const Fixup& fixup, uint32_t slot) {
-    code_->Write32(fixup.offset, reinterpret_cast<uintptr_t>(&data_[slot]));
+    Write32(fixup.offset, reinterpret_cast<uintptr_t>(&data_[slot]));
 }
 
-std::unique_ptr<LinkedProgram> IA32Linker::Finish() {
-    platform::ExecutableMemory pages(code_->Length());
-    if (!pages) return nullptr;
+std::unique_ptr<LinkedProgram> IA32Linker::Finish() { return pages_.Seal() ? MakeProgram(std::move(pages_)) : nullptr; }
 
-    auto start = reinterpret_cast<uintptr_t>(pages.Bytes().data());
-    for (auto [field, routine] : codeAddresses_) code_->Write32(field, start + routine);
-    std::ranges::copy(code_->Bytes(), pages.Bytes().begin());
-    return pages.Seal() ? MakeProgram(std::move(pages)) : nullptr;
+void IA32Linker::Place(std::span<const uint8_t> bytes) {
+    std::span<uint8_t> room = pages_.Bytes().subspan(placed_);
+    if (!Verify(bytes.size() <= room.size(), kUnit, 440)) return;
+    std::ranges::copy(bytes, room.begin());
+    placed_ += bytes.size();
+}
+
+// Least significant byte first. A field that does not lie wholly within the code is not written.
+void IA32Linker::Write32(uint32_t field, uint32_t value) {
+    std::span<uint8_t> code = pages_.Bytes();
+    if (uint64_t{field} + sizeof value > code.size()) return;
+    for (uint32_t i = 0; i < sizeof value; ++i) code[field + i] = value >> i * CHAR_BIT;
 }
 
 }  // namespace qz

@@ -2,7 +2,7 @@
 // made ready to run in this process.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "codegen/minilinker.h"
 
@@ -13,19 +13,23 @@ public:
     using MiniLinker::MiniLinker;
 
 private:
-    // A field that wants the address of one of the program's routines, which is not known while stubs are being added.
-    struct CodeAddress {
-        uint32_t field;
-        uint32_t routine;
-    };
-
+    bool PlaceCode(uint32_t length) override;
+    void AppendRoutine(const CodeObject& routine) override;
+    uint32_t StubLength() const override;
     void AppendStub(const CountedString& routine) override;
     void PatchCall(const Fixup& fixup, uint32_t target) override;
     void PatchRoutineAddress(const Fixup& fixup) override;
     void PatchDataReference(const Fixup& fixup, uint32_t slot) override;
     std::unique_ptr<LinkedProgram> Finish() override;
 
-    std::vector<CodeAddress> codeAddresses_;
+    void Place(std::span<const uint8_t> bytes);
+    void Write32(uint32_t field, uint32_t value);
+    uintptr_t AddressOf(uint32_t offset) const { return reinterpret_cast<uintptr_t>(pages_.Bytes().data()) + offset; }
+
+    // The code is copied straight into these, and patched there until they are sealed.
+    platform::ExecutableMemory pages_;
+    uint32_t placed_ = 0;
+    uint32_t firstStub_ = UINT32_MAX;
 };
 
 }  // namespace qz

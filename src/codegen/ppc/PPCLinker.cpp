@@ -54,6 +54,8 @@ void PPCLinker::LayOutRoutineSlot(const Fixup& fixup) {
     descriptorMap_.Insert(fixup.name, AllocateSlot(isCall ? kAddressSize : kDescriptorSize));
 }
 
+uint32_t PPCLinker::StubLength() const { return sizeof kStub; }
+
 void PPCLinker::AppendStub(const CountedString& routine) {
     code_->fixups.Append({FixupKind::RoutineAddress, routine, code_->Length()});
     for (uint32_t word : kStub) code_->Append32(word);

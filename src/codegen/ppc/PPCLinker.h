@@ -21,6 +21,7 @@ private:
     void AddPointerGlue() override;
     bool TakesLongOffset(const Fixup& fixup) const override;
     void LayOutRoutineSlot(const Fixup& fixup) override;
+    uint32_t StubLength() const override;
     void AppendStub(const CountedString& routine) override;
     void PatchCall(const Fixup& fixup, uint32_t target) override;
     void PatchRoutineAddress(const Fixup& fixup) override;

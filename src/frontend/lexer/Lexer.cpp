@@ -57,10 +57,11 @@ size_t LineEndLength(char first, char second) {
 
 int32_t LexerLastLine(const char* text) {
     Scanner scanner(text ? text : "");
-    bool endsInLineEnd = false;
-    for (Token token = scanner.Scan(); token.code != TokenCode::EndOfText; token = scanner.Scan()) {
-        endsInLineEnd = token.code == TokenCode::EndOfLine;
+    while (scanner.Scan().code != TokenCode::EndOfText) {
     }
+    // A comment yields no token, yet it is a line, as are blanks; so the text ends in a line end only when nothing at
+    // all follows the last one.
+    bool endsInLineEnd = scanner.TokenLine() > 0 && scanner.AtLineStart();
     return scanner.TokenLine() - endsInLineEnd;
 }
 

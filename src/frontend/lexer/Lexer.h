@@ -37,7 +37,8 @@ int32_t LexerLineCount();
 size_t LineEndLength(char first, char second);
 
 // The line of a text's last line, as the scanner counts lines: a line end inside an escaped string is none, and one
-// that ends the text opens no line of its own. The process's token stream is left as it is.
+// that ends the text opens no line of its own, while a comment or blanks after it make a line. The process's token
+// stream is left as it is.
 int32_t LexerLastLine(const char* text);
 
 // Drops what is left of the line, unscanned. The next token is its end.

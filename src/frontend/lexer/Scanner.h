@@ -52,6 +52,9 @@ public:
 
     int32_t TokenLine() const { return tokenLine_; }
 
+    // Nothing has been read since the last line end, not even a blank or a comment.
+    bool AtLineStart() const { return next_ == lineStart_; }
+
 private:
     // The terminating NUL can be looked at any number of times, and is never passed.
     uint8_t Peek() const { return *next_; }

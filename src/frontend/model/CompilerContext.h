@@ -22,6 +22,15 @@ class DebuggerSymbols;
 class DeclarationTable;
 class MethodDeclaration;
 
+// Takes the code of whole routines as soon as the parser has it, and leaves the list empty or as far as it got.
+class RoutineSink {
+public:
+    virtual void TakeRoutines(InstructionList& routines) = 0;
+
+protected:
+    ~RoutineSink() = default;
+};
+
 class CompilerContext {
 public:
     // Opens the global scope.
@@ -51,6 +60,7 @@ public:
     // What it builds.
     SmartRef<ScopeList> scopes;
     InstructionList programBody;
+    RoutineSink* routineSink = nullptr;  // without one, the routines wait in the program body
 
     // Where the parse stands. Each pointer is null outside such a block.
     SmartRef<SymbolTable> currentScope;

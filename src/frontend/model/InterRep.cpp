@@ -46,6 +46,12 @@ void InstructionList::Splice(InstructionList& other) {
     other.head_ = other.tail_ = nullptr;
 }
 
+void InstructionList::DeleteFirst() {
+    if (!head_) return;
+    delete std::exchange(head_, head_->next);
+    if (!head_) tail_ = nullptr;
+}
+
 void InstructionList::Link(IRInstruction* first, IRInstruction* last) {
     (tail_ ? tail_->next : head_) = first;
     tail_ = last;

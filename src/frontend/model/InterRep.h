@@ -160,6 +160,9 @@ public:
     // Moves all of the other list's instructions to the end of this one.
     void Splice(InstructionList& other);
 
+    // Frees the first instruction, as a reader that walks the list once is done with it.
+    void DeleteFirst();
+
 private:
     void Link(IRInstruction* first, IRInstruction* last);
 

@@ -90,6 +90,11 @@ public:
 
     int Append(SmartRef<SymbolTable> scope) { return scopes_.Append(std::move(scope)); }
 
+    // For a scope that nothing will read again. Its number is not given to another.
+    void Release(int number) {
+        if (number > 0 && number < Count()) scopes_[number] = nullptr;
+    }
+
     // Null, after a report, when there is no such scope.
     SmartRef<SymbolTable> At(int number) const;
     SmartRef<SymbolTable> First() const { return At(0); }

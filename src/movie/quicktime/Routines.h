@@ -41,7 +41,6 @@ using OwnedHandle = std::unique_ptr<char*, Disposer<DisposeHandle>>;
 using OwnedAtomContainer = std::unique_ptr<char*, Disposer<QTDisposeAtomContainer>>;
 using OwnedMovie = std::unique_ptr<MovieRecord, Disposer<DisposeMovie>>;
 using OwnedPicture = std::unique_ptr<PictureRecord, Disposer<KillPicture>>;
-using OwnedMovieEditState = std::unique_ptr<EditStateRecord, Disposer<DisposeMovieEditState>>;
 
 // For a field of a data block, which cannot be a smart pointer: disposes of what it holds, if anything, and clears it.
 template <typename Resource>
