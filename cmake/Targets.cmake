@@ -56,6 +56,16 @@ function(qz_relocate_at_load name)
     endif()
 endfunction()
 
+# qz_own_runtime(name): for a library that the host loads. It links its own copy of MinGW's C++ run-time, which needs
+# help to throw when memory is full.
+function(qz_own_runtime name)
+    if(WIN32)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/windows/module/Memory.cpp)
+        target_link_options(${name} PRIVATE
+            LINKER:--wrap=__cxa_allocate_exception LINKER:--wrap=__cxa_free_exception)
+    endif()
+endfunction()
+
 # qz_plugin(name [FOLDERS folder...] [USES target...]): a library for the host to load, with its one export.
 function(qz_plugin name)
     cmake_parse_arguments(arg "" "" "FOLDERS;USES" ${ARGN})
@@ -63,6 +73,7 @@ function(qz_plugin name)
     add_library(${name} MODULE ${sources})
     set_target_properties(${name} PROPERTIES PREFIX "")
     target_link_libraries(${name} PRIVATE hostapi ${arg_USES})
+    qz_own_runtime(${name})
     if(WIN32)
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/plugin.def)
     else()

@@ -1,32 +1,25 @@
-// The host with the C++ run-time's own operator new, in a process whose memory is really full. The other tests of the
-// host make operator new fail while malloc still gives memory, which hides what the run-time itself needs to throw.
+// The host and the script plug-in, each with its own copy of the C++ run-time, in a process whose memory is really
+// full. The other tests make operator new fail while malloc still gives memory, which hides what the run-time itself
+// needs to throw.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 
 #include "standin/host/Host.h"
+#include "standin/host/Script.h"
+#include "support/FullMemory.h"
 
 namespace qz::standin {
 namespace {
 
-// Takes every block that malloc will give, down to the smallest, and never gives them back.
-void FillMemory() {
-    void* blocks = nullptr;
-    for (size_t size = size_t(1) << 30; size >= sizeof blocks; size /= 2) {
-        while (void* block = std::malloc(size)) {
-            *static_cast<void**>(block) = blocks;
-            blocks = block;
-        }
-    }
-}
+using test::FullMemory;
 
 TEST(FullMemory, EndsAHostEntryThatCannotHaveEvenTheMemoryToThrow) {
     EXPECT_EXIT(
         {
             Host host;
-            FillMemory();
+            FullMemory memory;
             EndingIfMemoryRunsOut([] { return new char[64]; });
         },
         testing::ExitedWithCode(kOutOfMemoryStatus), "host: out of memory");
@@ -38,6 +31,77 @@ TEST(FullMemory, ThrowsWhereThereIsRoomToThrow) {
     size_t tooLarge = size_t(1) << 31;
     EXPECT_THROW(static_cast<void>(new char[tooLarge]), std::bad_alloc);
     EXPECT_EQ(new (std::nothrow) char[tooLarge], nullptr);
+}
+
+// The host's own entries need memory, which a full memory would deny them. So the memory comes back when the plug-in
+// first asks for an event's handler, which it does only to report how the compile or the run ended: up to then the
+// plug-in is on its own. It finds the host's entries by name the first time that it needs each, which takes the host's
+// memory too, so a first script has them found beforehand.
+class ScriptInFullMemory : public testing::Test {
+protected:
+    ScriptInFullMemory() {
+        original = host.FindEntry("GetEventInstance");
+        host.Provide("GetEventInstance", GiveBackAndFindHandler);
+        host.Load(kScriptPlugin);
+        Script("Print \"\"").Run();
+    }
+    ~ScriptInFullMemory() override { memory = nullptr; }
+
+    // Calls Run as the application would, but without the host's books, which take memory.
+    void RunInFullMemory(Script& script) {
+        auto run = script.Instance().GetClass().GetMethod("Run", 1).function.As<void(HostObject*)>();
+        FullMemory full;
+        memory = &full;
+        run(script.Instance().Pointer());
+        full.GiveBack();
+        memory = nullptr;
+    }
+
+    static void* GiveBackAndFindHandler(HostObject* instance, int32_t token) {
+        if (memory) memory->GiveBack();
+        return original.As<void*(HostObject*, int32_t)>()(instance, token);
+    }
+
+    static inline FullMemory* memory = nullptr;
+    static inline host::HostFunction original;
+    Host host;
+};
+
+// Its run takes memory of the plug-in's alone before it prints.
+constexpr char kSource[] =
+    "Class Cell\n"
+    "  Dim nxt As Cell\n"
+    "End Class\n"
+    "Dim c As Cell\n"
+    "c = New Cell\n"
+    "Print \"made\"\n";
+
+TEST_F(ScriptInFullMemory, ACompileFailsWithTheErrorForWantOfMemoryAndTheNextRunWorks) {
+    Script script(kSource);
+    RunInFullMemory(script);
+    EXPECT_EQ(script.CompileErrors(), std::vector<ScriptError>({{.line = 1, .number = 5}}));
+    EXPECT_EQ(script.State(), ScriptState::Failed);
+    EXPECT_TRUE(script.Printed().empty());
+
+    script.Run();
+    EXPECT_EQ(script.CompileErrors().size(), 1u);
+    EXPECT_EQ(script.Printed(), std::vector<std::string>({"made"}));
+    EXPECT_EQ(script.State(), ScriptState::Finished);
+}
+
+TEST_F(ScriptInFullMemory, ARunStopsForWantOfMemoryAndTheNextRunWorks) {
+    Script script(kSource);
+    script.Precompile();
+    ASSERT_TRUE(script.CompileErrors().empty());
+    RunInFullMemory(script);
+    EXPECT_EQ(script.Unhandled(), std::vector<std::string>({"RuntimeException"}));
+    EXPECT_EQ(script.State(), ScriptState::Failed);
+    EXPECT_TRUE(script.Printed().empty());
+
+    script.Run();
+    EXPECT_EQ(script.Unhandled().size(), 1u);
+    EXPECT_EQ(script.Printed(), std::vector<std::string>({"made"}));
+    EXPECT_EQ(script.State(), ScriptState::Finished);
 }
 
 }  // namespace
