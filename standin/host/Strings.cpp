@@ -35,69 +35,89 @@ HostString* HandOver(CountedString string) {
 }
 
 void StringLedger::Enter(const CountedString& string) {
-    if (!IsSweeping() && bytesHeld_ >= nextSweep_) BeginSweep();
     StringStorage* storage = string.Storage();
     if (!storage) return;
-    auto reference = reinterpret_cast<uintptr_t>(storage);
-    if (storage->referenceCount == 1) {
-        references_.push_back(reference);
-    } else if (shared_.insert(storage).second) {
-        try {
-            references_.push_back(reference | kShared);
-        } catch (...) {
-            shared_.erase(storage);
-            throw;
-        }
-        ++sharedSinceSweep_;
-    } else {
-        return;  // the ledger holds it already
-    }
+    if (storage->referenceCount != 1) return EnterHeld(storage);
+    references_.Push(reinterpret_cast<uintptr_t>(storage));
     StringStorage::Retain(storage);
-    uint64_t footprint = Footprint(*storage);
-    bytesHeld_ += footprint;
-    recentBytes_ += footprint;
-    if (!IsSweeping()) return;
+    Count(Footprint(*storage));
+}
 
-    // Paid for by subtraction: a 64-bit division is a call on i386, and this runs for every string.
+void StringLedger::EnterHeld(StringStorage* storage) {
+    if (!shared_.Insert(storage)) return;  // the ledger holds it already
+    try {
+        references_.Push(reinterpret_cast<uintptr_t>(storage) | kShared);
+    } catch (...) {
+        shared_.Erase(storage);
+        throw;
+    }
+    ++sharedSinceSweep_;
+    StringStorage::Retain(storage);
+    Count(Footprint(*storage));
+}
+
+inline void StringLedger::Count(uint64_t footprint) {
+    bytesHeld_ += footprint;
+    if (IsSweeping()) return Pay(footprint);
+    if (bytesHeld_ >= nextSweep_) BeginSweep();
+}
+
+// Paid for by subtraction: a 64-bit division is a call on i386, and this runs for every string.
+void StringLedger::Pay(uint64_t footprint) {
+    recentBytes_ += footprint;
     credit_ += footprint;
-    int64_t visits = 0;
-    for (; credit_ >= bytesPerVisit_ && IsSweeping(); credit_ -= bytesPerVisit_) visits += Visit(1);
-    longestStep_ = std::max(longestStep_, visits);
+    if (credit_ < bytesPerVisit_) return;
+    size_t visits = 0;
+    for (; credit_ >= bytesPerVisit_; credit_ -= bytesPerVisit_) ++visits;
+    longestStep_ = std::max<int64_t>(longestStep_, Visit(visits));
 }
 
 // The pace is set so that the visits are paid for before a further quarter of what is held has been entered.
 void StringLedger::BeginSweep() {
     ForgetLastConversion();
-    toVisit_ = references_.size();
+    toVisit_ = references_.Size();
     dropsShared_ = sharedSinceSweep_ > 0;
     sharedSinceSweep_ = 0;
     recentBytes_ = 0;
     credit_ = 0;
-    int64_t visits = std::max<int64_t>(toVisit_, 1);
-    bytesPerVisit_ = std::max<int64_t>(1, bytesHeld_ / (kSweepWithin * visits));
+    uint64_t visits = std::max<uint64_t>(toVisit_, 1);
+    bytesPerVisit_ = std::max<uint64_t>(1, bytesHeld_ / (kSweepWithin * visits));
 }
 
 // A reference that is kept goes back before its place is given up, so that running out of memory changes nothing.
-int64_t StringLedger::Visit(int64_t count) {
-    int64_t visited = 0;
-    for (; visited < count && IsSweeping(); ++visited, --toVisit_) {
-        uintptr_t reference = references_.front();
-        if (Keeps(reference)) references_.push_back(reference);
-        references_.pop_front();
+size_t StringLedger::Visit(size_t most) {
+    size_t visits = std::min(most, toVisit_);
+    for (size_t i = 0; i < visits; ++i) {
+        uintptr_t reference = references_.Front();
+        if (Keeps(reference)) references_.Push(reference);
+        references_.Pop();
     }
+    toVisit_ -= visits;
     if (!IsSweeping()) EndSweep();
-    return visited;
+    return visits;
 }
 
 // Lets go of a reference that is the last but the caller's, or that stands twice for a string of shared_.
-bool StringLedger::Keeps(uintptr_t reference) {
+inline bool StringLedger::Keeps(uintptr_t reference) {
+    if ((reference & kShared) || dropsShared_) return KeepsShared(reference);
+    auto* string = reinterpret_cast<StringStorage*>(reference);
+    if (string->referenceCount > 1) return true;
+    LetGo(string);
+    return false;
+}
+
+bool StringLedger::KeepsShared(uintptr_t reference) {
     auto* string = reinterpret_cast<StringStorage*>(reference & ~kShared);
     bool marked = reference & kShared;
-    if (string->referenceCount > 1 && (marked || !dropsShared_ || !shared_.contains(string))) return true;
-    if (marked) shared_.erase(string);
+    if (string->referenceCount > 1 && (marked || !shared_.Contains(string))) return true;
+    if (marked) shared_.Erase(string);
+    LetGo(string);
+    return false;
+}
+
+void StringLedger::LetGo(StringStorage* string) {
     bytesHeld_ -= Footprint(*string);
     StringStorage::Release(string);
-    return false;
 }
 
 // Strings entered while the sweep went on have yet to be judged, so only those that it kept set the next.
@@ -107,15 +127,15 @@ void StringLedger::EndSweep() {
 }
 
 int StringLedger::CountLive() {
-    if (IsSweeping()) Visit(INT64_MAX);
+    if (IsSweeping()) Visit(toVisit_);
     BeginSweep();
-    Visit(INT64_MAX);
-    return references_.size();
+    Visit(toVisit_);
+    return references_.Size();
 }
 
 StringLedger::~StringLedger() {
-    for (uintptr_t reference : references_)
-        StringStorage::Release(reinterpret_cast<StringStorage*>(reference & ~kShared));
+    references_.ForEach(
+        [](uintptr_t reference) { StringStorage::Release(reinterpret_cast<StringStorage*>(reference & ~kShared)); });
 }
 
 void ProvideStringEntries(Host& host) {

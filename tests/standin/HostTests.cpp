@@ -218,6 +218,26 @@ TEST_F(StandInHost, CountsAStringThatItHandsOverAgainOnce) {
     EXPECT_EQ(ledger.BytesHeld(), 0u);
 }
 
+// A text function that hands back the text that it was given, as Trim of a word does, hands over a string that its
+// caller still holds. The ledger must find whether it holds that one already, without a block for each.
+TEST_F(StandInHost, KeepsAStringHandedBackWhileHeldInNoBlockOfItsOwn) {
+    constexpr int kCount = 200'000;
+    std::vector<HostString*> kept;
+    kept.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) kept.push_back(CallEntry<HostString*>("StringDBCSChr", 'a'));
+    auto trim = host.FindEntry("runTrim").As<HostString*(HostString*)>();
+    auto unlock = host.FindEntry("ZOVAUnlockString").As<void(HostString*)>();
+    int64_t blocksBefore = blocksAllocated;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (HostString* string : kept) unlock(trim(string));
+    }
+    EXPECT_LT(blocksAllocated - blocksBefore, kCount / 16);
+    EXPECT_EQ(host.Live().strings, kCount);
+    for (HostString* string : kept) CallEntry("ZOVAUnlockString", string);
+    EXPECT_EQ(host.Live().strings, 0);
+    EXPECT_EQ(host.Ledger()->BytesHeld(), 0u);
+}
+
 // Entries are found before the memory is full, as their names are std::strings.
 template <typename Signature>
 Signature* Entry(const char* name) {

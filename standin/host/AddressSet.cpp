@@ -1,0 +1,128 @@
+#include "standin/host/AddressSet.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+#include "standin/host/Host.h"
+
+namespace qz::standin {
+namespace {
+
+constexpr uintptr_t kEmpty = 0;
+// In the table being left, a slot whose address has moved on or been erased. A probe goes on past it, as the slot was
+// taken when the addresses after it were placed.
+constexpr uintptr_t kGone = 1;
+
+constexpr size_t kSmallestTable = 64;  // slots
+// A table grows past half full and shrinks below a sixteenth, to a quarter of its size. Moving this many slots a call,
+// a move is over before the new table can be due to move again: that takes at least an eighth of the old table's
+// slots in inserts, or three sixty-fourths in erases.
+constexpr size_t kMovedEachCall = 32;
+
+// Blocks lie at least this far apart, and the low bits of an address say nothing.
+constexpr int kUnitBits = 3;
+constexpr uint32_t kGoldenRatio = 0x9E3779B9u;  // 2^32 over the golden ratio
+
+}  // namespace
+
+// The blocks come zeroed, empty, from calloc, which for a large table maps fresh pages rather than clears them.
+AddressSet::Table AddressSet::Table::Make(size_t capacity) {
+    auto* slots = static_cast<uintptr_t*>(std::calloc(capacity, sizeof(uintptr_t)));
+    if (!slots) EndForWantOfMemory();
+    return {slots, capacity - 1, 32 - std::countr_zero(capacity)};
+}
+
+// Addresses close together have slots close together, as a script tends to go through its texts in the order in which
+// they were made, and so in the order of their addresses: the table is then read in order too, a cache line at a time.
+// The memory is cut into windows of as many units as the table has slots, each laid onto the table turned by a
+// multiplicative hash of its number, so that blocks a window apart, as large ones often are, do not crowd one slot.
+size_t AddressSet::Table::Home(uintptr_t address) const {
+    uintptr_t unit = address >> kUnitBits;
+    auto window = uint32_t(unit >> (32 - shift));
+    return (unit + (window * kGoldenRatio >> shift)) & mask;
+}
+
+size_t AddressSet::Table::Find(uintptr_t address) const {
+    size_t slot = Home(address);
+    while (slots[slot] != address && slots[slot] != kEmpty) slot = (slot + 1) & mask;
+    return slot;
+}
+
+// Takes the addresses after the slot back into the gap wherever their probes allow, so that the table needs no marks
+// for erased slots and a probe still ends at the first empty one.
+void AddressSet::Table::RemoveAt(size_t hole) {
+    for (size_t next = (hole + 1) & mask; slots[next] != kEmpty; next = (next + 1) & mask) {
+        size_t fromHome = (next - Home(slots[next])) & mask;
+        if (fromHome < ((next - hole) & mask)) continue;  // its probe begins after the hole
+        slots[hole] = slots[next];
+        hole = next;
+    }
+    slots[hole] = kEmpty;
+}
+
+AddressSet::~AddressSet() {
+    std::free(table_.slots);
+    std::free(leaving_.slots);
+}
+
+bool AddressSet::Insert(const void* pointer) {
+    auto address = reinterpret_cast<uintptr_t>(pointer);
+    if (leaving_.slots) {
+        Move(kMovedEachCall);
+        if (leaving_.Holds(address)) return false;
+    }
+    if (!table_.slots) table_ = Table::Make(kSmallestTable);
+    size_t slot = table_.Find(address);
+    if (table_.slots[slot] == address) return false;
+    table_.slots[slot] = address;
+    ++size_;
+    if (2 * size_ > table_.Capacity()) Resize(2 * table_.Capacity());
+    return true;
+}
+
+void AddressSet::Erase(const void* pointer) {
+    Move(kMovedEachCall);
+    auto address = reinterpret_cast<uintptr_t>(pointer);
+    if (table_.Holds(address)) {
+        table_.RemoveAt(table_.Find(address));
+    } else if (leaving_.Holds(address)) {
+        leaving_.slots[leaving_.Find(address)] = kGone;
+    } else {
+        return;
+    }
+    --size_;
+    if (table_.Capacity() > kSmallestTable && 16 * size_ < table_.Capacity())
+        Resize(std::max(kSmallestTable, table_.Capacity() / 4));
+}
+
+bool AddressSet::Contains(const void* pointer) const {
+    auto address = reinterpret_cast<uintptr_t>(pointer);
+    return table_.Holds(address) || leaving_.Holds(address);
+}
+
+// A move still under way is finished first, though the pace of the moves should leave none.
+void AddressSet::Resize(size_t capacity) {
+    Move(leaving_.Capacity());
+    Table fresh = Table::Make(capacity);
+    leaving_ = table_;
+    table_ = fresh;
+    moved_ = 0;
+}
+
+void AddressSet::Move(size_t count) {
+    if (!leaving_.slots) return;
+    size_t end = std::min(moved_ + count, leaving_.Capacity());
+    mostMoved_ = std::max(mostMoved_, end - moved_);
+    for (; moved_ < end; ++moved_) {
+        uintptr_t& slot = leaving_.slots[moved_];
+        if (slot == kEmpty || slot == kGone) continue;
+        table_.slots[table_.Find(slot)] = slot;
+        slot = kGone;
+    }
+    if (moved_ < leaving_.Capacity()) return;
+    std::free(leaving_.slots);
+    leaving_ = {};
+}
+
+}  // namespace qz::standin
