@@ -38,9 +38,14 @@ void StringLedger::Enter(const CountedString& string) {
     StringStorage* storage = string.Storage();
     if (!storage) return;
     if (storage->referenceCount != 1) return EnterHeld(storage);
-    references_.Push(reinterpret_cast<uintptr_t>(storage));
+    uint64_t footprint = Footprint(*storage);
+    if (footprint <= kLongestYoung) {
+        young_[youngCount_++] = storage;
+    } else {
+        references_.Push(reinterpret_cast<uintptr_t>(storage));
+    }
     StringStorage::Retain(storage);
-    Count(Footprint(*storage));
+    Count(footprint);
 }
 
 void StringLedger::EnterHeld(StringStorage* storage) {
@@ -58,18 +63,46 @@ void StringLedger::EnterHeld(StringStorage* storage) {
 
 inline void StringLedger::Count(uint64_t footprint) {
     bytesHeld_ += footprint;
-    if (IsSweeping()) return Pay(footprint);
+    int64_t visits = youngCount_ == std::size(young_) ? JudgeYoung(kYoung) : 0;
+    if (IsSweeping()) return Pay(footprint, visits);
     if (bytesHeld_ >= nextSweep_) BeginSweep();
+    longestStep_ = std::max(longestStep_, visits);
+}
+
+// Those that somebody still holds join the sweep, as they are likely to live long. A string that has joined leaves the
+// young before anything can throw.
+int64_t StringLedger::JudgeYoung(size_t count) {
+    size_t judged = 0;
+    try {
+        for (; judged < count; ++judged) {
+            StringStorage* string = young_[judged];
+            if (string->referenceCount > 1) {
+                references_.Push(reinterpret_cast<uintptr_t>(string));
+            } else {
+                LetGo(string);
+            }
+        }
+    } catch (...) {
+        ForgetYoung(judged);
+        throw;
+    }
+    ForgetYoung(count);
+    return count;
+}
+
+void StringLedger::ForgetYoung(size_t count) {
+    std::copy(young_ + count, young_ + youngCount_, young_);
+    youngCount_ -= count;
 }
 
 // Paid for by subtraction: a 64-bit division is a call on i386, and this runs for every string.
-void StringLedger::Pay(uint64_t footprint) {
+void StringLedger::Pay(uint64_t footprint, int64_t visited) {
     recentBytes_ += footprint;
     credit_ += footprint;
-    if (credit_ < bytesPerVisit_) return;
     size_t visits = 0;
     for (; credit_ >= bytesPerVisit_; credit_ -= bytesPerVisit_) ++visits;
-    longestStep_ = std::max<int64_t>(longestStep_, Visit(visits));
+    if (visits > 0) visited += Visit(visits);
+    longestStep_ = std::max(longestStep_, visited);
 }
 
 // The pace is set so that the visits are paid for before a further quarter of what is held has been entered.
@@ -127,6 +160,7 @@ void StringLedger::EndSweep() {
 }
 
 int StringLedger::CountLive() {
+    JudgeYoung(youngCount_);
     if (IsSweeping()) Visit(toVisit_);
     BeginSweep();
     Visit(toVisit_);
@@ -134,6 +168,7 @@ int StringLedger::CountLive() {
 }
 
 StringLedger::~StringLedger() {
+    for (size_t i = 0; i < youngCount_; ++i) StringStorage::Release(young_[i]);
     references_.ForEach(
         [](uintptr_t reference) { StringStorage::Release(reinterpret_cast<StringStorage*>(reference & ~kShared)); });
 }

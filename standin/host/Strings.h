@@ -24,6 +24,9 @@ inline CountedString Borrowed(host::HostString* string) { return CountedString::
 // A script that keeps millions of texts must not be held up while the sweep visits them all, so each string that is
 // entered pays for a share of the visits, in proportion to its size: the sweep is over before the memory held has
 // grown by a quarter. Only CountLive sweeps all at once, to count exactly.
+//
+// Most strings die young, as a piece cut from a text dies with the next, so a string first waits among the few entered
+// last, and only those that outlive them join the sweep.
 class StringLedger {
 public:
     void Enter(const CountedString& string);
@@ -39,11 +42,17 @@ private:
     static constexpr uint64_t kSweepWithin = 4;         // the sweep is over within this fraction of what is held
     static constexpr uintptr_t kShared = 1;             // marks the reference that stands for a string of shared_
     static_assert(alignof(StringStorage) > kShared);
+    // A short string entered fresh waits among the young until this many have been entered after it, and as many are
+    // judged at once. A long one joins the sweep at once, so that the young hold little memory.
+    static constexpr size_t kYoung = 8;
+    static constexpr uint64_t kLongestYoung = 1024;  // bytes
 
     bool IsSweeping() const { return toVisit_ > 0; }
     void EnterHeld(StringStorage* storage);
     void Count(uint64_t footprint);
-    void Pay(uint64_t footprint);
+    int64_t JudgeYoung(size_t count);
+    void ForgetYoung(size_t count);
+    void Pay(uint64_t footprint, int64_t visited);
     void BeginSweep();
     size_t Visit(size_t most);
     bool Keeps(uintptr_t reference);
@@ -60,6 +69,8 @@ private:
     // sweep that begins after that drops the other.
     WordQueue references_;
     AddressSet shared_;
+    StringStorage* young_[2 * kYoung];  // the strings entered fresh of late, the oldest first
+    size_t youngCount_ = 0;
     size_t sharedSinceSweep_ = 0;  // strings filed there since the sweep under way began
     bool dropsShared_ = false;     // whether this sweep looks for the other reference
 

@@ -253,8 +253,8 @@ TEST_F(StandInHost, AnswersNilForAnInstanceThatItHasNoMemoryFor) {
 }
 
 // Whatever a plug-in or a script calls, a host that cannot keep its books says so and ends, where a C++ exception
-// would abort the process in the frames of the caller. The ledger of strings grows by a block at a time, so a call
-// that enters a string is repeated until one needs a block.
+// would abort the process in the frames of the caller. The ledger of strings grows by a block at a time as the strings
+// that it holds grow in number, so a call that enters a string that is kept is repeated until one needs a block.
 TEST(StarvedHost, EndsForWantOfMemoryRatherThanThrowIntoItsCaller) {
     constexpr int kCalls = 1000;
     using Case = std::pair<const char*, void (*)(Host&)>;
@@ -293,7 +293,8 @@ TEST(StarvedHost, EndsForWantOfMemoryRatherThanThrowIntoItsCaller) {
          [](Host& host) {
              host.Load(kScriptPlugin);
              host.DefineClass("Larder").AddMethod("Sub Starve(self As Larder)", [] { memoryIsFull = true; });
-             Script script("Dim i As Integer\nDim s As String\nStarve\nFor i = 1 To 1000\n  s = Chr(65)\nNext\n");
+             Script script(
+                 "Dim i As Integer\nDim s(1000) As String\nStarve\nFor i = 1 To 1000\n  s(i) = Chr(65)\nNext\n");
              script.SetContext(host.New("Larder"));
              script.Run();
          }},
