@@ -9,7 +9,6 @@
 namespace qz::standin {
 namespace {
 
-constexpr uintptr_t kEmpty = 0;
 // In the table being left, a slot whose address has moved on or been erased. A probe goes on past it, as the slot was
 // taken when the addresses after it were placed.
 constexpr uintptr_t kGone = 1;
@@ -20,33 +19,14 @@ constexpr size_t kSmallestTable = 64;  // slots
 // slots in inserts, or three sixty-fourths in erases.
 constexpr size_t kMovedEachCall = 32;
 
-// Blocks lie at least this far apart, and the low bits of an address say nothing.
-constexpr int kUnitBits = 3;
-constexpr uint32_t kGoldenRatio = 0x9E3779B9u;  // 2^32 over the golden ratio
-
 }  // namespace
 
 // The blocks come zeroed, empty, from calloc, which for a large table maps fresh pages rather than clears them.
 AddressSet::Table AddressSet::Table::Make(size_t capacity) {
     auto* slots = static_cast<uintptr_t*>(std::calloc(capacity, sizeof(uintptr_t)));
     if (!slots) EndForWantOfMemory();
-    return {slots, capacity - 1, 32 - std::countr_zero(capacity)};
-}
-
-// Addresses close together have slots close together, as a script tends to go through its texts in the order in which
-// they were made, and so in the order of their addresses: the table is then read in order too, a cache line at a time.
-// The memory is cut into windows of as many units as the table has slots, each laid onto the table turned by a
-// multiplicative hash of its number, so that blocks a window apart, as large ones often are, do not crowd one slot.
-size_t AddressSet::Table::Home(uintptr_t address) const {
-    uintptr_t unit = address >> kUnitBits;
-    auto window = uint32_t(unit >> (32 - shift));
-    return (unit + (window * kGoldenRatio >> shift)) & mask;
-}
-
-size_t AddressSet::Table::Find(uintptr_t address) const {
-    size_t slot = Home(address);
-    while (slots[slot] != address && slots[slot] != kEmpty) slot = (slot + 1) & mask;
-    return slot;
+    int bits = std::countr_zero(capacity);
+    return {slots, capacity - 1, 32 - bits, kUnitBits + bits};
 }
 
 // Takes the addresses after the slot back into the gap wherever their probes allow, so that the table needs no marks
@@ -94,11 +74,6 @@ void AddressSet::Erase(const void* pointer) {
     --size_;
     if (table_.Capacity() > kSmallestTable && 16 * size_ < table_.Capacity())
         Resize(std::max(kSmallestTable, table_.Capacity() / 4));
-}
-
-bool AddressSet::Contains(const void* pointer) const {
-    auto address = reinterpret_cast<uintptr_t>(pointer);
-    return table_.Holds(address) || leaving_.Holds(address);
 }
 
 // A move still under way is finished first, though the pace of the moves should leave none.

@@ -22,17 +22,26 @@ public:
     // be aligned to a word.
     bool Insert(const void* address);  // false if it was there already
     void Erase(const void* address);
-    bool Contains(const void* address) const;
+    bool Contains(const void* address) const {
+        auto word = reinterpret_cast<uintptr_t>(address);
+        return table_.Holds(word) || leaving_.Holds(word);
+    }
 
     size_t Size() const { return size_; }
     // The most slots that one call has moved from the table that the set is leaving.
     size_t MostMovedInACall() const { return mostMoved_; }
 
 private:
+    // Blocks lie at least this far apart, and the low bits of an address say nothing.
+    static constexpr int kUnitBits = 3;
+    static constexpr uint32_t kGoldenRatio = 0x9E3779B9u;  // 2^32 over the golden ratio
+    static constexpr uintptr_t kEmpty = 0;
+
     struct Table {
         uintptr_t* slots = nullptr;
         size_t mask = 0;
-        int shift = 0;
+        int shift = 0;        // 32 less the bits of a slot's number
+        int windowShift = 0;  // from an address to the number of its window
 
         static Table Make(size_t capacity);
         size_t Capacity() const { return slots ? mask + 1 : 0; }
@@ -51,5 +60,20 @@ private:
     size_t size_ = 0;
     size_t mostMoved_ = 0;
 };
+
+// Addresses close together have slots close together, as a script tends to go through its texts in the order in which
+// they were made, and so in the order of their addresses: the table is then read in order too, a cache line at a time.
+// The memory is cut into windows of as many units as the table has slots, each laid onto the table turned by a
+// multiplicative hash of its number, so that blocks a window apart, as large ones often are, do not crowd one slot.
+inline size_t AddressSet::Table::Home(uintptr_t address) const {
+    auto window = uint32_t(address >> windowShift);
+    return ((address >> kUnitBits) + (window * kGoldenRatio >> shift)) & mask;
+}
+
+inline size_t AddressSet::Table::Find(uintptr_t address) const {
+    size_t slot = Home(address);
+    while (slots[slot] != address && slots[slot] != kEmpty) slot = (slot + 1) & mask;
+    return slot;
+}
 
 }  // namespace qz::standin

@@ -37,7 +37,10 @@ HostString* HandOver(CountedString string) {
 void StringLedger::Enter(const CountedString& string) {
     StringStorage* storage = string.Storage();
     if (!storage) return;
-    if (storage->referenceCount != 1) return EnterHeld(storage);
+    if (storage->referenceCount != 1) {
+        if (!shared_.Contains(storage)) EnterHeld(storage);
+        return;
+    }
     uint64_t footprint = Footprint(*storage);
     if (footprint <= kLongestYoung) {
         young_[youngCount_++] = storage;
@@ -49,7 +52,7 @@ void StringLedger::Enter(const CountedString& string) {
 }
 
 void StringLedger::EnterHeld(StringStorage* storage) {
-    if (!shared_.Insert(storage)) return;  // the ledger holds it already
+    shared_.Insert(storage);
     try {
         references_.Push(reinterpret_cast<uintptr_t>(storage) | kShared);
     } catch (...) {
