@@ -66,15 +66,28 @@ void StringLedger::EnterHeld(StringStorage* storage) {
 
 inline void StringLedger::Count(uint64_t footprint) {
     bytesHeld_ += footprint;
-    int64_t visits = youngCount_ == std::size(young_) ? JudgeYoung(kYoung) : 0;
-    if (IsSweeping()) return Pay(footprint, visits);
+    if (youngCount_ == std::size(young_) || IsSweeping()) return Step(footprint);
     if (bytesHeld_ >= nextSweep_) BeginSweep();
+}
+
+// Paid for by subtraction: a 64-bit division is a call on i386, and this runs for every string.
+void StringLedger::Step(uint64_t footprint) {
+    int64_t visits = youngCount_ == std::size(young_) ? JudgeOldestYoung() : 0;
+    if (IsSweeping()) {
+        recentBytes_ += footprint;
+        credit_ += footprint;
+        size_t paidFor = 0;
+        for (; credit_ >= bytesPerVisit_; credit_ -= bytesPerVisit_) ++paidFor;
+        if (paidFor > 0) visits += Visit(paidFor);
+    } else if (bytesHeld_ >= nextSweep_) {
+        BeginSweep();
+    }
     longestStep_ = std::max(longestStep_, visits);
 }
 
 // Those that somebody still holds join the sweep, as they are likely to live long. A string that has joined leaves the
 // young before anything can throw.
-int64_t StringLedger::JudgeYoung(size_t count) {
+size_t StringLedger::JudgeYoung(size_t count) {
     size_t judged = 0;
     try {
         for (; judged < count; ++judged) {
@@ -86,26 +99,19 @@ int64_t StringLedger::JudgeYoung(size_t count) {
             }
         }
     } catch (...) {
-        ForgetYoung(judged);
+        std::copy(young_ + judged, young_ + youngCount_, young_);
+        youngCount_ -= judged;
         throw;
     }
-    ForgetYoung(count);
     return count;
 }
 
-void StringLedger::ForgetYoung(size_t count) {
-    std::copy(young_ + count, young_ + youngCount_, young_);
-    youngCount_ -= count;
-}
-
-// Paid for by subtraction: a 64-bit division is a call on i386, and this runs for every string.
-void StringLedger::Pay(uint64_t footprint, int64_t visited) {
-    recentBytes_ += footprint;
-    credit_ += footprint;
-    size_t visits = 0;
-    for (; credit_ >= bytesPerVisit_; credit_ -= bytesPerVisit_) ++visits;
-    if (visits > 0) visited += Visit(visits);
-    longestStep_ = std::max(longestStep_, visited);
+// The young are full, and the others move to the front in a few moves of known size.
+int64_t StringLedger::JudgeOldestYoung() {
+    JudgeYoung(kYoung);
+    std::copy_n(young_ + kYoung, kYoung, young_);
+    youngCount_ = kYoung;
+    return kYoung;
 }
 
 // The pace is set so that the visits are paid for before a further quarter of what is held has been entered.
@@ -163,7 +169,7 @@ void StringLedger::EndSweep() {
 }
 
 int StringLedger::CountLive() {
-    JudgeYoung(youngCount_);
+    youngCount_ -= JudgeYoung(youngCount_);
     if (IsSweeping()) Visit(toVisit_);
     BeginSweep();
     Visit(toVisit_);

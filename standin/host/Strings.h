@@ -50,9 +50,9 @@ private:
     bool IsSweeping() const { return toVisit_ > 0; }
     void EnterHeld(StringStorage* storage);
     void Count(uint64_t footprint);
-    int64_t JudgeYoung(size_t count);
-    void ForgetYoung(size_t count);
-    void Pay(uint64_t footprint, int64_t visited);
+    size_t JudgeYoung(size_t count);
+    int64_t JudgeOldestYoung();
+    void Step(uint64_t footprint);
     void BeginSweep();
     size_t Visit(size_t most);
     bool Keeps(uintptr_t reference);
@@ -69,7 +69,7 @@ private:
     // sweep that begins after that drops the other.
     WordQueue references_;
     AddressSet shared_;
-    StringStorage* young_[2 * kYoung];  // the strings entered fresh of late, the oldest first
+    StringStorage* young_[2 * kYoung];  // the short strings entered fresh of late, the oldest first
     size_t youngCount_ = 0;
     size_t sharedSinceSweep_ = 0;  // strings filed there since the sweep under way began
     bool dropsShared_ = false;     // whether this sweep looks for the other reference
