@@ -51,7 +51,10 @@ void StringLedger::Enter(const CountedString& string) {
     Count(footprint);
 }
 
+// A string among the young is held there, and is judged like any other: one filed in shared_ while its first
+// reference was young could see that reference join the sweep after the one that was to drop it had begun.
 void StringLedger::EnterHeld(StringStorage* storage) {
+    if (std::find(young_, young_ + youngCount_, storage) != young_ + youngCount_) return;
     shared_.Insert(storage);
     try {
         references_.Push(reinterpret_cast<uintptr_t>(storage) | kShared);

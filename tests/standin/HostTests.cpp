@@ -216,6 +216,18 @@ TEST_F(StandInHost, CountsAStringThatItHandsOverAgainOnce) {
     first = second = CountedString();
     EXPECT_EQ(host.Live().strings, 0);
     EXPECT_EQ(ledger.BytesHeld(), 0u);
+
+    // Handed over again at once, while a sweep begins and ends: a long string fills the memory that starts one, and
+    // short ones that die pay for it.
+    CountedString third("third");
+    ledger.Enter(third);
+    ledger.Enter(third);
+    const std::string longText(64 * 1024, 'x');
+    ledger.Enter(CountedString(longText, UTF8Encoding));
+    for (int i = 0; i < 10'000; ++i) ledger.Enter(CountedString("dies"));
+    third = CountedString();
+    EXPECT_EQ(host.Live().strings, 0);
+    EXPECT_EQ(ledger.BytesHeld(), 0u);
 }
 
 // A text function that hands back the text that it was given, as Trim of a word does, hands over a string that its
