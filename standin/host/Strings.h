@@ -64,9 +64,9 @@ private:
     // the strings' addresses. A sweep takes them from the front and puts back at the end those that it keeps, so it
     // reads the memory in order, and nothing ever has to move every reference at once.
     //
-    // A string that nobody else held when it was entered cannot be here yet, and that is nearly every string. One
-    // that was held may be, once: it is also filed in shared_, with a marked reference of its own, and the first
-    // sweep that begins after that drops the other.
+    // A string that nobody else held when it was entered cannot be in the ledger yet, and that is nearly every
+    // string. One that was held may be, once: unless it is among the young, it is also filed in shared_, with a
+    // marked reference of its own, and the first sweep that begins after that drops the other.
     WordQueue references_;
     AddressSet shared_;
     StringStorage* young_[2 * kYoung];  // the short strings entered fresh of late, the oldest first
