@@ -9,15 +9,13 @@
 namespace qz::standin {
 namespace {
 
-// In the table being left, a slot whose address has moved on or been erased. A probe goes on past it, as the slot was
-// taken when the addresses after it were placed.
-constexpr uintptr_t kGone = 1;
-
 constexpr size_t kSmallestTable = 64;  // slots
 // A table grows past half full and shrinks below a sixteenth, to a quarter of its size. Moving this many slots a call,
 // a move is over before the new table can be due to move again: that takes at least an eighth of the old table's
 // slots in inserts, or three sixty-fourths in erases.
 constexpr size_t kMovedEachCall = 32;
+// The table being left is given back in pieces of this many slots, each in a call of its own.
+constexpr size_t kGivenBackAtOnce = 64 * 1024;
 
 }  // namespace
 
@@ -50,7 +48,7 @@ bool AddressSet::Insert(const void* pointer) {
     auto address = reinterpret_cast<uintptr_t>(pointer);
     if (leaving_.slots) {
         Move(kMovedEachCall);
-        if (leaving_.Holds(address)) return false;
+        if (InLeaving(address)) return false;
     }
     if (!table_.slots) table_ = Table::Make(kSmallestTable);
     size_t slot = table_.Find(address);
@@ -66,8 +64,8 @@ void AddressSet::Erase(const void* pointer) {
     auto address = reinterpret_cast<uintptr_t>(pointer);
     if (table_.Holds(address)) {
         table_.RemoveAt(table_.Find(address));
-    } else if (leaving_.Holds(address)) {
-        leaving_.slots[leaving_.Find(address)] = kGone;
+    } else if (uintptr_t* slot = InLeaving(address)) {
+        *slot = kGone;
     } else {
         return;
     }
@@ -78,26 +76,32 @@ void AddressSet::Erase(const void* pointer) {
 
 // A move still under way is finished first, though the pace of the moves should leave none.
 void AddressSet::Resize(size_t capacity) {
-    Move(leaving_.Capacity());
+    Move(live_);
     Table fresh = Table::Make(capacity);
     leaving_ = table_;
     table_ = fresh;
-    moved_ = 0;
+    live_ = given_ = leaving_.Capacity();
 }
 
+// Giving back the end of a block leaves the rest as it was; should the heap not do it, the block is kept whole until
+// the next piece is due.
 void AddressSet::Move(size_t count) {
     if (!leaving_.slots) return;
-    size_t end = std::min(moved_ + count, leaving_.Capacity());
-    mostMoved_ = std::max(mostMoved_, end - moved_);
-    for (; moved_ < end; ++moved_) {
-        uintptr_t& slot = leaving_.slots[moved_];
-        if (slot == kEmpty || slot == kGone) continue;
-        table_.slots[table_.Find(slot)] = slot;
-        slot = kGone;
+    size_t end = live_ - std::min(count, live_);
+    mostMoved_ = std::max(mostMoved_, live_ - end);
+    while (live_ > end) {
+        uintptr_t address = leaving_.slots[--live_];
+        if (address != kEmpty && address != kGone) table_.slots[table_.Find(address)] = address;
     }
-    if (moved_ < leaving_.Capacity()) return;
-    std::free(leaving_.slots);
-    leaving_ = {};
+    if (live_ == 0) {
+        std::free(leaving_.slots);
+        leaving_ = {};
+        return;
+    }
+    if (given_ - live_ < kGivenBackAtOnce) return;
+    if (void* smaller = std::realloc(leaving_.slots, live_ * sizeof(uintptr_t)))
+        leaving_.slots = static_cast<uintptr_t*>(smaller);
+    given_ = live_;
 }
 
 }  // namespace qz::standin

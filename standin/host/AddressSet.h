@@ -3,7 +3,9 @@
 // The addresses lie in one table of words, each found by probing onwards from the slot that a multiplicative hash of
 // it chooses, so a lookup reads a word or two side by side and an insert takes no block of its own. A table that is
 // more than half full moves into one twice its size, and one that is nearly empty into a smaller one; the move is
-// spread over the calls that follow, a few slots each, and lookups look in both tables until it is over.
+// spread over the calls that follow, a few slots each, and lookups look in both tables until it is over. The table
+// being left is moved from its end, which is given back to the heap as it goes, so that no call waits while a table
+// of millions of slots is given back at once.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,7 @@ public:
     void Erase(const void* address);
     bool Contains(const void* address) const {
         auto word = reinterpret_cast<uintptr_t>(address);
-        return table_.Holds(word) || leaving_.Holds(word);
+        return table_.Holds(word) || InLeaving(word);
     }
 
     size_t Size() const { return size_; }
@@ -36,6 +38,9 @@ private:
     static constexpr int kUnitBits = 3;
     static constexpr uint32_t kGoldenRatio = 0x9E3779B9u;  // 2^32 over the golden ratio
     static constexpr uintptr_t kEmpty = 0;
+    // In the table being left, a slot whose address has been erased. A probe goes on past it, as the slot was taken
+    // when the addresses after it were placed.
+    static constexpr uintptr_t kGone = 1;
 
     struct Table {
         uintptr_t* slots = nullptr;
@@ -51,12 +56,14 @@ private:
         void RemoveAt(size_t slot);
     };
 
+    uintptr_t* InLeaving(uintptr_t address) const;  // its slot in the table being left, if it is there
     void Resize(size_t capacity);
     void Move(size_t slots);
 
     Table table_;
     Table leaving_;     // the table that the set is moving out of, if any
-    size_t moved_ = 0;  // its slots that have been dealt with, from the first
+    size_t live_ = 0;   // its first slots, which have yet to move: the others are as good as gone
+    size_t given_ = 0;  // its slots that the heap still holds for it
     size_t size_ = 0;
     size_t mostMoved_ = 0;
 };
@@ -68,6 +75,20 @@ private:
 inline size_t AddressSet::Table::Home(uintptr_t address) const {
     auto window = uint32_t(address >> windowShift);
     return ((address >> kUnitBits) + (window * kGoldenRatio >> shift)) & mask;
+}
+
+// The slots that have moved read as gone, so a probe that reaches them goes on at the first slot, as it would once it
+// had passed the last. It ends at an empty slot or once it has seen every slot still there.
+inline uintptr_t* AddressSet::InLeaving(uintptr_t address) const {
+    if (!leaving_.slots) return nullptr;
+    size_t slot = leaving_.Home(address);
+    for (size_t seen = 0; seen <= live_; ++seen, ++slot) {
+        if (slot >= live_) slot = 0;
+        uintptr_t word = leaving_.slots[slot];
+        if (word == address) return &leaving_.slots[slot];
+        if (word == kEmpty) return nullptr;
+    }
+    return nullptr;
 }
 
 inline size_t AddressSet::Table::Find(uintptr_t address) const {

@@ -22,9 +22,10 @@ std::vector<uintptr_t> Addresses() {
     return addresses;
 }
 
-// The set grows to tens of thousands, empties nearly, and grows again, inserting and erasing all the while, and is
-// compared with an ordered set every thousand calls, at all that it holds and at a sample of the rest, so that many of
-// the comparisons fall in the middle of a move. No call moves a whole table.
+// The set grows to tens of thousands, empties nearly, and grows again, inserting and erasing all the while. Each
+// address is looked up as soon as it is inserted or erased, and the whole is compared with an ordered set every
+// thousand calls, at all that it holds and at a sample of the rest, so that many of the lookups fall in the middle of a
+// move. No call moves a whole table.
 TEST(AddressSet, AgreesWithAnOrderedSetWhileItGrowsAndShrinks) {
     const std::vector<uintptr_t> addresses = Addresses();
     std::mt19937 random(31);
@@ -44,11 +45,14 @@ TEST(AddressSet, AgreesWithAnOrderedSetWhileItGrowsAndShrinks) {
     for (double inserts : {0.9, 0.6, 0.1, 0.02, 0.7}) {
         for (int call = 1; call <= 40'000; ++call) {
             uintptr_t chosen = address();
+            auto* pointer = reinterpret_cast<void*>(chosen);
             if (std::bernoulli_distribution(inserts)(random)) {
-                ASSERT_EQ(set.Insert(reinterpret_cast<void*>(chosen)), expected.insert(chosen).second);
+                ASSERT_EQ(set.Insert(pointer), expected.insert(chosen).second);
+                ASSERT_TRUE(set.Contains(pointer));
             } else {
-                set.Erase(reinterpret_cast<void*>(chosen));
+                set.Erase(pointer);
                 expected.erase(chosen);
+                ASSERT_FALSE(set.Contains(pointer)) << std::hex << chosen;
             }
             if (call % 1000 == 0) compare();
         }
