@@ -46,69 +46,134 @@ HostString* HandOver(CountedString string) {
 }
 
 void StringLedger::Enter(const CountedString& string) {
-    if (!IsSweeping() && bytesHeld_ >= nextSweep_) BeginSweep();
     StringStorage* storage = string.Storage();
     if (!storage) return;
-    auto reference = reinterpret_cast<uintptr_t>(storage);
-    if (storage->referenceCount == 1) {
-        references_.push_back(reference);
-    } else if (shared_.insert(storage).second) {
-        try {
-            references_.push_back(reference | kShared);
-        } catch (...) {
-            shared_.erase(storage);
-            throw;
-        }
-        ++sharedSinceSweep_;
+    if (storage->referenceCount != 1) {
+        if (!shared_.Contains(storage)) EnterHeld(storage);
+        return;
+    }
+    uint64_t footprint = Footprint(*storage);
+    if (footprint <= kLongestYoung) {
+        young_[youngCount_++] = storage;
     } else {
-        return;  // the ledger holds it already
+        references_.Push(reinterpret_cast<uintptr_t>(storage));
     }
     StringStorage::Retain(storage);
-    uint64_t footprint = Footprint(*storage);
-    bytesHeld_ += footprint;
-    recentBytes_ += footprint;
-    if (!IsSweeping()) return;
+    Count(footprint);
+}
 
-    // Paid for by subtraction: a 64-bit division is a call on i386, and this runs for every string.
-    credit_ += footprint;
-    int64_t visits = 0;
-    for (; credit_ >= bytesPerVisit_ && IsSweeping(); credit_ -= bytesPerVisit_) visits += Visit(1);
+// A string among the young is held there, and is judged like any other: one filed in shared_ while its first
+// reference was young could see that reference join the sweep after the one that was to drop it had begun.
+void StringLedger::EnterHeld(StringStorage* storage) {
+    if (std::find(young_, young_ + youngCount_, storage) != young_ + youngCount_) return;
+    shared_.Insert(storage);
+    try {
+        references_.Push(reinterpret_cast<uintptr_t>(storage) | kShared);
+    } catch (...) {
+        shared_.Erase(storage);
+        throw;
+    }
+    ++sharedSinceSweep_;
+    StringStorage::Retain(storage);
+    Count(Footprint(*storage));
+}
+
+inline void StringLedger::Count(uint64_t footprint) {
+    bytesHeld_ += footprint;
+    if (youngCount_ == std::size(young_) || IsSweeping()) return Step(footprint);
+    if (bytesHeld_ >= nextSweep_) BeginSweep();
+}
+
+// Paid for by subtraction: a 64-bit division is a call on i386, and this runs for every string.
+void StringLedger::Step(uint64_t footprint) {
+    int64_t visits = youngCount_ == std::size(young_) ? JudgeOldestYoung() : 0;
+    if (IsSweeping()) {
+        recentBytes_ += footprint;
+        credit_ += footprint;
+        size_t paidFor = 0;
+        for (; credit_ >= bytesPerVisit_; credit_ -= bytesPerVisit_) ++paidFor;
+        if (paidFor > 0) visits += Visit(paidFor);
+    } else if (bytesHeld_ >= nextSweep_) {
+        BeginSweep();
+    }
     longestStep_ = std::max(longestStep_, visits);
+}
+
+// Those that somebody still holds join the sweep, as they are likely to live long. A string that has joined leaves the
+// young before anything can throw.
+size_t StringLedger::JudgeYoung(size_t count) {
+    size_t judged = 0;
+    try {
+        for (; judged < count; ++judged) {
+            StringStorage* string = young_[judged];
+            if (string->referenceCount > 1) {
+                references_.Push(reinterpret_cast<uintptr_t>(string));
+            } else {
+                LetGo(string);
+            }
+        }
+    } catch (...) {
+        std::copy(young_ + judged, young_ + youngCount_, young_);
+        youngCount_ -= judged;
+        throw;
+    }
+    return count;
+}
+
+// The young are full, and the others move to the front in a few moves of known size.
+int64_t StringLedger::JudgeOldestYoung() {
+    JudgeYoung(kYoung);
+    std::copy_n(young_ + kYoung, kYoung, young_);
+    youngCount_ = kYoung;
+    return kYoung;
 }
 
 // The pace is set so that the visits are paid for before a further quarter of what is held has been entered.
 void StringLedger::BeginSweep() {
     ForgetLastConversion();
-    toVisit_ = references_.size();
+    toVisit_ = references_.Size();
     dropsShared_ = sharedSinceSweep_ > 0;
     sharedSinceSweep_ = 0;
     recentBytes_ = 0;
     credit_ = 0;
-    int64_t visits = std::max<int64_t>(toVisit_, 1);
-    bytesPerVisit_ = std::max<int64_t>(1, bytesHeld_ / (kSweepWithin * visits));
+    uint64_t visits = std::max<uint64_t>(toVisit_, 1);
+    bytesPerVisit_ = std::max<uint64_t>(1, bytesHeld_ / (kSweepWithin * visits));
 }
 
 // A reference that is kept goes back before its place is given up, so that running out of memory changes nothing.
-int64_t StringLedger::Visit(int64_t count) {
-    int64_t visited = 0;
-    for (; visited < count && IsSweeping(); ++visited, --toVisit_) {
-        uintptr_t reference = references_.front();
-        if (Keeps(reference)) references_.push_back(reference);
-        references_.pop_front();
+size_t StringLedger::Visit(size_t most) {
+    size_t visits = std::min(most, toVisit_);
+    for (size_t i = 0; i < visits; ++i) {
+        uintptr_t reference = references_.Front();
+        if (Keeps(reference)) references_.Push(reference);
+        references_.Pop();
     }
+    toVisit_ -= visits;
     if (!IsSweeping()) EndSweep();
-    return visited;
+    return visits;
 }
 
 // Lets go of a reference that is the last but the caller's, or that stands twice for a string of shared_.
-bool StringLedger::Keeps(uintptr_t reference) {
+inline bool StringLedger::Keeps(uintptr_t reference) {
+    if ((reference & kShared) || dropsShared_) return KeepsShared(reference);
+    auto* string = reinterpret_cast<StringStorage*>(reference);
+    if (string->referenceCount > 1) return true;
+    LetGo(string);
+    return false;
+}
+
+bool StringLedger::KeepsShared(uintptr_t reference) {
     auto* string = reinterpret_cast<StringStorage*>(reference & ~kShared);
     bool marked = reference & kShared;
-    if (string->referenceCount > 1 && (marked || !dropsShared_ || !shared_.contains(string))) return true;
-    if (marked) shared_.erase(string);
+    if (string->referenceCount > 1 && (marked || !shared_.Contains(string))) return true;
+    if (marked) shared_.Erase(string);
+    LetGo(string);
+    return false;
+}
+
+void StringLedger::LetGo(StringStorage* string) {
     bytesHeld_ -= Footprint(*string);
     StringStorage::Release(string);
-    return false;
 }
 
 // Strings entered while the sweep went on have yet to be judged, so only those that it kept set the next.
@@ -118,15 +183,17 @@ void StringLedger::EndSweep() {
 }
 
 int StringLedger::CountLive() {
-    if (IsSweeping()) Visit(INT64_MAX);
+    youngCount_ -= JudgeYoung(youngCount_);
+    if (IsSweeping()) Visit(toVisit_);
     BeginSweep();
-    Visit(INT64_MAX);
-    return references_.size();
+    Visit(toVisit_);
+    return references_.Size();
 }
 
 StringLedger::~StringLedger() {
-    for (uintptr_t reference : references_)
-        StringStorage::Release(reinterpret_cast<StringStorage*>(reference & ~kShared));
+    for (size_t i = 0; i < youngCount_; ++i) StringStorage::Release(young_[i]);
+    references_.ForEach(
+        [](uintptr_t reference) { StringStorage::Release(reinterpret_cast<StringStorage*>(reference & ~kShared)); });
 }
 
 void ProvideStringEntries(Host& host) {

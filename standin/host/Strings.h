@@ -4,11 +4,10 @@
 // string, and both then free it by the same rule.
 #pragma once
 
-#include <deque>
-#include <set>
-
 #include "core/string.h"
 #include "hostapi/HostRecords.h"
+#include "standin/host/AddressSet.h"
+#include "standin/host/WordQueue.h"
 
 namespace qz::standin {
 
@@ -25,6 +24,9 @@ inline CountedString Borrowed(host::HostString* string) { return CountedString::
 // A script that keeps millions of texts must not be held up while the sweep visits them all, so each string that is
 // entered pays for a share of the visits, in proportion to its size: the sweep is over before the memory held has
 // grown by a quarter. Only CountLive sweeps all at once, to count exactly.
+//
+// Most strings die young, as a piece cut from a text dies with the next, so a string first waits among the few entered
+// last, and only those that outlive them join the sweep.
 class StringLedger {
 public:
     void Enter(const CountedString& string);
@@ -37,25 +39,38 @@ public:
 
 private:
     static constexpr uint64_t kFirstSweep = 32 * 1024;  // bytes
-    static constexpr int64_t kSweepWithin = 4;          // the sweep is over within this fraction of what is held
+    static constexpr uint64_t kSweepWithin = 4;         // the sweep is over within this fraction of what is held
     static constexpr uintptr_t kShared = 1;             // marks the reference that stands for a string of shared_
     static_assert(alignof(StringStorage) > kShared);
+    // A short string entered fresh waits among the young until this many have been entered after it, and as many are
+    // judged at once. A long one joins the sweep at once, so that the young hold little memory.
+    static constexpr size_t kYoung = 8;
+    static constexpr uint64_t kLongestYoung = 1024;  // bytes
 
     bool IsSweeping() const { return toVisit_ > 0; }
+    void EnterHeld(StringStorage* storage);
+    void Count(uint64_t footprint);
+    size_t JudgeYoung(size_t count);
+    int64_t JudgeOldestYoung();
+    void Step(uint64_t footprint);
     void BeginSweep();
-    int64_t Visit(int64_t count);
+    size_t Visit(size_t most);
     bool Keeps(uintptr_t reference);
+    bool KeepsShared(uintptr_t reference);
+    void LetGo(StringStorage* string);
     void EndSweep();
 
     // The ledger's references, a word each, in the order in which they were entered, which is mostly the order of
     // the strings' addresses. A sweep takes them from the front and puts back at the end those that it keeps, so it
     // reads the memory in order, and nothing ever has to move every reference at once.
     //
-    // A string that nobody else held when it was entered cannot be here yet, and that is nearly every string. One
-    // that was held may be, once: it is also filed in shared_, with a marked reference of its own, and the first
-    // sweep that begins after that drops the other.
-    std::deque<uintptr_t> references_;
-    std::set<StringStorage*> shared_;
+    // A string that nobody else held when it was entered cannot be in the ledger yet, and that is nearly every
+    // string. One that was held may be, once: unless it is among the young, it is also filed in shared_, with a
+    // marked reference of its own, and the first sweep that begins after that drops the other.
+    WordQueue references_;
+    AddressSet shared_;
+    StringStorage* young_[2 * kYoung];  // the short strings entered fresh of late, the oldest first
+    size_t youngCount_ = 0;
     size_t sharedSinceSweep_ = 0;  // strings filed there since the sweep under way began
     bool dropsShared_ = false;     // whether this sweep looks for the other reference
 
@@ -63,8 +78,8 @@ private:
     uint64_t recentBytes_ = 0;  // entered since the sweep under way began
     uint64_t nextSweep_ = kFirstSweep;
     size_t toVisit_ = 0;  // of the references that were there when it began
-    int64_t bytesPerVisit_ = 1;
-    int64_t credit_ = 0;  // bytes entered during the sweep, less those that its visits have paid for
+    uint64_t bytesPerVisit_ = 1;
+    uint64_t credit_ = 0;  // bytes entered during the sweep, less those that its visits have paid for
     int64_t longestStep_ = 0;
 };
 

@@ -216,6 +216,38 @@ TEST_F(StandInHost, CountsAStringThatItHandsOverAgainOnce) {
     first = second = CountedString();
     EXPECT_EQ(host.Live().strings, 0);
     EXPECT_EQ(ledger.BytesHeld(), 0u);
+
+    // Handed over again at once, while a sweep begins and ends: a long string fills the memory that starts one, and
+    // short ones that die pay for it.
+    CountedString third("third");
+    ledger.Enter(third);
+    ledger.Enter(third);
+    const std::string longText(64 * 1024, 'x');
+    ledger.Enter(CountedString(longText, UTF8Encoding));
+    for (int i = 0; i < 10'000; ++i) ledger.Enter(CountedString("dies"));
+    third = CountedString();
+    EXPECT_EQ(host.Live().strings, 0);
+    EXPECT_EQ(ledger.BytesHeld(), 0u);
+}
+
+// A text function that hands back the text that it was given, as Trim of a word does, hands over a string that its
+// caller still holds. The ledger must find whether it holds that one already, without a block for each.
+TEST_F(StandInHost, KeepsAStringHandedBackWhileHeldInNoBlockOfItsOwn) {
+    constexpr int kCount = 200'000;
+    std::vector<HostString*> kept;
+    kept.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) kept.push_back(CallEntry<HostString*>("StringDBCSChr", 'a'));
+    auto trim = host.FindEntry("runTrim").As<HostString*(HostString*)>();
+    auto unlock = host.FindEntry("ZOVAUnlockString").As<void(HostString*)>();
+    int64_t blocksBefore = blocksAllocated;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (HostString* string : kept) unlock(trim(string));
+    }
+    EXPECT_LT(blocksAllocated - blocksBefore, kCount / 16);
+    EXPECT_EQ(host.Live().strings, kCount);
+    for (HostString* string : kept) CallEntry("ZOVAUnlockString", string);
+    EXPECT_EQ(host.Live().strings, 0);
+    EXPECT_EQ(host.Ledger()->BytesHeld(), 0u);
 }
 
 // Entries are found before the memory is full, as their names are std::strings.
@@ -233,8 +265,8 @@ TEST_F(StandInHost, AnswersNilForAnInstanceThatItHasNoMemoryFor) {
 }
 
 // Whatever a plug-in or a script calls, a host that cannot keep its books says so and ends, where a C++ exception
-// would abort the process in the frames of the caller. The ledger of strings grows by a block at a time, so a call
-// that enters a string is repeated until one needs a block.
+// would abort the process in the frames of the caller. The ledger of strings grows by a block at a time as the strings
+// that it holds grow in number, so a call that enters a string that is kept is repeated until one needs a block.
 TEST(StarvedHost, EndsForWantOfMemoryRatherThanThrowIntoItsCaller) {
     constexpr int kCalls = 1000;
     using Case = std::pair<const char*, void (*)(Host&)>;
@@ -273,7 +305,8 @@ TEST(StarvedHost, EndsForWantOfMemoryRatherThanThrowIntoItsCaller) {
          [](Host& host) {
              host.Load(kScriptPlugin);
              host.DefineClass("Larder").AddMethod("Sub Starve(self As Larder)", [] { memoryIsFull = true; });
-             Script script("Dim i As Integer\nDim s As String\nStarve\nFor i = 1 To 1000\n  s = Chr(65)\nNext\n");
+             Script script(
+                 "Dim i As Integer\nDim s(1000) As String\nStarve\nFor i = 1 To 1000\n  s(i) = Chr(65)\nNext\n");
              script.SetContext(host.New("Larder"));
              script.Run();
          }},
