@@ -85,7 +85,7 @@ void Host::Withhold(const std::string& name) {
     if (!entries_.erase(name)) throw HostError("the host has no entry " + name);
 }
 
-host::HostFunction Host::FindEntry(const std::string& name) const {
+host::HostFunction Host::FindEntry(std::string_view name) const {
     auto found = entries_.find(name);
     return found == entries_.end() ? nullptr : found->second;
 }

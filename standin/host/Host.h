@@ -99,7 +99,8 @@ public:
     // Adds an entry, or replaces one.
     void Provide(std::string name, host::HostFunction function);
     void Withhold(const std::string& name);
-    host::HostFunction FindEntry(const std::string& name) const;
+    // Takes no memory, so that a plug-in can look an entry up however full the memory is.
+    host::HostFunction FindEntry(std::string_view name) const;
 
     // Makes PluginNewInstance answer nil, as when memory has run out.
     void RefuseInstances(bool refuse) { refusesInstances_ = refuse; }
@@ -159,7 +160,12 @@ private:
     Value CallWith(std::string_view name, std::vector<Value> arguments);
 
     HostOptions options_;
-    std::unordered_map<std::string, host::HostFunction> entries_;
+    struct EntryNameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+
+    std::unordered_map<std::string, host::HostFunction, EntryNameHash, std::equal_to<>> entries_;
     std::vector<platform::Module> plugins_;
     std::vector<Registration> registrations_;
     std::deque<Class> classes_;

@@ -250,10 +250,18 @@ TEST_F(StandInHost, KeepsAStringHandedBackWhileHeldInNoBlockOfItsOwn) {
     EXPECT_EQ(host.Ledger()->BytesHeld(), 0u);
 }
 
-// Entries are found before the memory is full, as their names are std::strings.
 template <typename Signature>
 Signature* Entry(const char* name) {
     return Host::Current().FindEntry(name).As<Signature>();
+}
+
+// A plug-in looks up the host's entries as it first needs them, which may be when the memory is full. The name is
+// longer than a std::string holds without a block of its own.
+TEST_F(StandInHost, FindsAnEntryWithoutMemory) {
+    memoryIsFull = true;
+    host::HostFunction found = Host::Current().FindEntry("RuntimeRaiseException");
+    memoryIsFull = false;
+    EXPECT_NE(found, nullptr);
 }
 
 TEST_F(StandInHost, AnswersNilForAnInstanceThatItHasNoMemoryFor) {
