@@ -72,14 +72,6 @@ SmartRef<CodeObject> CodeObject::CreateFor(const CompiledProgram& program) {
     return MakeRef<CodeObject>(powerPC ? ByteOrder::BigEndian : ByteOrder::LittleEndian);
 }
 
-void CodeObject::Append(const CodeObject& other) {
-    for (Fixup fixup : other.fixups) {
-        fixup.offset += Length();
-        fixups.Append(std::move(fixup));
-    }
-    AppendBytes(other.Bytes());
-}
-
 void CodeObject::Prepend(const CodeObject& other) {
     const int ownCount = fixups.Count();
     for (Fixup& fixup : fixups) fixup.offset += other.Length();

@@ -94,9 +94,6 @@ public:
     // An unnamed object in the byte order of the program's target.
     static SmartRef<CodeObject> CreateFor(const CompiledProgram& program);
 
-    // The other's fixups come along, and still point at the same bytes.
-    void Append(const CodeObject& other);
-
     // The same as appending this object to the other, in this object's own storage.
     void Prepend(const CodeObject& other);
 

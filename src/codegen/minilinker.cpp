@@ -30,18 +30,22 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
 
     AddPointerGlue();
     if (!Concatenate()) return nullptr;
-    if (!std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return CanBind(fixup); })) return nullptr;
+    if (!EveryFixup([&](const Fixup& fixup) { return CanBind(fixup); })) return nullptr;
 
     for (bool longOffsets : {false, true}) {
-        for (const Fixup& fixup : code_->fixups) {
+        EveryFixup([&](const Fixup& fixup) {
             if (TakesLongOffset(fixup) == longOffsets) LayOutSlot(fixup);
-        }
+            return true;
+        });
     }
     if (!sound()) return nullptr;
     data_.resize(dataSize_);
     StoreStringConstants();
 
-    for (const Fixup& fixup : code_->fixups) Resolve(fixup);
+    EveryFixup([&](const Fixup& fixup) {
+        Resolve(fixup);
+        return true;
+    });
 
     std::unique_ptr<LinkedProgram> linked = Finish();
     return sound() ? std::move(linked) : nullptr;
@@ -50,21 +54,34 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
 // The stubs are known before any code is copied, so that the code is copied once, into a block of its final size.
 bool MiniLinker::Concatenate() {
     uint32_t length = 0;
-    int fixupCount = 0;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
         codeMap_.Insert(routine->name, length);
         length += routine->Length();
-        fixupCount += routine->fixups.Count();
     }
     SimpleVector<CountedString> stubs = PlanStubs(length);
     length += stubs.Count() * StubLength();
 
     code_ = CodeObject::CreateFor(program_);
-    code_->fixups.SetCapacity(fixupCount + stubs.Count());
+    code_->fixups.SetCapacity(stubs.Count());
     if (!PlaceCode(length)) return false;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) AppendRoutine(*routine);
     for (const CountedString& routine : stubs) AppendStub(routine);
     return true;
+}
+
+// The routines' own fixups, at their places in the joined code, and then the stubs'. The routines' are not joined into
+// one list, which would be as large as all of them together.
+template <typename Visit>
+bool MiniLinker::EveryFixup(Visit visit) {
+    uint32_t start = 0;
+    for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
+        for (Fixup fixup : routine->fixups) {
+            fixup.offset += start;
+            if (!visit(fixup)) return false;
+        }
+        start += routine->Length();
+    }
+    return std::ranges::all_of(code_->fixups, visit);
 }
 
 // A routine of the run time gets a stub at its first call, in the order of the calls.

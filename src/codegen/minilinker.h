@@ -39,12 +39,12 @@ protected:
     virtual void AddPointerGlue() {}
     virtual bool TakesLongOffset(const Fixup& /*fixup*/) const { return false; }
     virtual void LayOutRoutineSlot(const Fixup& /*fixup*/) {}
-    // Where the joined code goes, once its length is known. By default into code_, which also takes the fixups.
+    // Where the joined code goes, once its length is known. By default into code_. Only the stubs' fixups go with it.
     virtual bool PlaceCode(uint32_t length) {
         code_->Reserve(length);
         return true;
     }
-    virtual void AppendRoutine(const CodeObject& routine) { code_->Append(routine); }
+    virtual void AppendRoutine(const CodeObject& routine) { code_->AppendBytes(routine.Bytes()); }
 
     virtual uint32_t StubLength() const = 0;
     virtual void AppendStub(const CountedString& routine) = 0;
@@ -77,6 +77,9 @@ private:
     std::unique_ptr<LinkedProgram> Link();
     bool Concatenate();
     SimpleVector<CountedString> PlanStubs(uint32_t codeLength);
+    // Stops at the first visit that gives false, and says whether none did.
+    template <typename Visit>
+    bool EveryFixup(Visit visit);
     bool CanBind(const Fixup& fixup) const;
     void LayOutSlot(const Fixup& fixup);
     void LayOutGlobal(const CountedString& name);

@@ -23,13 +23,7 @@ bool IA32Linker::PlaceCode(uint32_t length) {
     return static_cast<bool>(pages_);
 }
 
-void IA32Linker::AppendRoutine(const CodeObject& routine) {
-    for (Fixup fixup : routine.fixups) {
-        fixup.offset += placed_;
-        code_->fixups.Append(std::move(fixup));
-    }
-    Place(routine.Bytes());
-}
+void IA32Linker::AppendRoutine(const CodeObject& routine) { Place(routine.Bytes()); }
 
 uint32_t IA32Linker::StubLength() const { return sizeof kStub; }
 
