@@ -115,9 +115,8 @@ void CodeGenerator::EndCodeObject() {
     notedNames_.Clear();
 }
 
-void CodeGenerator::AddFixup(FixupKind kind, const CountedString& name, const CountedString& secondName,
-                             int32_t delta) {
-    pendingFixups_.Append({kind, name, CodeOffset() + delta, secondName});
+void CodeGenerator::AddFixup(FixupKind kind, const CountedString& name, bool inLibrary, int32_t delta) {
+    pendingFixups_.Append({kind, inLibrary, name, CodeOffset() + delta});
 }
 
 // The slot gets the largest size under which the name is used.
@@ -131,7 +130,7 @@ void CodeGenerator::AddGlobalFixup(const SymbolEntry& global, int32_t delta) {
 void CodeGenerator::AddRoutineFixup(FixupKind kind, const IRInstruction& instruction, int32_t delta) {
     const CountedString& routine = instruction.a->value.text;
     const CountedString& library = instruction.b->value.text;
-    AddFixup(kind, routine, library, delta);
+    AddFixup(kind, routine, !library.IsEmpty(), delta);
     if (library.IsEmpty()) NoteDependency(routine);
 }
 

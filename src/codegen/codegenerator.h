@@ -70,8 +70,10 @@ protected:
     void EndCodeObject();
 
     // The field to patch lies `delta` bytes beyond CodeOffset.
-    void AddFixup(FixupKind kind, const CountedString& name, const CountedString& secondName, int32_t delta);
-    void AddSymbolFixup(FixupKind kind, const CountedString& name, int32_t delta) { AddFixup(kind, name, {}, delta); }
+    void AddFixup(FixupKind kind, const CountedString& name, bool inLibrary, int32_t delta);
+    void AddSymbolFixup(FixupKind kind, const CountedString& name, int32_t delta) {
+        AddFixup(kind, name, false, delta);
+    }
     void AddGlobalFixup(const SymbolEntry& global, int32_t delta);
 
     // For the routine that a Call or a FuncAddress names. A routine of the script's own is noted as a dependency.

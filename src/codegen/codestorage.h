@@ -77,9 +77,9 @@ enum class FixupKind : uint8_t {
 
 struct Fixup {
     FixupKind kind = FixupKind::Call;
+    bool inLibrary = false;  // a routine of a Declare statement, which never binds
     CountedString name;
-    uint32_t offset = 0;            // of the field to patch, within the code object
-    CountedString secondName = {};  // the library of a routine from a Declare statement
+    uint32_t offset = 0;  // of the field to patch, within the code object
 
     bool NamesRoutine() const { return kind == FixupKind::Call || kind == FixupKind::RoutineAddress; }
 };

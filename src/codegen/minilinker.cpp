@@ -102,7 +102,7 @@ SimpleVector<CountedString> MiniLinker::PlanStubs(uint32_t codeLength) {
 // to one of ours that happens to have its name: the arguments, and who removes them, would be anyone's guess.
 bool MiniLinker::CanBind(const Fixup& fixup) const {
     if (!fixup.NamesRoutine()) return true;
-    return fixup.secondName.IsEmpty() && (codeMap_.Contains(fixup.name) || table_.Contains(fixup.name));
+    return !fixup.inLibrary && (codeMap_.Contains(fixup.name) || table_.Contains(fixup.name));
 }
 
 void MiniLinker::LayOutSlot(const Fixup& fixup) {

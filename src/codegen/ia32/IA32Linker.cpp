@@ -29,7 +29,7 @@ uint32_t IA32Linker::StubLength() const { return sizeof kStub; }
 
 void IA32Linker::AppendStub(const CountedString& routine) {
     firstStub_ = std::min(firstStub_, placed_);
-    code_->fixups.Append({FixupKind::RoutineAddress, routine, placed_ + IA32OpWriter::kOpcodeLength});
+    code_->fixups.Append({FixupKind::RoutineAddress, false, routine, placed_ + IA32OpWriter::kOpcodeLength});
     Place(kStub);
 }
 

@@ -57,7 +57,7 @@ void PPCLinker::LayOutRoutineSlot(const Fixup& fixup) {
 uint32_t PPCLinker::StubLength() const { return sizeof kStub; }
 
 void PPCLinker::AppendStub(const CountedString& routine) {
-    code_->fixups.Append({FixupKind::RoutineAddress, routine, code_->Length()});
+    code_->fixups.Append({FixupKind::RoutineAddress, false, routine, code_->Length()});
     for (uint32_t word : kStub) code_->Append32(word);
 }
 
