@@ -7,6 +7,7 @@ namespace qz {
 namespace {
 
 constexpr char kUnit[] = "codegenerator";
+constexpr int kFixupsABlock = 512;
 
 bool BeginsRoutine(const IRInstruction& instruction) {
     return instruction.opcode == IROpcode::Label && instruction.a->type.Kind() == TypeKind::String;
@@ -134,12 +135,38 @@ void CodeGenerator::AddRoutineFixup(FixupKind kind, const IRInstruction& instruc
     if (library.IsEmpty()) NoteDependency(routine);
 }
 
-void CodeGenerator::ShiftFixups(int32_t delta) {
-    for (Fixup& fixup : pendingFixups_) fixup.offset += delta;
+void CodeGenerator::MoveFixupsTo(CodeObject& code) {
+    if (Verify(code.fixups.IsEmpty(), kUnit, 376)) TakeFixups().MoveTo(code.fixups);
 }
 
-void CodeGenerator::MoveFixupsTo(CodeObject& code) {
-    if (Verify(code.fixups.IsEmpty(), kUnit, 376)) code.fixups = std::exchange(pendingFixups_, {});
+void CodeGenerator::PendingFixups::Append(Fixup fixup) {
+    if (blocks_.IsEmpty() || blocks_.Last().Count() == kFixupsABlock) {
+        SimpleVector<Fixup> block;
+        block.SetCapacity(kFixupsABlock);
+        blocks_.Append(std::move(block));
+    }
+    blocks_.Last().Append(std::move(fixup));
+}
+
+void CodeGenerator::PendingFixups::AppendAll(PendingFixups other) {
+    for (SimpleVector<Fixup>& block : other.blocks_) blocks_.Append(std::move(block));
+}
+
+void CodeGenerator::PendingFixups::Shift(int32_t delta) {
+    for (SimpleVector<Fixup>& block : blocks_) {
+        for (Fixup& fixup : block) fixup.offset += delta;
+    }
+}
+
+void CodeGenerator::PendingFixups::MoveTo(SimpleVector<Fixup>& fixups) {
+    int count = fixups.Count();
+    for (const SimpleVector<Fixup>& block : blocks_) count += block.Count();
+    fixups.SetCapacity(count);
+    for (SimpleVector<Fixup>& block : blocks_) {
+        for (Fixup& fixup : block) fixups.Append(std::move(fixup));
+        block.Clear();
+    }
+    blocks_.Clear();
 }
 
 void CodeGenerator::NoteDependency(const CountedString& name) {
