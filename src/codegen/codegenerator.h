@@ -92,6 +92,7 @@ protected:
 
     private:
         SimpleVector<SimpleVector<Fixup>> blocks_;
+        int count_ = 0;
     };
     void ShiftFixups(int32_t delta) { pendingFixups_.Shift(delta); }
     PendingFixups TakeFixups() { return std::exchange(pendingFixups_, {}); }
