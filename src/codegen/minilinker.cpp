@@ -30,11 +30,11 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
 
     AddPointerGlue();
     if (!Concatenate()) return nullptr;
-    if (!EveryFixup([&](const Fixup& fixup) { return CanBind(fixup); })) return nullptr;
+    if (!EveryFixup([&](const Fixup& fixup, uint32_t) { return CanBind(fixup); })) return nullptr;
 
     for (bool longOffsets : {false, true}) {
-        EveryFixup([&](const Fixup& fixup) {
-            if (TakesLongOffset(fixup) == longOffsets) LayOutSlot(fixup);
+        EveryFixup([&](const Fixup& fixup, uint32_t start) {
+            if (TakesLongOffset(fixup, start) == longOffsets) LayOutSlot(fixup);
             return true;
         });
     }
@@ -42,7 +42,8 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
     data_.resize(dataSize_);
     StoreStringConstants();
 
-    EveryFixup([&](const Fixup& fixup) {
+    EveryFixup([&](Fixup fixup, uint32_t start) {
+        fixup.offset += start;
         Resolve(fixup);
         return true;
     });
@@ -69,19 +70,18 @@ bool MiniLinker::Concatenate() {
     return true;
 }
 
-// The routines' own fixups, at their places in the joined code, and then the stubs'. The routines' are not joined into
-// one list, which would be as large as all of them together.
+// The routines' own fixups, each with the start of its routine in the joined code, and then the stubs', which start at
+// 0. The routines' are not joined into one list, which would be as large as all of them together.
 template <typename Visit>
 bool MiniLinker::EveryFixup(Visit visit) {
     uint32_t start = 0;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
-        for (Fixup fixup : routine->fixups) {
-            fixup.offset += start;
-            if (!visit(fixup)) return false;
+        for (const Fixup& fixup : routine->fixups) {
+            if (!visit(fixup, start)) return false;
         }
         start += routine->Length();
     }
-    return std::ranges::all_of(code_->fixups, visit);
+    return std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return visit(fixup, 0); });
 }
 
 // A routine of the run time gets a stub at its first call, in the order of the calls.

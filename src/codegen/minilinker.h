@@ -37,7 +37,8 @@ protected:
     // A target's share of the work, in the order in which it is asked for. Every routine that a fixup names is known
     // to exist by the time of LayOutRoutineSlot.
     virtual void AddPointerGlue() {}
-    virtual bool TakesLongOffset(const Fixup& /*fixup*/) const { return false; }
+    // Of a fixup whose field lies `start` bytes further on in the joined code.
+    virtual bool TakesLongOffset(const Fixup& /*fixup*/, uint32_t /*start*/) const { return false; }
     virtual void LayOutRoutineSlot(const Fixup& /*fixup*/) {}
     // Where the joined code goes, once its length is known. By default into code_. Only the stubs' fixups go with it.
     virtual bool PlaceCode(uint32_t length) {
@@ -77,7 +78,7 @@ private:
     std::unique_ptr<LinkedProgram> Link();
     bool Concatenate();
     SimpleVector<CountedString> PlanStubs(uint32_t codeLength);
-    // Stops at the first visit that gives false, and says whether none did.
+    // Stops at the first visit that gives false, and says whether none did. A fixup's offset is within its routine.
     template <typename Visit>
     bool EveryFixup(Visit visit);
     bool CanBind(const Fixup& fixup) const;
