@@ -7,6 +7,8 @@ namespace qz {
 namespace {
 
 constexpr char kUnit[] = "codegenerator";
+constexpr int kLeastFixupsABlock = 16;
+constexpr int kMostFixupsABlock = 512;
 
 bool BeginsRoutine(const IRInstruction& instruction) {
     return instruction.opcode == IROpcode::Label && instruction.a->type.Kind() == TypeKind::String;
@@ -115,9 +117,8 @@ void CodeGenerator::EndCodeObject() {
     notedNames_.Clear();
 }
 
-void CodeGenerator::AddFixup(FixupKind kind, const CountedString& name, const CountedString& secondName,
-                             int32_t delta) {
-    pendingFixups_.Append({kind, name, CodeOffset() + delta, secondName});
+void CodeGenerator::AddFixup(FixupKind kind, const CountedString& name, bool inLibrary, int32_t delta) {
+    pendingFixups_.Append({kind, inLibrary, name, CodeOffset() + delta});
 }
 
 // The slot gets the largest size under which the name is used.
@@ -131,16 +132,44 @@ void CodeGenerator::AddGlobalFixup(const SymbolEntry& global, int32_t delta) {
 void CodeGenerator::AddRoutineFixup(FixupKind kind, const IRInstruction& instruction, int32_t delta) {
     const CountedString& routine = instruction.a->value.text;
     const CountedString& library = instruction.b->value.text;
-    AddFixup(kind, routine, library, delta);
+    AddFixup(kind, routine, !library.IsEmpty(), delta);
     if (library.IsEmpty()) NoteDependency(routine);
 }
 
-void CodeGenerator::ShiftFixups(int32_t delta) {
-    for (Fixup& fixup : pendingFixups_) fixup.offset += delta;
+void CodeGenerator::MoveFixupsTo(CodeObject& code) {
+    if (Verify(code.fixups.IsEmpty(), kUnit, 376)) TakeFixups().MoveTo(code.fixups);
 }
 
-void CodeGenerator::MoveFixupsTo(CodeObject& code) {
-    if (Verify(code.fixups.IsEmpty(), kUnit, 376)) code.fixups = std::exchange(pendingFixups_, {});
+// The blocks grow with the count to their largest size, so that a short routine does not take a large one.
+void CodeGenerator::PendingFixups::Append(Fixup fixup) {
+    if (blocks_.IsEmpty() || blocks_.Last().Count() == blocks_.Last().Capacity()) {
+        SimpleVector<Fixup> block;
+        block.SetCapacity(std::clamp(count_, kLeastFixupsABlock, kMostFixupsABlock));
+        blocks_.Append(std::move(block));
+    }
+    blocks_.Last().Append(std::move(fixup));
+    ++count_;
+}
+
+void CodeGenerator::PendingFixups::AppendAll(PendingFixups other) {
+    for (SimpleVector<Fixup>& block : other.blocks_) blocks_.Append(std::move(block));
+    count_ += other.count_;
+}
+
+void CodeGenerator::PendingFixups::Shift(int32_t delta) {
+    for (SimpleVector<Fixup>& block : blocks_) {
+        for (Fixup& fixup : block) fixup.offset += delta;
+    }
+}
+
+void CodeGenerator::PendingFixups::MoveTo(SimpleVector<Fixup>& fixups) {
+    fixups.SetCapacity(fixups.Count() + count_);
+    for (SimpleVector<Fixup>& block : blocks_) {
+        for (Fixup& fixup : block) fixups.Append(std::move(fixup));
+        block.Clear();
+    }
+    blocks_.Clear();
+    count_ = 0;
 }
 
 void CodeGenerator::NoteDependency(const CountedString& name) {

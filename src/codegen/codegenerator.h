@@ -70,15 +70,33 @@ protected:
     void EndCodeObject();
 
     // The field to patch lies `delta` bytes beyond CodeOffset.
-    void AddFixup(FixupKind kind, const CountedString& name, const CountedString& secondName, int32_t delta);
-    void AddSymbolFixup(FixupKind kind, const CountedString& name, int32_t delta) { AddFixup(kind, name, {}, delta); }
+    void AddFixup(FixupKind kind, const CountedString& name, bool inLibrary, int32_t delta);
+    void AddSymbolFixup(FixupKind kind, const CountedString& name, int32_t delta) {
+        AddFixup(kind, name, false, delta);
+    }
     void AddGlobalFixup(const SymbolEntry& global, int32_t delta);
 
     // For the routine that a Call or a FuncAddress names. A routine of the script's own is noted as a dependency.
     void AddRoutineFixup(FixupKind kind, const IRInstruction& instruction, int32_t delta);
 
-    // The fixups wait until the routine ends, as only then is the length of its prologue known.
-    void ShiftFixups(int32_t delta);
+    // The fixups wait until the routine ends, as only then is the length of its prologue known. They wait in blocks of
+    // a fixed size, so that a long routine's are not copied again and again as they grow, nor held twice.
+    class PendingFixups {
+    public:
+        void Append(Fixup fixup);
+        void AppendAll(PendingFixups other);
+        void Shift(int32_t delta);
+
+        // Into a list of just their number, giving back each block as it is emptied.
+        void MoveTo(SimpleVector<Fixup>& fixups);
+
+    private:
+        SimpleVector<SimpleVector<Fixup>> blocks_;
+        int count_ = 0;
+    };
+    void ShiftFixups(int32_t delta) { pendingFixups_.Shift(delta); }
+    PendingFixups TakeFixups() { return std::exchange(pendingFixups_, {}); }
+    void AppendFixups(PendingFixups fixups) { pendingFixups_.AppendAll(std::move(fixups)); }
     void MoveFixupsTo(CodeObject& code);
 
     // Notes that the open routine refers to a routine or a class.
@@ -128,7 +146,7 @@ private:
 
     // Of the open routine.
     int frameScope_ = 0;  // the number of symbolTable_
-    SimpleVector<Fixup> pendingFixups_;
+    PendingFixups pendingFixups_;
     int32_t fieldBase_ = 0;
     SmartRef<LineTable> lineTable_;
     bool notingDependencies_ = false;

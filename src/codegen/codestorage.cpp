@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
+
+#include "core/SmallBlockPool.h"
 
 namespace qz {
 namespace {
 
 constexpr char kUnit[] = "codestorage";
 constexpr uint32_t kLeastSpareRoom = 128;
+constexpr uint32_t kLeastResizedInPlace = 64 * 1024;
 
 }  // namespace
 
@@ -27,7 +31,7 @@ uint32_t CodeStorage::Read32(uint32_t offset) const {
     uint32_t value = 0;
     if (!HasField(offset, sizeof value, 329)) return 0;
     for (uint32_t i = 0; i < sizeof value; ++i) {
-        value |= uint32_t{data_[offset + PlaceOfByte(i, sizeof value)]} << i * CHAR_BIT;
+        value |= uint32_t{data_.get()[offset + PlaceOfByte(i, sizeof value)]} << i * CHAR_BIT;
     }
     return value;
 }
@@ -46,12 +50,27 @@ std::span<uint8_t> CodeStorage::OpenAtStart(uint32_t count) {
 // The spare room is in proportion to the length, so that the copying is too. Until it is written it costs nothing.
 void CodeStorage::Grow(uint32_t needed) { Resize(needed + std::max(needed / 4, kLeastSpareRoom)); }
 
+// A large block is resized in place where it can be: a routine as long as the whole script would otherwise be held
+// twice while it grows, and again when its spare room is given back. A small one is copied into a block of its new
+// size, which costs little and leaves the heap's free lists as they were.
 void CodeStorage::Resize(uint32_t capacity) {
-    auto data = std::make_unique_for_overwrite<uint8_t[]>(capacity);
-    if (length_ > 0) std::memcpy(data.get(), data_.get(), length_);
-    data_ = std::move(data);
+    if (capacity == 0) {
+        data_ = nullptr;
+    } else if (std::max(capacity, capacity_) >= kLeastResizedInPlace) {
+        void* data = LargeBlockResize(data_.get(), capacity);
+        if (!data) throw std::bad_alloc();
+        (void)data_.release();
+        data_.reset(static_cast<uint8_t*>(data));
+    } else {
+        std::unique_ptr<uint8_t, FreeBlock> data(static_cast<uint8_t*>(LargeBlockAlloc(capacity)));
+        if (!data) throw std::bad_alloc();
+        if (length_ > 0) std::memcpy(data.get(), data_.get(), length_);
+        data_ = std::move(data);
+    }
     capacity_ = capacity;
 }
+
+void CodeStorage::FreeBlock::operator()(uint8_t* data) const { LargeBlockFree(data); }
 
 bool CodeStorage::HasField(uint32_t offset, uint32_t width, int checkLine) const {
     return Verify(data_ != nullptr, kUnit, checkLine) && uint64_t{offset} + width <= capacity_;
@@ -63,29 +82,13 @@ uint32_t CodeStorage::PlaceOfByte(uint32_t significance, uint32_t width) const {
 
 void CodeStorage::Write(uint32_t offset, uint32_t width, uint32_t value, int checkLine) {
     if (!HasField(offset, width, checkLine)) return;
-    for (uint32_t i = 0; i < width; ++i) data_[offset + PlaceOfByte(i, width)] = value >> i * CHAR_BIT;
+    for (uint32_t i = 0; i < width; ++i) data_.get()[offset + PlaceOfByte(i, width)] = value >> i * CHAR_BIT;
 }
 
 SmartRef<CodeObject> CodeObject::CreateFor(const CompiledProgram& program) {
     bool powerPC = program.targetKind == TargetKind::PowerPC;
     if (!Verify(powerPC || program.targetKind == TargetKind::IA32, kUnit, 654)) return nullptr;
     return MakeRef<CodeObject>(powerPC ? ByteOrder::BigEndian : ByteOrder::LittleEndian);
-}
-
-void CodeObject::Append(const CodeObject& other) {
-    for (Fixup fixup : other.fixups) {
-        fixup.offset += Length();
-        fixups.Append(std::move(fixup));
-    }
-    AppendBytes(other.Bytes());
-}
-
-void CodeObject::Prepend(const CodeObject& other) {
-    const int ownCount = fixups.Count();
-    for (Fixup& fixup : fixups) fixup.offset += other.Length();
-    for (const Fixup& fixup : other.fixups) fixups.Append(fixup);
-    std::rotate(fixups.begin(), fixups.begin() + ownCount, fixups.end());
-    std::ranges::copy(other.Bytes(), OpenAtStart(other.Length()).begin());
 }
 
 void CodeObject::ShrinkToFit() {

@@ -27,7 +27,7 @@ public:
 
     void Append8(uint8_t value) {
         uint32_t offset = Extend(sizeof value);
-        data_[offset] = value;
+        data_.get()[offset] = value;
     }
     void Append16(uint16_t value) { Write16(Extend(sizeof value), value); }
     void Append32(uint32_t value) { Write32(Extend(sizeof value), value); }
@@ -61,7 +61,10 @@ private:
     uint32_t PlaceOfByte(uint32_t significance, uint32_t width) const;
     void Write(uint32_t offset, uint32_t width, uint32_t value, int checkLine);
 
-    std::unique_ptr<uint8_t[]> data_;
+    struct FreeBlock {
+        void operator()(uint8_t* data) const;
+    };
+    std::unique_ptr<uint8_t, FreeBlock> data_;
     uint32_t capacity_ = 0;
     uint32_t length_ = 0;
     ByteOrder order_;
@@ -77,9 +80,9 @@ enum class FixupKind : uint8_t {
 
 struct Fixup {
     FixupKind kind = FixupKind::Call;
+    bool inLibrary = false;  // a routine of a Declare statement, which never binds
     CountedString name;
-    uint32_t offset = 0;            // of the field to patch, within the code object
-    CountedString secondName = {};  // the library of a routine from a Declare statement
+    uint32_t offset = 0;  // of the field to patch, within the code object
 
     bool NamesRoutine() const { return kind == FixupKind::Call || kind == FixupKind::RoutineAddress; }
 };
@@ -93,12 +96,6 @@ public:
 
     // An unnamed object in the byte order of the program's target.
     static SmartRef<CodeObject> CreateFor(const CompiledProgram& program);
-
-    // The other's fixups come along, and still point at the same bytes.
-    void Append(const CodeObject& other);
-
-    // The same as appending this object to the other, in this object's own storage.
-    void Prepend(const CodeObject& other);
 
     // Gives back the room that no append will need.
     void ShrinkToFit();

@@ -30,18 +30,23 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
 
     AddPointerGlue();
     if (!Concatenate()) return nullptr;
-    if (!std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return CanBind(fixup); })) return nullptr;
+    if (!EveryFixup([&](const Fixup& fixup, uint32_t) { return CanBind(fixup); })) return nullptr;
 
     for (bool longOffsets : {false, true}) {
-        for (const Fixup& fixup : code_->fixups) {
-            if (TakesLongOffset(fixup) == longOffsets) LayOutSlot(fixup);
-        }
+        EveryFixup([&](const Fixup& fixup, uint32_t start) {
+            if (TakesLongOffset(fixup, start) == longOffsets) LayOutSlot(fixup);
+            return true;
+        });
     }
     if (!sound()) return nullptr;
     data_.resize(dataSize_);
     StoreStringConstants();
 
-    for (const Fixup& fixup : code_->fixups) Resolve(fixup);
+    EveryFixup([&](Fixup fixup, uint32_t start) {
+        fixup.offset += start;
+        Resolve(fixup);
+        return true;
+    });
 
     std::unique_ptr<LinkedProgram> linked = Finish();
     return sound() ? std::move(linked) : nullptr;
@@ -50,21 +55,33 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
 // The stubs are known before any code is copied, so that the code is copied once, into a block of its final size.
 bool MiniLinker::Concatenate() {
     uint32_t length = 0;
-    int fixupCount = 0;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
         codeMap_.Insert(routine->name, length);
         length += routine->Length();
-        fixupCount += routine->fixups.Count();
     }
     SimpleVector<CountedString> stubs = PlanStubs(length);
     length += stubs.Count() * StubLength();
 
     code_ = CodeObject::CreateFor(program_);
-    code_->fixups.SetCapacity(fixupCount + stubs.Count());
+    code_->fixups.SetCapacity(stubs.Count());
     if (!PlaceCode(length)) return false;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) AppendRoutine(*routine);
     for (const CountedString& routine : stubs) AppendStub(routine);
     return true;
+}
+
+// The routines' own fixups, each with the start of its routine in the joined code, and then the stubs', which start at
+// 0. The routines' are not joined into one list, which would be as large as all of them together.
+template <typename Visit>
+bool MiniLinker::EveryFixup(Visit visit) {
+    uint32_t start = 0;
+    for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
+        for (const Fixup& fixup : routine->fixups) {
+            if (!visit(fixup, start)) return false;
+        }
+        start += routine->Length();
+    }
+    return std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return visit(fixup, 0); });
 }
 
 // A routine of the run time gets a stub at its first call, in the order of the calls.
@@ -85,7 +102,7 @@ SimpleVector<CountedString> MiniLinker::PlanStubs(uint32_t codeLength) {
 // to one of ours that happens to have its name: the arguments, and who removes them, would be anyone's guess.
 bool MiniLinker::CanBind(const Fixup& fixup) const {
     if (!fixup.NamesRoutine()) return true;
-    return fixup.secondName.IsEmpty() && (codeMap_.Contains(fixup.name) || table_.Contains(fixup.name));
+    return !fixup.inLibrary && (codeMap_.Contains(fixup.name) || table_.Contains(fixup.name));
 }
 
 void MiniLinker::LayOutSlot(const Fixup& fixup) {

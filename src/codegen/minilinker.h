@@ -37,14 +37,15 @@ protected:
     // A target's share of the work, in the order in which it is asked for. Every routine that a fixup names is known
     // to exist by the time of LayOutRoutineSlot.
     virtual void AddPointerGlue() {}
-    virtual bool TakesLongOffset(const Fixup& /*fixup*/) const { return false; }
+    // Of a fixup whose field lies `start` bytes further on in the joined code.
+    virtual bool TakesLongOffset(const Fixup& /*fixup*/, uint32_t /*start*/) const { return false; }
     virtual void LayOutRoutineSlot(const Fixup& /*fixup*/) {}
-    // Where the joined code goes, once its length is known. By default into code_, which also takes the fixups.
+    // Where the joined code goes, once its length is known. By default into code_. Only the stubs' fixups go with it.
     virtual bool PlaceCode(uint32_t length) {
         code_->Reserve(length);
         return true;
     }
-    virtual void AppendRoutine(const CodeObject& routine) { code_->Append(routine); }
+    virtual void AppendRoutine(const CodeObject& routine) { code_->AppendBytes(routine.Bytes()); }
 
     virtual uint32_t StubLength() const = 0;
     virtual void AppendStub(const CountedString& routine) = 0;
@@ -77,6 +78,9 @@ private:
     std::unique_ptr<LinkedProgram> Link();
     bool Concatenate();
     SimpleVector<CountedString> PlanStubs(uint32_t codeLength);
+    // Stops at the first visit that gives false, and says whether none did. A fixup's offset is within its routine.
+    template <typename Visit>
+    bool EveryFixup(Visit visit);
     bool CanBind(const Fixup& fixup) const;
     void LayOutSlot(const Fixup& fixup);
     void LayOutGlobal(const CountedString& name);

@@ -74,6 +74,8 @@ void SmallBlockFree(void* block, int32_t size) {
 
 void* LargeBlockAlloc(uint32_t size) { return std::malloc(size); }
 
+void* LargeBlockResize(void* block, uint32_t size) { return std::realloc(block, size); }
+
 void LargeBlockFree(void* block) { std::free(block); }
 
 }  // namespace qz

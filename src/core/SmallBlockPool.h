@@ -19,6 +19,11 @@ void SmallBlockFree(void* block, int32_t size);
 void* LargeBlockAlloc(uint32_t size);
 void LargeBlockFree(void* block);
 
+// Keeps the contents up to the smaller size. Null when memory has run out, and then the block stays as it was. A large
+// block grows and shrinks where it lies where the system can manage that, without a copy and without a second block
+// for a time.
+void* LargeBlockResize(void* block, uint32_t size);
+
 // These do nothing for a count of 0 or less.
 inline void FillBytes(void* destination, uint8_t value, int32_t count) {
     if (count > 0) std::memset(destination, value, count);

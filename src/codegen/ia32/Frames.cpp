@@ -52,13 +52,15 @@ void CGIA32::GenRval(const IRInstruction& instruction) {
 void CGIA32::GenRetrn() {
     if (!IsRoutineOpen(2100)) return;
     SmartRef<CodeObject> body = currentCode_;
-    MoveFixupsTo(*body);
+    PendingFixups bodyFixups = TakeFixups();
     currentCode_ = MakeRef<CodeObject>(ByteOrder::LittleEndian, body->name);
 
     EmitPrologue();
-    MoveFixupsTo(*currentCode_);
-    body->Prepend(*currentCode_);
-    currentCode_ = body;
+    SmartRef<CodeObject> prologue = std::exchange(currentCode_, body);
+    bodyFixups.Shift(prologue->Length());
+    AppendFixups(std::move(bodyFixups));
+    MoveFixupsTo(*body);
+    std::ranges::copy(prologue->Bytes(), body->OpenAtStart(prologue->Length()).begin());
     EmitEpilogue();
     currentCode_->ShrinkToFit();
     EndFunction();

@@ -23,19 +23,13 @@ bool IA32Linker::PlaceCode(uint32_t length) {
     return static_cast<bool>(pages_);
 }
 
-void IA32Linker::AppendRoutine(const CodeObject& routine) {
-    for (Fixup fixup : routine.fixups) {
-        fixup.offset += placed_;
-        code_->fixups.Append(std::move(fixup));
-    }
-    Place(routine.Bytes());
-}
+void IA32Linker::AppendRoutine(const CodeObject& routine) { Place(routine.Bytes()); }
 
 uint32_t IA32Linker::StubLength() const { return sizeof kStub; }
 
 void IA32Linker::AppendStub(const CountedString& routine) {
     firstStub_ = std::min(firstStub_, placed_);
-    code_->fixups.Append({FixupKind::RoutineAddress, routine, placed_ + IA32OpWriter::kOpcodeLength});
+    code_->fixups.Append({FixupKind::RoutineAddress, false, routine, placed_ + IA32OpWriter::kOpcodeLength});
     Place(kStub);
 }
 

@@ -57,7 +57,7 @@ void PPCLinker::LayOutRoutineSlot(const Fixup& fixup) {
 uint32_t PPCLinker::StubLength() const { return sizeof kStub; }
 
 void PPCLinker::AppendStub(const CountedString& routine) {
-    code_->fixups.Append({FixupKind::RoutineAddress, routine, code_->Length()});
+    code_->fixups.Append({FixupKind::RoutineAddress, false, routine, code_->Length()});
     for (uint32_t word : kStub) code_->Append32(word);
 }
 
@@ -102,8 +102,8 @@ void PPCLinker::PatchDataReference(const Fixup& fixup, uint32_t slot) {
 }
 
 // A call's slot is read by its stub, and a global's by a single instruction: both with a short offset.
-bool PPCLinker::TakesLongOffset(const Fixup& fixup) const {
-    return fixup.kind != FixupKind::Call && fixup.kind != FixupKind::Global && TakesLongOffset(fixup.offset);
+bool PPCLinker::TakesLongOffset(const Fixup& fixup, uint32_t start) const {
+    return fixup.kind != FixupKind::Call && fixup.kind != FixupKind::Global && TakesLongOffset(start + fixup.offset);
 }
 
 bool PPCLinker::TakesLongOffset(uint32_t site) const { return (code_->Read32(site) & kPrimaryOpcodeMask) == kLis; }

@@ -19,7 +19,7 @@ public:
 
 private:
     void AddPointerGlue() override;
-    bool TakesLongOffset(const Fixup& fixup) const override;
+    bool TakesLongOffset(const Fixup& fixup, uint32_t start) const override;
     void LayOutRoutineSlot(const Fixup& fixup) override;
     uint32_t StubLength() const override;
     void AppendStub(const CountedString& routine) override;

@@ -15,19 +15,20 @@ constexpr char kUnit[] = "Finalization";
 
 // A list of its own, as releasing them may declare temporaries in the same scope. An inherited field is no concern of
 // this scope: a superclass further down the text may have one whose type the miner could not read, and whose error the
-// parser has yet to meet.
-std::vector<Value> OwnVariables(const SymbolTable& scope) {
-    std::vector<Value> variables;
+// parser has yet to meet. Entries rather than values: the program body's scope holds every temporary of the top-level
+// code, and a value is made for each only as its release is emitted.
+std::vector<SymbolEntry*> OwnVariables(const SymbolTable& scope) {
+    std::vector<SymbolEntry*> variables;
     for (const auto& entry : scope.Symbols()) {
         if (entry->release != Release::WithScope) continue;
         Verify(!entry->Type().IsNone() || CurrentCompilerContext().errorFound, kUnit);
-        variables.push_back(NewSymbolValue(entry.get()));
+        variables.push_back(entry.get());
     }
     return variables;
 }
 
-bool HoldsObjects(const Value& variable) {
-    DataType type = variable->GetType();
+bool HoldsObjects(const SymbolEntry* variable) {
+    const DataType& type = variable->Type();
     return !type.IsReference() && type.BaseKind() == TypeKind::Object;
 }
 
@@ -41,16 +42,16 @@ Value EmitScopeRelease(const SmartRef<SymbolTable>& scope) {
     Value code = NewCode();
     if (!scope) return code;
 
-    std::vector<Value> variables = OwnVariables(*scope);
+    std::vector<SymbolEntry*> variables = OwnVariables(*scope);
     if (scope->Kind() == ScopeKind::Routine) {
-        for (const Value& variable : variables) EmitUnlock(variable, code);
+        for (SymbolEntry* variable : variables) EmitUnlock(NewSymbolValue(variable), code);
         return code;
     }
     if (scope->Kind() == ScopeKind::Global) std::ranges::stable_partition(variables, HoldsObjects);
 
     // One for all, since a finaliser has no stack check and its frame must not grow with the class.
     Value scratch = DeclareTemporary(TypeKind::Address, "unlock");
-    for (const Value& variable : variables) EmitClear(variable, code, scratch);
+    for (SymbolEntry* variable : variables) EmitClear(NewSymbolValue(variable), code, scratch);
     return code;
 }
 
@@ -65,7 +66,7 @@ Value EmitScopeRelease(const SmartRef<SymbolTable>& scope) {
 //        Jump again
 // done:  <unlock the other variables>
 Value EmitFunctionRelease(const SmartRef<SymbolTable>& scope, const Value& result) {
-    std::vector<Value> variables = OwnVariables(*scope);
+    std::vector<SymbolEntry*> variables = OwnVariables(*scope);
     if (!IsCounted(result->GetType().Kind()) || std::ranges::none_of(variables, HoldsObjects)) {
         return EmitScopeRelease(scope);
     }
@@ -74,8 +75,8 @@ Value EmitFunctionRelease(const SmartRef<SymbolTable>& scope, const Value& resul
     Operand again = NewLabel();
     Operand done = NewLabel();
     code->EmitLabel(again);
-    for (const Value& variable : variables) {
-        if (HoldsObjects(variable)) EmitClear(variable, code);
+    for (SymbolEntry* variable : variables) {
+        if (HoldsObjects(variable)) EmitClear(NewSymbolValue(variable), code);
     }
 
     Value late = DeclareTemporary(TypeKind::Object, "late_exception");
@@ -86,8 +87,8 @@ Value EmitFunctionRelease(const SmartRef<SymbolTable>& scope, const Value& resul
     code->EmitJump(again);
 
     code->EmitLabel(done);
-    for (const Value& variable : variables) {
-        if (!HoldsObjects(variable)) EmitUnlock(variable, code);
+    for (SymbolEntry* variable : variables) {
+        if (!HoldsObjects(variable)) EmitUnlock(NewSymbolValue(variable), code);
     }
     return code;
 }
