@@ -76,6 +76,13 @@ constexpr char kSource[] =
     "c = New Cell\n"
     "Print \"made\"\n";
 
+// Once memory is back, the same script compiles and runs as if nothing had happened.
+void ExpectTheNextRunToWork(Script& script) {
+    script.Run();
+    EXPECT_EQ(script.Printed(), std::vector<std::string>({"made"}));
+    EXPECT_EQ(script.State(), ScriptState::Finished);
+}
+
 TEST_F(ScriptInFullMemory, ACompileFailsWithTheErrorForWantOfMemoryAndTheNextRunWorks) {
     Script script(kSource);
     RunInFullMemory(script);
@@ -83,10 +90,8 @@ TEST_F(ScriptInFullMemory, ACompileFailsWithTheErrorForWantOfMemoryAndTheNextRun
     EXPECT_EQ(script.State(), ScriptState::Failed);
     EXPECT_TRUE(script.Printed().empty());
 
-    script.Run();
+    ExpectTheNextRunToWork(script);
     EXPECT_EQ(script.CompileErrors().size(), 1u);
-    EXPECT_EQ(script.Printed(), std::vector<std::string>({"made"}));
-    EXPECT_EQ(script.State(), ScriptState::Finished);
 }
 
 TEST_F(ScriptInFullMemory, ARunStopsForWantOfMemoryAndTheNextRunWorks) {
@@ -98,10 +103,8 @@ TEST_F(ScriptInFullMemory, ARunStopsForWantOfMemoryAndTheNextRunWorks) {
     EXPECT_EQ(script.State(), ScriptState::Failed);
     EXPECT_TRUE(script.Printed().empty());
 
-    script.Run();
+    ExpectTheNextRunToWork(script);
     EXPECT_EQ(script.Unhandled().size(), 1u);
-    EXPECT_EQ(script.Printed(), std::vector<std::string>({"made"}));
-    EXPECT_EQ(script.State(), ScriptState::Finished);
 }
 
 }  // namespace
