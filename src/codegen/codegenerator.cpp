@@ -7,8 +7,6 @@ namespace qz {
 namespace {
 
 constexpr char kUnit[] = "codegenerator";
-constexpr int kLeastFixupsABlock = 16;
-constexpr int kMostFixupsABlock = 512;
 
 bool BeginsRoutine(const IRInstruction& instruction) {
     return instruction.opcode == IROpcode::Label && instruction.a->type.Kind() == TypeKind::String;
@@ -137,39 +135,7 @@ void CodeGenerator::AddRoutineFixup(FixupKind kind, const IRInstruction& instruc
 }
 
 void CodeGenerator::MoveFixupsTo(CodeObject& code) {
-    if (Verify(code.fixups.IsEmpty(), kUnit, 376)) TakeFixups().MoveTo(code.fixups);
-}
-
-// The blocks grow with the count to their largest size, so that a short routine does not take a large one.
-void CodeGenerator::PendingFixups::Append(Fixup fixup) {
-    if (blocks_.IsEmpty() || blocks_.Last().Count() == blocks_.Last().Capacity()) {
-        SimpleVector<Fixup> block;
-        block.SetCapacity(std::clamp(count_, kLeastFixupsABlock, kMostFixupsABlock));
-        blocks_.Append(std::move(block));
-    }
-    blocks_.Last().Append(std::move(fixup));
-    ++count_;
-}
-
-void CodeGenerator::PendingFixups::AppendAll(PendingFixups other) {
-    for (SimpleVector<Fixup>& block : other.blocks_) blocks_.Append(std::move(block));
-    count_ += other.count_;
-}
-
-void CodeGenerator::PendingFixups::Shift(int32_t delta) {
-    for (SimpleVector<Fixup>& block : blocks_) {
-        for (Fixup& fixup : block) fixup.offset += delta;
-    }
-}
-
-void CodeGenerator::PendingFixups::MoveTo(SimpleVector<Fixup>& fixups) {
-    fixups.SetCapacity(fixups.Count() + count_);
-    for (SimpleVector<Fixup>& block : blocks_) {
-        for (Fixup& fixup : block) fixups.Append(std::move(fixup));
-        block.Clear();
-    }
-    blocks_.Clear();
-    count_ = 0;
+    if (Verify(code.fixups.IsEmpty(), kUnit, 376)) code.fixups = TakeFixups();
 }
 
 void CodeGenerator::NoteDependency(const CountedString& name) {

@@ -79,24 +79,10 @@ protected:
     // For the routine that a Call or a FuncAddress names. A routine of the script's own is noted as a dependency.
     void AddRoutineFixup(FixupKind kind, const IRInstruction& instruction, int32_t delta);
 
-    // The fixups wait until the routine ends, as only then is the length of its prologue known. They wait in blocks of
-    // a fixed size, so that a long routine's are not copied again and again as they grow, nor held twice.
-    class PendingFixups {
-    public:
-        void Append(Fixup fixup);
-        void AppendAll(PendingFixups other);
-        void Shift(int32_t delta);
-
-        // Into a list of just their number, giving back each block as it is emptied.
-        void MoveTo(SimpleVector<Fixup>& fixups);
-
-    private:
-        SimpleVector<SimpleVector<Fixup>> blocks_;
-        int count_ = 0;
-    };
+    // The fixups wait until the routine ends, as only then is the length of its prologue known.
     void ShiftFixups(int32_t delta) { pendingFixups_.Shift(delta); }
-    PendingFixups TakeFixups() { return std::exchange(pendingFixups_, {}); }
-    void AppendFixups(PendingFixups fixups) { pendingFixups_.AppendAll(std::move(fixups)); }
+    FixupList TakeFixups() { return std::exchange(pendingFixups_, {}); }
+    void AppendFixups(FixupList fixups) { pendingFixups_.AppendAll(std::move(fixups)); }
     void MoveFixupsTo(CodeObject& code);
 
     // Notes that the open routine refers to a routine or a class.
@@ -146,7 +132,7 @@ private:
 
     // Of the open routine.
     int frameScope_ = 0;  // the number of symbolTable_
-    PendingFixups pendingFixups_;
+    FixupList pendingFixups_;
     int32_t fieldBase_ = 0;
     SmartRef<LineTable> lineTable_;
     bool notingDependencies_ = false;

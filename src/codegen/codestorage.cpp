@@ -13,6 +13,8 @@ namespace {
 constexpr char kUnit[] = "codestorage";
 constexpr uint32_t kLeastSpareRoom = 128;
 constexpr uint32_t kLeastResizedInPlace = 64 * 1024;
+constexpr int kLeastFixupsABlock = 16;
+constexpr int kMostFixupsABlock = 512;
 
 }  // namespace
 
@@ -93,7 +95,54 @@ SmartRef<CodeObject> CodeObject::CreateFor(const CompiledProgram& program) {
 
 void CodeObject::ShrinkToFit() {
     CodeStorage::ShrinkToFit();
-    fixups.SetCapacity(fixups.Count());
+    fixups.ShrinkToFit();
+}
+
+// Each new block is as large as all before it, up to the largest.
+void FixupList::Append(Fixup fixup) {
+    if (LastBlock().Count() == LastBlock().Capacity()) {
+        SimpleVector<Fixup> block;
+        block.SetCapacity(std::clamp(count_, kLeastFixupsABlock, kMostFixupsABlock));
+        if (first_.Capacity() == 0) {
+            first_ = std::move(block);
+        } else if (more_.Append(std::move(block)) < 0) {
+            return;
+        }
+    }
+    if (LastBlock().Append(std::move(fixup)) >= 0) ++count_;
+}
+
+void FixupList::AppendAll(FixupList other) {
+    for (int i = 0; i < other.BlockCount(); ++i) {
+        SimpleVector<Fixup>& block = i == 0 ? other.first_ : other.more_[i - 1];
+        if (block.IsEmpty()) continue;
+        if (first_.IsEmpty()) {
+            first_ = std::move(block);
+        } else {
+            more_.Append(std::move(block));
+        }
+    }
+    count_ += other.count_;
+}
+
+void FixupList::Shift(int32_t delta) {
+    for (Fixup& fixup : first_) fixup.offset += delta;
+    for (SimpleVector<Fixup>& block : more_) {
+        for (Fixup& fixup : block) fixup.offset += delta;
+    }
+}
+
+// As few as fill one of the largest blocks are joined into one block of their number, which costs little to copy.
+void FixupList::ShrinkToFit() {
+    if (!more_.IsEmpty() && count_ <= kMostFixupsABlock) {
+        SimpleVector<Fixup> joined;
+        joined.SetCapacity(count_);
+        for (const Fixup& fixup : *this) joined.Append(fixup);
+        first_ = std::move(joined);
+        more_.Clear();
+    }
+    LastBlock().SetCapacity(LastBlock().Count());
+    more_.SetCapacity(more_.Count());
 }
 
 void LineTable::Add(uint32_t offset, int32_t line) {

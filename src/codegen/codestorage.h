@@ -2,7 +2,9 @@
 // need an address.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <span>
 
@@ -87,6 +89,65 @@ struct Fixup {
     bool NamesRoutine() const { return kind == FixupKind::Call || kind == FixupKind::RoutineAddress; }
 };
 
+// The references of one routine, in the order in which they were made. They lie in blocks that grow with the count to
+// a largest size, so that a routine as long as a whole script never has its references copied as they grow, nor held
+// twice as they go into a list of their exact number. A short routine's end up in one block of their exact number.
+class FixupList {
+public:
+    class Iterator {
+    public:
+        using value_type = Fixup;
+        using difference_type = std::ptrdiff_t;
+        using iterator_concept = std::forward_iterator_tag;
+
+        Iterator() = default;
+        const Fixup& operator*() const { return *element_; }
+        const Fixup* operator->() const { return element_; }
+        Iterator& operator++() {
+            if (++element_ == list_->Block(block_).end()) Settle(block_ + 1);
+            return *this;
+        }
+        Iterator operator++(int) { return std::exchange(*this, std::next(*this)); }
+        bool operator==(const Iterator& other) const { return element_ == other.element_; }
+
+    private:
+        friend class FixupList;
+        explicit Iterator(const FixupList* list) : list_(list) { Settle(0); }
+
+        // At the first element of the first block from here that has one, or at the end.
+        void Settle(int block) {
+            while (block < list_->BlockCount() && list_->Block(block).IsEmpty()) ++block;
+            block_ = block;
+            element_ = block < list_->BlockCount() ? list_->Block(block).begin() : nullptr;
+        }
+
+        const FixupList* list_ = nullptr;
+        int block_ = 0;
+        const Fixup* element_ = nullptr;
+    };
+
+    int Count() const { return count_; }
+    bool IsEmpty() const { return count_ == 0; }
+    Iterator begin() const { return Iterator(this); }
+    Iterator end() const { return {}; }
+
+    void Append(Fixup fixup);
+    void AppendAll(FixupList other);
+    // For code that has gone behind a prologue.
+    void Shift(int32_t delta);
+    // Gives back the room that no append will need.
+    void ShrinkToFit();
+
+private:
+    int BlockCount() const { return 1 + more_.Count(); }
+    const SimpleVector<Fixup>& Block(int index) const { return index == 0 ? first_ : more_[index - 1]; }
+    SimpleVector<Fixup>& LastBlock() { return more_.IsEmpty() ? first_ : more_.Last(); }
+
+    SimpleVector<Fixup> first_;
+    SimpleVector<SimpleVector<Fixup>> more_;
+    int count_ = 0;
+};
+
 class CompiledProgram;
 
 // The code of one routine, or in the linker of them all.
@@ -100,7 +161,7 @@ public:
     // Gives back the room that no append will need.
     void ShrinkToFit();
 
-    SimpleVector<Fixup> fixups;
+    FixupList fixups;
     CountedString name;
 };
 

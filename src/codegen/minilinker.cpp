@@ -63,7 +63,6 @@ bool MiniLinker::Concatenate() {
     length += stubs.Count() * StubLength();
 
     code_ = CodeObject::CreateFor(program_);
-    code_->fixups.SetCapacity(stubs.Count());
     if (!PlaceCode(length)) return false;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) AppendRoutine(*routine);
     for (const CountedString& routine : stubs) AppendStub(routine);

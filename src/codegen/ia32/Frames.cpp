@@ -52,7 +52,7 @@ void CGIA32::GenRval(const IRInstruction& instruction) {
 void CGIA32::GenRetrn() {
     if (!IsRoutineOpen(2100)) return;
     SmartRef<CodeObject> body = currentCode_;
-    PendingFixups bodyFixups = TakeFixups();
+    FixupList bodyFixups = TakeFixups();
     currentCode_ = MakeRef<CodeObject>(ByteOrder::LittleEndian, body->name);
 
     EmitPrologue();
