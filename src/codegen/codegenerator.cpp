@@ -29,6 +29,7 @@ void CodeGenerator::SetPreviousProgram(const SmartRef<CompiledProgram>& program)
 void CodeGenerator::BeginProgram(SmartRef<ScopeList> scopes) {
     program_ = nullptr;
     refusals_.clear();
+    routinesBeforeBody_ = -1;
     stopped_ = !Verify(static_cast<bool>(scopes), kUnit, 73);
     if (stopped_) return;
     scopes_ = std::move(scopes);
@@ -43,16 +44,20 @@ void CodeGenerator::GenerateRoutines(InstructionList& routines) {
     if (!stopped_) stopped_ = !Walk(routines) || !Verify(!currentCode_, kUnit, 144);
 }
 
+void CodeGenerator::GenerateProgramBody(InstructionList& instructions) {
+    if (stopped_) return;
+    if (routinesBeforeBody_ < 0) BeginProgramBody(instructions);
+    stopped_ = !Walk(instructions);
+}
+
 SmartRef<CompiledProgram> CodeGenerator::FinishProgram(InstructionList& instructions) {
     if (!stopped_) {
-        const int routinesBefore = program_->codeObjects.Count();
-        upcoming_ = instructions.begin();
-        BeginFunction(kProgramBodyName);
+        if (routinesBeforeBody_ < 0) BeginProgramBody(instructions);
         stopped_ = !Walk(instructions) || !Verify(!currentCode_, kUnit, 144);
 
         // The linker enters the program at its first byte.
         SmartRef<CodeObject>* objects = program_->codeObjects.begin();
-        if (!stopped_) std::rotate(objects, objects + routinesBefore, objects + routinesBefore + 1);
+        if (!stopped_) std::rotate(objects, objects + routinesBeforeBody_, objects + routinesBeforeBody_ + 1);
     }
     for (auto [error, line] : refusals_) {
         if (progressSink_) progressSink_->ReportCompileError(error, {.startLine = line, .endLine = line});
@@ -60,6 +65,13 @@ SmartRef<CompiledProgram> CodeGenerator::FinishProgram(InstructionList& instruct
     scopes_ = nullptr;
     if (stopped_) program_ = nullptr;
     return program_;
+}
+
+// A target that reads ahead reads from the start of the list in hand.
+void CodeGenerator::BeginProgramBody(InstructionList& instructions) {
+    routinesBeforeBody_ = program_->codeObjects.Count();
+    upcoming_ = instructions.begin();
+    BeginFunction(kProgramBodyName);
 }
 
 // The first failed check ends the walk, which spares the user a report for every instruction after it.

@@ -52,6 +52,11 @@ public:
     void GenerateRoutines(InstructionList& routines);
     SmartRef<CompiledProgram> FinishProgram(InstructionList& instructions);
 
+    // The program body, too, may come in pieces, from its start and after all routines that are handed over, where
+    // the target makes a routine's code without reading ahead in its IR; FinishProgram then takes the rest of it.
+    virtual bool TakesCodeInPieces() const { return true; }
+    void GenerateProgramBody(InstructionList& instructions);
+
     // The source line of the instruction that Generate is at, or was at when it ended.
     int32_t LineInHand() const { return lineInHand_; }
 
@@ -118,6 +123,7 @@ protected:
 
 private:
     bool Walk(InstructionList& instructions);
+    void BeginProgramBody(InstructionList& instructions);
     bool ReusePreviousCode(const IRInstruction& instruction);
 
     SmartRef<ScopeList> scopes_;
@@ -126,6 +132,7 @@ private:
     int32_t lineInHand_ = 0;
     std::vector<std::pair<CompileError, int32_t>> refusals_;  // with their lines
     bool stopped_ = false;                                    // no more code is made
+    int routinesBeforeBody_ = -1;                             // and so the body begun
     SmartRef<DependencyMap> dependencies_;
     stringmap<SmartRef<CodeObject>> previousCode_;
     stringmap<uint32_t> previousGlobalSizes_;

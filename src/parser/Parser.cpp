@@ -9,6 +9,7 @@
 #include "parser/Actions.h"
 #include "parser/BlockNames.h"
 #include "parser/Grammar.h"
+#include "parser/ProgramBody.h"
 
 namespace qz {
 namespace {
@@ -37,10 +38,16 @@ static_assert(IsNamed(TokenCode::If, "If") && IsNamed(TokenCode::Call, "Call") &
               IsNamed(TokenCode::Identifier, "IDENTIFIER") && IsNamed(TokenCode::ColorLiteral, "COLOR_LITERAL"));
 
 // The rows of all states share one array, in which kCheck tells whose entry a slot is.
-int PackedEntry(int base, int key, int otherwise) {
+constexpr int PackedEntry(int base, int key, int otherwise) {
     int slot = base + key;
     return slot >= 0 && slot < std::ssize(kTable) && kCheck[slot] == key ? kTable[slot] : otherwise;
 }
+
+// Where the program's own statements begin: the state to which its definitions lead from the start.
+constexpr int kProgramStatementsState = [] {
+    int definitions = kLeftSide[Rule("top_declarations_opt:")] - kTerminalCount;
+    return PackedEntry(kGotoBase[definitions], kStartState, kDefaultGoto[definitions]);
+}();
 
 // The parser asks whether to go on after each routine, each statement list and nearly every expression.
 bool IsPollingPoint(int rule) {
@@ -114,6 +121,7 @@ private:
         RuleValues values{std::span(values_).last(kValuesInView[rule])};
         if (!MayOpenBlock(rule, values)) return false;
         Value value = RunAction(rule, values);
+        if (IsProgramStatementList(rule)) value = ParserProgramStatements(values_[BelowRule(rule)], value);
         if (IsPollingPoint(rule) && ParserPollProgress()) return false;
 
         states_.resize(states_.size() - kRuleLength[rule]);
@@ -121,6 +129,15 @@ private:
         int nonterminal = kLeftSide[rule] - kTerminalCount;
         Push(PackedEntry(kGotoBase[nonterminal], states_.back(), kDefaultGoto[nonterminal]), std::move(value));
         return true;
+    }
+
+    // The stack's entry just below the rule's right side.
+    size_t BelowRule(int rule) const { return states_.size() - kRuleLength[rule] - 1; }
+
+    // The program's own statements lie on the stack just above its definitions, where a block's lie above its start.
+    bool IsProgramStatementList(int rule) const {
+        return kLeftSide[rule] == kLeftSide[Rule("statements: statement")] &&
+               states_[BelowRule(rule)] == kProgramStatementsState;
     }
 
     bool MayOpenBlock(int rule, RuleValues v) {

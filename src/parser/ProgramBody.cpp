@@ -22,14 +22,10 @@ void AppendToProgramBody(const Value& code) {
 }
 
 // A Return, or an Exit outside every loop, ends the statements.
-Value CloseStatements(const Value& statements) {
-    if (!statements) return nullptr;
-    Operand end = NewLabel();
-    statements->EmitLabel(end);
-    RetargetEndOfConstructJumps(*statements->GetCode(), end);
-    RetargetReturnJumps(*statements->GetCode(), end);
-    ReportUnplacedLabels(*statements->GetCode());
-    return statements;
+void CloseStatements(CompilerContext::ProgramStatements& statements, InstructionList& code) {
+    RetargetEndOfConstructJumps(code, statements.end);
+    RetargetReturnJumps(code, statements.end);
+    statements.labels.Note(code);
 }
 
 // A raise finds its handler's variable by the distance from the frame pointer. So where every other variable of the
@@ -59,6 +55,21 @@ Value LastResortHandler(const Value& exception) {
     return code;
 }
 
+// Init and the arrays of the top-level and module Dims, which are all known once the statements begin.
+CompilerContext::ProgramStatements& BeginProgramBody(const Value& declarations) {
+    CompilerContext::ProgramStatements& statements = CurrentCompilerContext().programStatements.emplace();
+    Value start = NewCode();
+    statements.exception = DeclareExceptionVariable(start);
+    start->EmitIntrinsic(IntrinsicId::Init);
+    AppendToProgramBody(start);
+
+    for (const Value& definition : Members(declarations)) {
+        if (!IsStringFunctionCode(definition->GetCode())) AppendToProgramBody(definition);
+    }
+    statements.end = NewLabel();
+    return statements;
+}
+
 }  // namespace
 
 // A definition's code either is all routines or goes into the program body.
@@ -71,6 +82,22 @@ Value ParserTopDeclaration(const Value& definition) {
     return definition;
 }
 
+// The statements so far go on into the program body only where the sink can take them there and then: otherwise they
+// wait, and the list grows, until the end of the parse.
+Value ParserProgramStatements(const Value& declarations, const Value& statements) {
+    CompilerContext& context = CurrentCompilerContext();
+    CompilerContext::ProgramStatements& state =
+        context.programStatements ? *context.programStatements : BeginProgramBody(declarations);
+    InstructionList* code = statements ? statements->GetCode() : nullptr;
+    RoutineSink* sink = context.routineSink;
+    if (!code || !sink || !sink->TakesProgramBodyInPieces() || context.errorFound) return statements;
+
+    CloseStatements(state, *code);
+    context.programBody.Splice(*code);
+    sink->TakeProgramBody(context.programBody);
+    return statements;
+}
+
 // Init
 // <the arrays of the top-level and module Dims>
 // <statements>
@@ -80,20 +107,19 @@ Value ParserTopDeclaration(const Value& definition) {
 // Stop
 // <routines>
 void ParserProgramBody(const Value& declarations, const Value& statements) {
-    Value start = NewCode();
-    Value exception = DeclareExceptionVariable(start);
-    start->EmitIntrinsic(IntrinsicId::Init);
-    AppendToProgramBody(start);
-
-    std::vector<Value> definitions = Members(declarations);
-    for (const Value& definition : definitions) {
-        if (!IsStringFunctionCode(definition->GetCode())) AppendToProgramBody(definition);
+    CompilerContext& context = CurrentCompilerContext();
+    CompilerContext::ProgramStatements& state =
+        context.programStatements ? *context.programStatements : BeginProgramBody(declarations);
+    if (statements && statements->GetCode()) {
+        statements->EmitLabel(state.end);
+        CloseStatements(state, *statements->GetCode());
+        state.labels.Report();
+        AppendToProgramBody(statements);
     }
-    AppendToProgramBody(CloseStatements(statements));
 
     DeclareFillers();
-    AppendToProgramBody(LastResortHandler(exception));
-    AppendToProgramBody(EmitScopeRelease(CurrentCompilerContext().currentScope));
+    AppendToProgramBody(LastResortHandler(state.exception));
+    AppendToProgramBody(EmitScopeRelease(context.currentScope));
 
     Value end = NewCode();
     end->EmitIntrinsic(IntrinsicId::Exit);
@@ -101,7 +127,7 @@ void ParserProgramBody(const Value& declarations, const Value& statements) {
     AppendToProgramBody(end);
 
     // Only the routines have any instructions left.
-    for (const Value& definition : definitions) AppendToProgramBody(definition);
+    for (const Value& definition : Members(declarations)) AppendToProgramBody(definition);
 }
 
 }  // namespace qz

@@ -50,8 +50,9 @@ private:
 
 // One compile. Its context is the current one for as long as it lives.
 //
-// Each routine is generated as soon as it has been parsed, and its IR given back, unless a debugger or a dependency map
-// is to be told of the routines: neither may hear of the routines of a script that then fails to parse.
+// Each routine is generated as soon as it has been parsed, and its IR given back, and so is each top-level statement
+// where the target allows, unless a debugger or a dependency map is to be told of the routines: neither may hear of
+// the routines of a script that then fails to parse.
 class Compilation final : private RoutineSink {
 public:
     explicit Compilation(CompileOptions& options) : options_(options), filter_(options.errorSink) {
@@ -92,6 +93,11 @@ public:
 private:
     void TakeRoutines(InstructionList& routines) override {
         Generating([&] { generator_->GenerateRoutines(routines); });
+    }
+
+    bool TakesProgramBodyInPieces() const override { return generator_->TakesCodeInPieces(); }
+    void TakeProgramBody(InstructionList& code) override {
+        Generating([&] { generator_->GenerateProgramBody(code); });
     }
 
     // Memory that runs out while code is made is reported at the line of the instruction in hand, which the scanner

@@ -210,13 +210,22 @@ TEST_F(CompileDriver, TakesOverTheRoutinesOfAClass) {
     }
 }
 
-// A routine's code is made as soon as it has been parsed, except for a caller who supplies a dependency map: the two
-// ways must give the same program, with the program body first, and report the same errors.
+// A routine's code is made as soon as it has been parsed, and so is each top-level statement on a target that allows
+// it, except for a caller who supplies a dependency map: the two ways must give the same program, with the program
+// body first, and report the same errors. The top level jumps across its statements every way it can: forward and
+// back to a label, out of a loop, out of an If and a Select to the end of the statements, and by Return.
 TEST_F(CompileDriver, MakesTheSameProgramWhetherRoutinesWaitOrNot) {
     const std::string routines =
         "Function Twice(n As Integer) As Integer\nReturn n * 2\nEnd Function\n"
         "Class A\nDim s As String\nFunction F() As String\nReturn s + \"a\"\nEnd Function\nEnd Class\n"
-        "Sub Show(a As A)\nDim t As String\nDim n As Integer\nt = a.F() + a.F()\nn = Twice(3)\nEnd Sub\n";
+        "Sub Show(a As A)\nDim t As String\nDim n As Integer\nt = a.F() + a.F()\nn = Twice(3)\nEnd Sub\n"
+        "Dim i, list(3) As Integer, text As String\n";
+    const std::string statements =
+        "again:\ni = i + 1\nIf i > 5 Then GoTo later\n"
+        "While i < 10\nIf i = 7 Then Exit\ni = i + Twice(i)\nWend\n"
+        "Select Case i\nCase 1\nExit\nCase 2\ntext = text + \"x\"\nEnd Select\n"
+        "If text = \"\" Then\nGoTo again\nElse\nReturn\nEnd If\n"
+        "later:\nlist(1) = list(2) + i\nIf i = 3 Then Exit\nShow(New A)\n";
     const std::regex kSerial("[0-9]+");
     auto describe = [&](const std::string& source) {
         std::vector<std::string> lines;
@@ -238,8 +247,12 @@ TEST_F(CompileDriver, MakesTheSameProgramWhetherRoutinesWaitOrNot) {
     };
     const std::pair<std::string, const char*> cases[] = {
         {routines + "Show(New A)\n", "% main "},
+        {routines + statements, "% main "},
         {routines + "Show(New A\n", "error 1:"},
         {routines + "x = nosuch\n", "error 11:"},
+        {routines + statements + "GoTo nowhere\nGoTo again\n", "error 11:"},
+        {routines + "GoTo nowhere\n" + statements + "nowhere:\ni = 2\n", "% main "},
+        {routines + "i = 1\nx = nosuch\n" + statements + "GoTo nowhere\n", "error 11:"},
     };
     for (CompileTarget target : {CompileTarget::IA32, CompileTarget::PowerPC}) {
         options.target = target;

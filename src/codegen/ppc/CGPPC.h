@@ -34,6 +34,9 @@ public:
     // The names are indexed by IntrinsicId.
     void SetOptions(PowerPCOptions options, SimpleVector<CountedString> runtimeRoutineNames);
 
+    // A routine's prologue is laid out from a look at all of its IR.
+    bool TakesCodeInPieces() const override { return false; }
+
 private:
     static constexpr char kUnit[] = "CGPPC";
 

@@ -4,11 +4,13 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "core/SimpleVector.h"
 #include "core/stringmap.h"
 #include "frontend/declarations/DeclarationRef.h"
+#include "frontend/model/LabelUtilities.h"
 #include "frontend/model/ParserError.h"
 #include "frontend/model/PragmaState.h"
 #include "frontend/model/SemBase.h"
@@ -26,6 +28,11 @@ class MethodDeclaration;
 class RoutineSink {
 public:
     virtual void TakeRoutines(InstructionList& routines) = 0;
+
+    // The same for the program body, from its start and a whole statement at a time, for a sink that can take it in
+    // pieces; whatever it does not take waits in the program body for the end of the parse.
+    virtual bool TakesProgramBodyInPieces() const = 0;
+    virtual void TakeProgramBody(InstructionList& code) = 0;
 
 protected:
     ~RoutineSink() = default;
@@ -61,6 +68,15 @@ public:
     SmartRef<ScopeList> scopes;
     InstructionList programBody;
     RoutineSink* routineSink = nullptr;  // without one, the routines wait in the program body
+
+    // Once the top-level statements have begun: the last-resort handler's variable, where a Return or an Exit outside
+    // every loop goes, and the labels of the statements so far.
+    struct ProgramStatements {
+        Value exception;
+        Operand end = NilOperand;
+        LabelCheck labels;
+    };
+    std::optional<ProgramStatements> programStatements;
 
     // Where the parse stands. Each pointer is null outside such a block.
     SmartRef<SymbolTable> currentScope;

@@ -221,10 +221,6 @@ void EmitRoutineBody(int32_t scopeNumber, const Value& parameters, const Value& 
     if (result) code->Emit(IROpcode::Rval, result);
 }
 
-bool IsLocalLabel(const IRInstruction& instruction) {
-    return instruction.opcode == IROpcode::Label && instruction.a->type.Kind() != TypeKind::String;
-}
-
 }  // namespace
 
 Value DeclareParameter(const Value& name, const Value& type, const Value& defaultValue) {
@@ -312,17 +308,6 @@ bool IsStringFunctionCode(const InstructionList* code) {
     if (!code || code->IsEmpty()) return false;
     const IRInstruction& first = *code->begin();
     return first.opcode == IROpcode::Label && !IsLocalLabel(first);
-}
-
-void ReportUnplacedLabels(const InstructionList& code) {
-    std::unordered_set<int32_t> placed;
-    for (const IRInstruction& instruction : code) {
-        if (IsLocalLabel(instruction)) placed.insert(instruction.a->value.AsInteger());
-    }
-    for (const IRInstruction& instruction : code) {
-        if (instruction.opcode != IROpcode::Jump || placed.contains(instruction.c->value.AsInteger())) continue;
-        ReportError(CompileError::UndeclaredName, {.startLine = instruction.line, .endLine = instruction.line});
-    }
 }
 
 }  // namespace qz

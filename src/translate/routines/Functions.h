@@ -38,7 +38,4 @@ Value EmitRoutineEntry(int32_t scopeNumber, std::span<const Value> parameters = 
 // Whether the code is that of a routine, which begins with a named label. The list may be null.
 bool IsStringFunctionCode(const InstructionList* code);
 
-// For a finished routine or program body: reports each Jump to a label that the code does not place.
-void ReportUnplacedLabels(const InstructionList& code);
-
 }  // namespace qz
