@@ -44,6 +44,12 @@ public:
     // Gives back the room that no append will need.
     void ShrinkToFit() { Resize(length_); }
 
+    // Gives back all of the bytes, for a caller that has copied them where they go.
+    void FreeBytes() {
+        length_ = 0;
+        Resize(0);
+    }
+
     // A field that does not lie wholly within the capacity is not written, and reads as 0.
     void Write8(uint32_t offset, uint8_t value);
     void Write16(uint32_t offset, uint16_t value);

@@ -11,10 +11,23 @@ namespace qz {
 std::unique_ptr<LinkedProgram> MiniLinker::Link(const SmartRef<CompiledProgram>& program,
                                                 const runtime::RuntimeSymbolTable& table) {
     if (!Verify(static_cast<bool>(program), kUnit, 55)) return nullptr;
+    return Link(*program, table, false);
+}
+
+std::unique_ptr<LinkedProgram> MiniLinker::LinkAndGiveBack(SmartRef<CompiledProgram> program,
+                                                           const runtime::RuntimeSymbolTable& table) {
+    if (!Verify(static_cast<bool>(program), kUnit, 55)) return nullptr;
+    return Link(*program, table, !program.IsShared());
+}
+
+std::unique_ptr<LinkedProgram> MiniLinker::Link(CompiledProgram& program, const runtime::RuntimeSymbolTable& table,
+                                                bool givesBackCode) {
     // A map or a list of fixups that silently lost an entry would make a routine unresolved, or worse.
     UnwindOnFailedAllocation unwinding;
-    std::unique_ptr<MiniLinker> linker = CreateFor(*program, table);
-    return linker ? linker->Link() : nullptr;
+    std::unique_ptr<MiniLinker> linker = CreateFor(program, table);
+    if (!linker) return nullptr;
+    linker->givesBackCode_ = givesBackCode;
+    return linker->Link();
 }
 
 std::unique_ptr<MiniLinker> MiniLinker::CreateFor(CompiledProgram& program, const runtime::RuntimeSymbolTable& table) {
@@ -55,8 +68,10 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
 // The stubs are known before any code is copied, so that the code is copied once, into a block of its final size.
 bool MiniLinker::Concatenate() {
     uint32_t length = 0;
+    starts_.reserve(program_.codeObjects.Count());
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
         codeMap_.Insert(routine->name, length);
+        starts_.push_back(length);
         length += routine->Length();
     }
     SimpleVector<CountedString> stubs = PlanStubs(length);
@@ -64,7 +79,10 @@ bool MiniLinker::Concatenate() {
 
     code_ = CodeObject::CreateFor(program_);
     if (!PlaceCode(length)) return false;
-    for (const SmartRef<CodeObject>& routine : program_.codeObjects) AppendRoutine(*routine);
+    for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
+        AppendRoutine(*routine);
+        if (givesBackCode_ && !routine.IsShared()) routine->FreeBytes();
+    }
     for (const CountedString& routine : stubs) AppendStub(routine);
     return true;
 }
@@ -73,12 +91,10 @@ bool MiniLinker::Concatenate() {
 // 0. The routines' are not joined into one list, which would be as large as all of them together.
 template <typename Visit>
 bool MiniLinker::EveryFixup(Visit visit) {
-    uint32_t start = 0;
-    for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
-        for (const Fixup& fixup : routine->fixups) {
-            if (!visit(fixup, start)) return false;
+    for (int i = 0; i < program_.codeObjects.Count(); ++i) {
+        for (const Fixup& fixup : program_.codeObjects[i]->fixups) {
+            if (!visit(fixup, starts_[i])) return false;
         }
-        start += routine->Length();
     }
     return std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return visit(fixup, 0); });
 }

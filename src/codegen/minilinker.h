@@ -28,6 +28,12 @@ public:
     static std::unique_ptr<LinkedProgram> Link(const SmartRef<CompiledProgram>& program,
                                                const runtime::RuntimeSymbolTable& table);
 
+    // The same for a caller that is done with the program: each routine's code is given back as soon as it has been
+    // copied into the joined code, unless another reference holds the program or the routine, so that a long script's
+    // code is not held twice. The routines keep their fixups.
+    static std::unique_ptr<LinkedProgram> LinkAndGiveBack(SmartRef<CompiledProgram> program,
+                                                          const runtime::RuntimeSymbolTable& table);
+
     MiniLinker(CompiledProgram& program, const runtime::RuntimeSymbolTable& table) : program_(program), table_(table) {}
     virtual ~MiniLinker() = default;
 
@@ -75,6 +81,8 @@ protected:
 private:
     static std::unique_ptr<MiniLinker> CreateFor(CompiledProgram& program, const runtime::RuntimeSymbolTable& table);
 
+    static std::unique_ptr<LinkedProgram> Link(CompiledProgram& program, const runtime::RuntimeSymbolTable& table,
+                                               bool givesBackCode);
     std::unique_ptr<LinkedProgram> Link();
     bool Concatenate();
     SimpleVector<CountedString> PlanStubs(uint32_t codeLength);
@@ -95,6 +103,8 @@ private:
     CaseSensitiveStringMap<uint32_t> stringMap_;
     SimpleVector<CountedString> strings_;
     uint32_t dataSize_ = 0;
+    bool givesBackCode_ = false;
+    std::vector<uint32_t> starts_;  // of each routine in the joined code
 };
 
 }  // namespace qz

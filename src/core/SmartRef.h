@@ -90,6 +90,9 @@ public:
     explicit operator bool() const { return handle_ != nullptr; }
     bool operator==(const SmartRef&) const = default;
 
+    // Whether another reference holds the same object.
+    bool IsShared() const { return handle_ && handle_->referenceCount_ > 1; }
+
 private:
     using Handle = SmartRefHandle<T>;
     static_assert(sizeof(Handle) == 16);

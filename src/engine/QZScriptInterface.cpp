@@ -160,7 +160,7 @@ std::unique_ptr<LinkedProgram> QZScriptInterface::CompileAndLink() {
     if (!symbols) symbols = runtime::BuildRuntimeSymbolTable();
     if (!symbols) return nullptr;
 
-    std::unique_ptr<LinkedProgram> linked = MiniLinker::Link(compiled, *symbols);
+    std::unique_ptr<LinkedProgram> linked = MiniLinker::LinkAndGiveBack(std::move(compiled), *symbols);
     if (!linked) errors_.Append({kLinkFailure, 0});
     return linked;
 }

@@ -75,6 +75,38 @@ TEST(Linker, MakesOneStubForARunTimeRoutineHoweverItIsSpelt) {
     EXPECT_EQ(Bytes(stubs.begin(), stubs.end()), BytesOf(expected));
 }
 
+// The caller that hands its program over gets the same code, and a routine that another reference holds, as a program
+// that the next compile takes routines over from does, keeps its bytes.
+TEST(Linker, GivesBackTheCodeOfAProgramHandedOverOnceItIsCopied) {
+    IRBuilder ir;
+    ir.Call("Seven");
+    ir.Call("Other");
+    ir.Routine("Other");
+    ir.Call("Kept");
+    ir.Routine("Kept");
+    ir.Call("Seven");
+    runtime::RuntimeSymbolTable table;
+    table.Add("Seven", Seven);
+
+    auto program = GenerateIA32(ir);
+    ASSERT_EQ(program->codeObjects.Count(), 3);
+    uint32_t routines = 0;
+    for (const SmartRef<CodeObject>& code : program->codeObjects) routines += code->Length();
+    auto linked = MiniLinker::Link(program, table);
+    ASSERT_TRUE(linked);
+
+    SmartRef<CodeObject> kept = program->codeObjects[2];
+    const Bytes keptBytes = BytesOf(*kept);
+    auto relinked = MiniLinker::LinkAndGiveBack(std::move(program), table);
+    ASSERT_TRUE(relinked);
+
+    // The routines reach each other and the stubs by distances, which do not depend on where the code lies.
+    ASSERT_EQ(relinked->Code().size(), linked->Code().size());
+    EXPECT_EQ(Bytes(relinked->Code().begin(), relinked->Code().begin() + routines),
+              Bytes(linked->Code().begin(), linked->Code().begin() + routines));
+    EXPECT_EQ(BytesOf(*kept), keptBytes);
+}
+
 TEST(Linker, PrefersTheProgramsOwnRoutineForCallsAndAddresses) {
     IA32Program program;
     program.table->Add("Both", Seven);
