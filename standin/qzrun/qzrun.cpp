@@ -113,6 +113,7 @@ ExitStatus RunFile(const Options& options) {
     Host host;
     host.Load(kScriptPlugin);
     Script script(*source);
+    source.reset();  // the instance has its own copy, and a long script need not be held once more while it compiles
     script.Instance().On("Print", Print);
     script.Instance().On("Input", Input);
 
