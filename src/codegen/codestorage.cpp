@@ -13,6 +13,7 @@ namespace {
 constexpr char kUnit[] = "codestorage";
 constexpr uint32_t kLeastSpareRoom = 128;
 constexpr uint32_t kLeastResizedInPlace = 64 * 1024;
+constexpr uint32_t kMovedPiece = 256 * 1024;
 constexpr int kLeastFixupsABlock = 16;
 constexpr int kMostFixupsABlock = 512;
 
@@ -36,6 +37,16 @@ uint32_t CodeStorage::Read32(uint32_t offset) const {
         value |= uint32_t{data_.get()[offset + PlaceOfByte(i, sizeof value)]} << i * CHAR_BIT;
     }
     return value;
+}
+
+void CodeStorage::MoveTo(std::span<uint8_t> target) {
+    if (!Verify(length_ <= target.size(), kUnit, 460)) return;
+    while (length_ > 0) {
+        uint32_t piece = capacity_ >= kLeastResizedInPlace ? std::min(length_, kMovedPiece) : length_;
+        length_ -= piece;
+        std::memcpy(target.data() + length_, data_.get() + length_, piece);
+        Resize(length_);
+    }
 }
 
 void CodeStorage::Reserve(uint32_t count) {

@@ -44,11 +44,9 @@ public:
     // Gives back the room that no append will need.
     void ShrinkToFit() { Resize(length_); }
 
-    // Gives back all of the bytes, for a caller that has copied them where they go.
-    void FreeBytes() {
-        length_ = 0;
-        Resize(0);
-    }
+    // Copies the bytes to the start of `target` and gives them back as it goes: a large block from its end, a piece at
+    // a time, so that it and its copy are never both held whole. The store is then empty.
+    void MoveTo(std::span<uint8_t> target);
 
     // A field that does not lie wholly within the capacity is not written, and reads as 0.
     void Write8(uint32_t offset, uint8_t value);

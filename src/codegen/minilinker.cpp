@@ -80,8 +80,7 @@ bool MiniLinker::Concatenate() {
     code_ = CodeObject::CreateFor(program_);
     if (!PlaceCode(length)) return false;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
-        AppendRoutine(*routine);
-        if (givesBackCode_ && !routine.IsShared()) routine->FreeBytes();
+        givesBackCode_ && !routine.IsShared() ? MoveRoutine(*routine) : AppendRoutine(*routine);
     }
     for (const CountedString& routine : stubs) AppendStub(routine);
     return true;

@@ -52,6 +52,8 @@ protected:
         return true;
     }
     virtual void AppendRoutine(const CodeObject& routine) { code_->AppendBytes(routine.Bytes()); }
+    // The same for a routine whose code nobody needs once it is copied, which a target may give back as it goes.
+    virtual void MoveRoutine(CodeObject& routine) { AppendRoutine(routine); }
 
     virtual uint32_t StubLength() const = 0;
     virtual void AppendStub(const CountedString& routine) = 0;

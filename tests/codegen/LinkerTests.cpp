@@ -31,6 +31,23 @@ TEST(CodeStorage, KeepsTheTargetsByteOrderAndIgnoresFieldsBeyondItsEnd) {
     }
 }
 
+// Sizes below the least that is resized in place, and above it by less than a piece and by several.
+TEST(CodeStorage, MovesItsBytesOutWhole) {
+    for (uint32_t length : {0u, 1u, 4096u, 70000u, 1000003u}) {
+        CodeStorage code(ByteOrder::LittleEndian);
+        Bytes expected(length);
+        for (uint32_t i = 0; i < length; ++i) expected[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        code.AppendBytes(expected);
+
+        Bytes target(length + 1, 0xEE);
+        code.MoveTo(target);
+        EXPECT_EQ(code.Length(), 0u);
+        EXPECT_EQ(target.back(), 0xEE) << length;
+        target.pop_back();
+        EXPECT_EQ(target, expected) << length;
+    }
+}
+
 TEST(Linker, GivesEachGlobalAndEachDistinctStringOneSlot) {
     IRBuilder ir;
     Operand text = ir.Local(TypeKind::String);

@@ -25,6 +25,8 @@ bool IA32Linker::PlaceCode(uint32_t length) {
 
 void IA32Linker::AppendRoutine(const CodeObject& routine) { Place(routine.Bytes()); }
 
+void IA32Linker::MoveRoutine(CodeObject& routine) { routine.MoveTo(Room(routine.Length(), 441)); }
+
 uint32_t IA32Linker::StubLength() const { return sizeof kStub; }
 
 void IA32Linker::AppendStub(const CountedString& routine) {
@@ -54,10 +56,16 @@ void IA32Linker::PatchDataReference(const Fixup& fixup, uint32_t slot) {
 std::unique_ptr<LinkedProgram> IA32Linker::Finish() { return pages_.Seal() ? MakeProgram(std::move(pages_)) : nullptr; }
 
 void IA32Linker::Place(std::span<const uint8_t> bytes) {
+    std::span<uint8_t> room = Room(bytes.size(), 440);
+    if (room.size() == bytes.size()) std::ranges::copy(bytes, room.begin());
+}
+
+// The next `length` bytes of the pages, which are then placed; none at all if they do not fit.
+std::span<uint8_t> IA32Linker::Room(uint32_t length, int checkLine) {
     std::span<uint8_t> room = pages_.Bytes().subspan(placed_);
-    if (!Verify(bytes.size() <= room.size(), kUnit, 440)) return;
-    std::ranges::copy(bytes, room.begin());
-    placed_ += bytes.size();
+    if (!Verify(length <= room.size(), kUnit, checkLine)) return {};
+    placed_ += length;
+    return room.first(length);
 }
 
 // Least significant byte first. A field that does not lie wholly within the code is not written.

@@ -15,6 +15,7 @@ public:
 private:
     bool PlaceCode(uint32_t length) override;
     void AppendRoutine(const CodeObject& routine) override;
+    void MoveRoutine(CodeObject& routine) override;
     uint32_t StubLength() const override;
     void AppendStub(const CountedString& routine) override;
     void PatchCall(const Fixup& fixup, uint32_t target) override;
@@ -23,6 +24,7 @@ private:
     std::unique_ptr<LinkedProgram> Finish() override;
 
     void Place(std::span<const uint8_t> bytes);
+    std::span<uint8_t> Room(uint32_t length, int checkLine);
     void Write32(uint32_t field, uint32_t value);
     uintptr_t AddressOf(uint32_t offset) const { return reinterpret_cast<uintptr_t>(pages_.Bytes().data()) + offset; }
 
