@@ -46,14 +46,14 @@ public:
     }
 
     // The same in steps, for a compile that hands over each run of whole routines as soon as it has parsed them, and
-    // the program body at the end. The program body's code still comes first, and a refusal is reported only by
-    // FinishProgram, so that a compile that goes on to find an error reports only that.
+    // then the program body, at the end or in pieces as it is parsed. The program body's code still comes first, and a
+    // refusal is reported only by FinishProgram, so that a compile that goes on to find an error reports only that.
     void BeginProgram(SmartRef<ScopeList> scopes);
     void GenerateRoutines(InstructionList& routines);
     SmartRef<CompiledProgram> FinishProgram(InstructionList& instructions);
 
-    // The program body, too, may come in pieces, from its start and after all routines that are handed over, where
-    // the target makes a routine's code without reading ahead in its IR; FinishProgram then takes the rest of it.
+    // The pieces of the program body come in order from its start, after every routine that is handed over, and only
+    // to a target that makes a routine's code without reading ahead in its IR. FinishProgram takes the rest.
     virtual bool TakesCodeInPieces() const { return true; }
     void GenerateProgramBody(InstructionList& instructions);
 
@@ -132,7 +132,7 @@ private:
     int32_t lineInHand_ = 0;
     std::vector<std::pair<CompileError, int32_t>> refusals_;  // with their lines
     bool stopped_ = false;                                    // no more code is made
-    int routinesBeforeBody_ = -1;                             // and so the body begun
+    int routinesBeforeBody_ = -1;                             // the routines made before the body began, if it has
     SmartRef<DependencyMap> dependencies_;
     stringmap<SmartRef<CodeObject>> previousCode_;
     stringmap<uint32_t> previousGlobalSizes_;
