@@ -16,13 +16,13 @@ BytePattern::BytePattern(std::string_view pattern, const ByteMap* map) : pattern
     // Without a period that short, no two matches lie closer than the longer of the two parts.
     shift_ = periodic_ ? period : std::max(cut, pattern.size() - cut) + 1;
 
-    ChooseStartBytes();
+    firstBytes_ = SetOf(pattern.front());
 }
 
 // Searches are often short, so this walks the map no more than it must. The two cases of a letter are most often
 // 0x20 apart, in ASCII and in the code pages alike.
-void BytePattern::ChooseStartBytes() {
-    uint8_t image = Image(pattern_[0]);
+BytePattern::ByteSet BytePattern::SetOf(char byte) const {
+    uint8_t image = Image(byte);
     uint8_t count = 1;
     if (map_) {
         // Counted in a byte, so that the compiler compares sixteen at once. It comes to 0 only when all 256 have the
@@ -30,15 +30,15 @@ void BytePattern::ChooseStartBytes() {
         count = 0;
         for (uint8_t other : *map_) count += other == image;
     }
-    if (count == 0 || count > startBytes_.size()) return;
+    if (count == 0 || count > 2) return {};
 
-    startBytes_[0] = pattern_[0];
-    startByteCount_ = count;
-    if (count < 2) return;
-    constexpr uint8_t kCaseBit = 0x20;
-    char other = static_cast<char>(pattern_[0] ^ kCaseBit);
-    for (int byte = 0; other == pattern_[0] || Image(other) != image; ++byte) other = static_cast<char>(byte);
-    startBytes_[1] = other;
+    char other = byte;
+    if (count == 2) {
+        constexpr uint8_t kCaseBit = 0x20;
+        other = static_cast<char>(byte ^ kCaseBit);
+        for (int next = 0; other == byte || Image(other) != image; ++next) other = static_cast<char>(next);
+    }
+    return {byte, other, false};
 }
 
 // Walks the pattern once, keeping the greatest suffix so far (it begins just after `before`, which starts one short of

@@ -10,15 +10,20 @@
 // is known to share with the pattern are not read again, or else by the longer part. A search makes at most two
 // comparisons a byte of text.
 //
-// On ordinary text most places fail at their first byte, so a place starts only where memchr finds a byte that can
-// begin a match; each such byte's next place is kept until the search passes it, and the text is read once for each.
+// On ordinary text most places fail at once, so only some are compared. A short search compares a place only where
+// memchr finds a byte that can begin a match. A long one compares a place only where its first byte and the byte under
+// the pattern's last both can, and judges sixteen places at a time with the SSE2 compares that every processor that
+// runs our code has: in text of few letters a pattern's first byte can begin a place every few bytes, and a call for
+// each would cost more than the comparing.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <string_view>
 
 namespace qz {
@@ -42,48 +47,106 @@ public:
     }
 
 private:
-    // Where a match can begin: at a byte that matches the pattern's first. With more than two such bytes every place
-    // is tried; with two, each one's next place is kept until the search passes it, so that neither is looked for
-    // twice.
-    class Starts {
+    // The bytes that have the image of one of the pattern's: one or two, or any byte where more than two share it.
+    struct ByteSet {
+        char one = 0, other = 0;  // `other` repeats `one` where only one byte has the image
+        bool isAny = true;
+    };
+
+    // Where a match can begin in a short search: where memchr finds a byte of the first byte's set, or anywhere when
+    // that takes any byte. With two such bytes, each one's next place is kept until the search passes it, so that
+    // neither is looked for twice.
+    class ScannedStarts {
     public:
-        Starts(std::string_view text, std::span<const char> bytes, size_t from, size_t end)
-            : text_(text), bytes_(bytes), end_(end) {
-            if (bytes_.size() == 2) next_ = {Scan(bytes_[0], from), Scan(bytes_[1], from)};
+        ScannedStarts(std::string_view text, const ByteSet& first, size_t from, size_t end)
+            : text_(text.data()), first_(first), end_(end) {
+            if (IsPair()) next_ = {Scan(first_.one, from), Scan(first_.other, from)};
         }
 
         // The first place at or after `at` where a match can begin, or the end.
         size_t From(size_t at) {
-            if (bytes_.size() == 1) return Scan(bytes_[0], at);
-            if (bytes_.empty()) return at;
+            if (first_.isAny) return at;
+            if (!IsPair()) return Scan(first_.one, at);
             for (size_t i = 0; i < 2; ++i) {
-                if (next_[i] < at) next_[i] = Scan(bytes_[i], at);
+                if (next_[i] < at) next_[i] = Scan(i == 0 ? first_.one : first_.other, at);
             }
             return std::min(next_[0], next_[1]);
         }
 
     private:
+        bool IsPair() const { return !first_.isAny && first_.one != first_.other; }
+
         size_t Scan(char byte, size_t at) const {
-            const void* found = std::memchr(text_.data() + at, static_cast<uint8_t>(byte), end_ - at);
-            return found ? static_cast<const char*>(found) - text_.data() : end_;
+            const void* found = std::memchr(text_ + at, static_cast<uint8_t>(byte), end_ - at);
+            return found ? static_cast<const char*>(found) - text_ : end_;
         }
 
-        std::string_view text_;
-        std::span<const char> bytes_;
+        const char* text_;
+        ByteSet first_;
         size_t end_;
         std::array<size_t, 2> next_{};
+    };
+
+    // Where a match can begin in a long search: the places from which the pattern's first and last bytes both lie on
+    // bytes of their sets, judged sixteen at a time. The block judged last is kept, so that the next place costs no
+    // new look.
+    class JudgedStarts {
+    public:
+        JudgedStarts(std::string_view text, const ByteSet& first, const ByteSet& last, size_t lastOffset, size_t end)
+            : text_(text.data()), first_(first), last_(last), lastOffset_(lastOffset), end_(end), block_(end) {}
+
+        size_t From(size_t at) {
+            for (; at < end_; at = block_ + kBlock) {
+                if (at < block_ || at >= block_ + kBlock) {
+                    block_ = at;
+                    places_ = Judge(at);
+                }
+                if (uint32_t left = places_ >> (at - block_); left != 0) return at + std::countr_zero(left);
+            }
+            return end_;
+        }
+
+    private:
+        static constexpr size_t kBlock = sizeof(__m128i);
+
+        // A bit for each of the sixteen places from `at` that can begin a match, none at or past the end. A long
+        // search has more than sixteen places, so the last block can be read from as far back as makes it whole,
+        // with the places before `at` shifted out; the pattern's last byte of the last place is the text's last, so no
+        // block reads past the text.
+        [[gnu::noinline]] uint32_t Judge(size_t at) const {
+            size_t back = kBlock - std::min(end_ - at, kBlock);
+            __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at - back));
+            __m128i lasts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at - back + lastOffset_));
+            return (Holding(first_, firsts) & Holding(last_, lasts)) >> back;
+        }
+
+        static uint32_t Holding(const ByteSet& set, __m128i bytes) {
+            if (set.isAny) return 0xFFFF;
+            __m128i either = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(set.one)),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(set.other)));
+            return _mm_movemask_epi8(either);
+        }
+
+        const char* text_;
+        ByteSet first_, last_;
+        size_t lastOffset_;
+        size_t end_;
+        size_t block_;  // where the block judged last begins; the end before any
+        uint32_t places_ = 0;
     };
 
     // The search itself, with bytes compared as `image` gives them.
     template <typename Accept, typename Images>
     size_t FindThrough(Images image, std::string_view text, size_t from, Accept accept) const;
+    template <typename Starts, typename Accept, typename Images>
+    size_t FindFrom(Starts starts, Images image, std::string_view text, size_t from, Accept accept) const;
 
     uint8_t Image(char byte) const { return map_ ? (*map_)[static_cast<uint8_t>(byte)] : static_cast<uint8_t>(byte); }
     bool Same(char a, char b) const { return Image(a) == Image(b); }
 
     template <typename Less>
     std::pair<size_t, size_t> GreatestSuffix(Less less) const;
-    void ChooseStartBytes();
+    ByteSet SetOf(char byte) const;
 
     std::string_view pattern_;
     const ByteMap* map_;
@@ -94,8 +157,18 @@ private:
     size_t shift_ = 1;
     bool periodic_ = false;
 
-    std::array<char, 2> startBytes_{};
-    size_t startByteCount_ = 0;  // 0 when more than two bytes can begin a match
+    // The last byte's set costs a walk of the map, which only a search of many places repays. Later searches with
+    // this pattern take it as found.
+    static constexpr size_t kLongSearch = 64;
+    const ByteSet& LastBytes() const {
+        if (!knowsLastBytes_) lastBytes_ = SetOf(pattern_.back());
+        knowsLastBytes_ = true;
+        return lastBytes_;
+    }
+
+    ByteSet firstBytes_;
+    mutable ByteSet lastBytes_;
+    mutable bool knowsLastBytes_ = false;
 };
 
 // With no map the images are the bytes themselves, and a comparison needs no table.
@@ -107,12 +180,20 @@ size_t BytePattern::Find(std::string_view text, size_t from, Accept accept) cons
 
 template <typename Accept, typename Images>
 size_t BytePattern::FindThrough(Images image, std::string_view text, size_t from, Accept accept) const {
-    const char* pattern = pattern_.data();
     size_t length = pattern_.size();
     if (length == 0 || from > text.size() || text.size() - from < length) return kNoMatch;
 
     size_t end = text.size() - length + 1;  // no match begins here or later
-    Starts starts(text, std::span(startBytes_).first(startByteCount_), from, end);
+    if (end - from < kLongSearch)
+        return FindFrom(ScannedStarts(text, firstBytes_, from, end), image, text, from, accept);
+    return FindFrom(JudgedStarts(text, firstBytes_, LastBytes(), length - 1, end), image, text, from, accept);
+}
+
+template <typename Starts, typename Accept, typename Images>
+size_t BytePattern::FindFrom(Starts starts, Images image, std::string_view text, size_t from, Accept accept) const {
+    const char* pattern = pattern_.data();
+    size_t length = pattern_.size();
+    size_t end = text.size() - length + 1;
     size_t known = 0;  // bytes at the start of this place that match already
     for (size_t at = from; at < end;) {
         if (known == 0 && (at = starts.From(at)) == end) break;

@@ -1,5 +1,7 @@
 #include "standin/host/Unicode.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstring>
 
@@ -41,14 +43,28 @@ int EncodedSize(char32_t character) {
 
 }  // namespace
 
+// Sixteen bytes at a time, their top bits gathered into one word by SSE2; the last sixteen of a text at least that long
+// are read again for the bytes left over, and a shorter text goes a word at a time.
 size_t CountLeadingASCII(std::string_view utf8) {
-    constexpr uint32_t kTopBits = 0x80808080;
+    constexpr size_t kBlock = sizeof(__m128i);
+    auto nonASCII = [&](size_t at) {
+        return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + at))));
+    };
+    size_t size = utf8.size();
     size_t count = 0;
-    for (uint32_t word; count + sizeof word <= utf8.size(); count += sizeof word) {
+    if (size >= kBlock) {
+        for (; count + kBlock <= size; count += kBlock) {
+            if (unsigned found = nonASCII(count); found != 0) return count + std::countr_zero(found);
+        }
+        unsigned found = nonASCII(size - kBlock) >> (kBlock - (size - count));
+        return found != 0 ? count + std::countr_zero(found) : size;
+    }
+    constexpr uint32_t kTopBits = 0x80808080;
+    for (uint32_t word; count + sizeof word <= size; count += sizeof word) {
         std::memcpy(&word, &utf8[count], sizeof word);
         if (word & kTopBits) break;
     }
-    while (count < utf8.size() && IsASCII(static_cast<uint8_t>(utf8[count]))) ++count;
+    while (count < size && IsASCII(static_cast<uint8_t>(utf8[count]))) ++count;
     return count;
 }
 

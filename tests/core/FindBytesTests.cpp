@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,37 @@ TEST(BytePattern, OffersEveryMatchInOrder) {
                     if (Offered(finder, text, from) == matches && finder.Find(text, from) == first) continue;
                     failures.push_back(pattern + " in " + text + " from " + std::to_string(from));
                 }
+            }
+        }
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+// A search of many places judges them sixteen at a time, and a short one scans for the first byte; these texts are of
+// both lengths, with a last block that is whole or not, and hold matches at both ends.
+TEST(BytePattern, OffersEveryMatchInOrderInBlocks) {
+    struct Case {
+        std::string_view alphabet;
+        const BytePattern::ByteMap* map;
+    };
+    const Case kAlphabets[] = {{"ab", nullptr}, {"aAbB", &kTwoCases}, {"aAcb", &kTriple}, {"abcd", nullptr}};
+    constexpr BytePattern::ByteMap kSame = Identity();
+    std::mt19937 random(20261230);
+    auto pick = [&](std::string_view alphabet, size_t length) {
+        std::string text;
+        while (text.size() < length) text += alphabet[random() % alphabet.size()];
+        return text;
+    };
+    std::vector<std::string> failures;
+    for (const Case& test : kAlphabets) {
+        for (int round = 0; round < 400; ++round) {
+            std::string pattern = pick(test.alphabet, 1 + random() % 6);
+            std::string text = pattern + pick(test.alphabet, random() % 150) + pattern;
+            BytePattern finder(pattern, test.map);
+            for (size_t from : {size_t{0}, size_t{1}, size_t{17}}) {
+                Offsets matches = EveryMatch(text, pattern, from, test.map ? *test.map : kSame);
+                if (Offered(finder, text, from) == matches) continue;
+                failures.push_back(pattern + " in " + text + " from " + std::to_string(from));
             }
         }
     }

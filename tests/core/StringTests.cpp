@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/CaseFolding.h"
 #include "core/SmallBlockPool.h"
@@ -132,6 +133,37 @@ TEST(CountedString, ComparesWithoutCaseButTellsLettersApart) {
     EXPECT_EQ(CompareCStringsIgnoringCase(nullptr, ""), -1);
     EXPECT_EQ(CompareCStringsIgnoringCase(nullptr, nullptr), 0);
     EXPECT_EQ(CompareCStringsIgnoringCase("Sort", "sORT"), 0);
+}
+
+// Long texts skip what they share at the start sixteen bytes at a time, so these differ at each place of a block and
+// of the last few bytes, in a letter's case only (equal) or in order, and are held against folding byte by byte.
+TEST(CountedString, ComparesLongTextsAsByteByByte) {
+    auto expected = [](std::string_view a, std::string_view b) {
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            uint8_t x = FoldASCII(uint8_t(a[i])), y = FoldASCII(uint8_t(b[i]));
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    };
+    std::vector<std::string> failures;
+    for (size_t length : {16, 17, 31, 32, 40}) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text += char('a' + i % 26);
+        for (size_t at = 0; at < length; ++at) {
+            for (char changed : {char(text[at] ^ 0x20), char(text[at] + 1), char(text[at] - 1), '\xE9'}) {
+                std::string other = text;
+                other[at] = changed;
+                for (const std::string& b : {other, other.substr(0, at + 1) + "a", other + "a"}) {
+                    int want = expected(text, b);
+                    if (CompareIgnoringASCIICase(text, b) == want && CompareIgnoringASCIICase(b, text) == -want &&
+                        CompareBytesIgnoringCase(text, b) == want)
+                        continue;
+                    failures.push_back(text + " and " + b);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
 TEST(CountedString, ConversionsIgnoreStaleBytesOfThePool) {
