@@ -93,46 +93,57 @@ private:
     class JudgedStarts {
     public:
         JudgedStarts(std::string_view text, const ByteSet& first, const ByteSet& last, size_t lastOffset, size_t end)
-            : text_(text.data()), first_(first), last_(last), lastOffset_(lastOffset), end_(end), block_(end) {}
+            : text_(text.data()), lastOffset_(lastOffset), end_(end), block_(end), first_(first), last_(last) {}
 
         size_t From(size_t at) {
-            for (; at < end_; at = block_ + kBlock) {
-                if (at < block_ || at >= block_ + kBlock) {
-                    block_ = at;
-                    places_ = Judge(at);
-                }
+            if (at >= block_ && at < block_ + kBlock) {
                 if (uint32_t left = places_ >> (at - block_); left != 0) return at + std::countr_zero(left);
+                at = block_ + kBlock;
             }
-            return end_;
+            return FromBlock(at);
         }
 
     private:
         static constexpr size_t kBlock = sizeof(__m128i);
 
-        // A bit for each of the sixteen places from `at` that can begin a match, none at or past the end. A long
-        // search has more than sixteen places, so the last block can be read from as far back as makes it whole,
-        // with the places before `at` shifted out; the pattern's last byte of the last place is the text's last, so no
-        // block reads past the text.
-        [[gnu::noinline]] uint32_t Judge(size_t at) const {
-            size_t back = kBlock - std::min(end_ - at, kBlock);
-            __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at - back));
-            __m128i lasts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at - back + lastOffset_));
-            return (Holding(first_, firsts) & Holding(last_, lasts)) >> back;
-        }
+        // A set's bytes, each sixteen times over, as the compares take them.
+        struct Bytes16 {
+            explicit Bytes16(const ByteSet& set)
+                : one(_mm_set1_epi8(set.one)), other(_mm_set1_epi8(set.other)), isAny(set.isAny) {}
 
-        static uint32_t Holding(const ByteSet& set, __m128i bytes) {
-            if (set.isAny) return 0xFFFF;
-            __m128i either = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(set.one)),
-                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(set.other)));
-            return _mm_movemask_epi8(either);
+            uint32_t Holding(__m128i bytes) const {
+                if (isAny) return 0xFFFF;
+                return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, one), _mm_cmpeq_epi8(bytes, other)));
+            }
+
+            __m128i one, other;
+            bool isAny;
+        };
+
+        // The first place at or after `at` where a match can begin, judging block after block. A long search has more
+        // than sixteen places, so the last block can be read from as far back as makes it whole, with the places
+        // before `at` shifted out; the pattern's last byte of the last place is the text's last, so no block reads
+        // past the text.
+        size_t FromBlock(size_t at) {
+            for (; at < end_; at += kBlock) {
+                size_t back = kBlock - std::min(end_ - at, kBlock);
+                __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at - back));
+                __m128i lasts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at - back + lastOffset_));
+                if (uint32_t places = (first_.Holding(firsts) & last_.Holding(lasts)) >> back; places != 0) {
+                    block_ = at;
+                    places_ = places;
+                    return at + std::countr_zero(places);
+                }
+            }
+            return end_;
         }
 
         const char* text_;
-        ByteSet first_, last_;
         size_t lastOffset_;
         size_t end_;
         size_t block_;  // where the block judged last begins; the end before any
         uint32_t places_ = 0;
+        Bytes16 first_, last_;
     };
 
     // The search itself, with bytes compared as `image` gives them.

@@ -68,10 +68,15 @@ struct Characters {
 
     // The first place where a character begins at or after `offset`, going on from `from`, where one begins. An
     // ASCII byte is a character of its own and never part of another, so a character begins on either side of one.
-    static size_t Boundary(std::string_view text, size_t from, size_t offset) {
+    // That is the usual answer, and is inlined into the searches, which ask at each match.
+    [[gnu::always_inline]] static size_t Boundary(std::string_view text, size_t from, size_t offset) {
         if (from >= offset) return from;
         if (offset == text.size() || IsASCII(uint8_t(text[offset])) || IsASCII(uint8_t(text[offset - 1])))
             return offset;
+        return BoundaryAmongOthers(text, from, offset);
+    }
+
+    [[gnu::noinline]] static size_t BoundaryAmongOthers(std::string_view text, size_t from, size_t offset) {
         while (from < offset) {
             from += CountLeadingASCII(text.substr(from, offset - from));
             if (from == offset) break;
@@ -161,19 +166,22 @@ public:
 
     // Gives `take` each match from `offset` on, left to right and none overlapping the one before, until it answers
     // false. `offset` is where a character begins. One search serves them all, since the finder offers every match.
+    // The judge of a match is inlined into the search, which asks it at each one.
     template <typename Take>
     void Each(size_t offset, Take take) const {
         std::string_view text = text_.View();
+        size_t length = MatchLength();
         size_t start = offset, end = offset, free = offset;
-        finder_.Find(text, offset, [&](size_t match) {
+        auto judge = [&](size_t match) __attribute__((always_inline)) {
             if (match < free) return false;
             start = Unit::Boundary(text, start, match);
             if (start != match) return false;
-            end = Unit::Boundary(text, std::max(start, end), EndOf(match));
-            if (end != EndOf(match)) return false;
+            end = Unit::Boundary(text, std::max(start, end), match + length);
+            if (end != match + length) return false;
             free = end;
             return !take(match);
-        });
+        };
+        finder_.Find(text, offset, judge);
     }
 
     size_t From(size_t offset) const {
