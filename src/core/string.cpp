@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "core/Assertion.h"
 #include "core/CaseFolding.h"
@@ -35,11 +36,34 @@ StringStorage* NewStorage(int64_t length, TextEncoding encoding) {
     return storage;
 }
 
+// Most pieces that are joined are a few bytes long, for which a call of the C library's copy costs more than the
+// copying: up to sixteen bytes go as two moves of a fixed size, which overlap where the piece is shorter.
+template <size_t kSize>
+void CopyEnds(char* destination, std::string_view piece) {
+    std::memcpy(destination, piece.data(), kSize);
+    std::memcpy(destination + piece.size() - kSize, piece.data() + piece.size() - kSize, kSize);
+}
+
+void CopyPiece(char* destination, std::string_view piece) {
+    size_t size = piece.size();
+    if (size > 16) {
+        std::memcpy(destination, piece.data(), size);
+    } else if (size >= 8) {
+        CopyEnds<8>(destination, piece);
+    } else if (size >= 4) {
+        CopyEnds<4>(destination, piece);
+    } else if (size >= 2) {
+        CopyEnds<2>(destination, piece);
+    } else if (size == 1) {
+        destination[0] = piece[0];
+    }
+}
+
 CountedString Join(std::string_view a, std::string_view b, TextEncoding encoding) {
     StringStorage* storage = NewStorage(int64_t{a.size()} + b.size(), encoding);
     if (storage) {
-        CopyBytes(storage->buffer + 1, a.data(), a.size());
-        CopyBytes(storage->buffer + 1 + a.size(), b.data(), b.size());
+        CopyPiece(storage->buffer + 1, a);
+        CopyPiece(storage->buffer + 1 + a.size(), b);
     }
     return CountedString::Adopt(storage);
 }

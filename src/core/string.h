@@ -93,6 +93,21 @@ private:
 
 static_assert(sizeof(CountedString) == 4);
 
+// A record that the caller holds, seen as a CountedString while this lives, without a reference of its own: for the
+// routines that generated code calls most, which would otherwise raise and lower the count of each argument.
+class BorrowedString {
+public:
+    explicit BorrowedString(StringStorage* storage) : string_(CountedString::Adopt(storage)) {}
+    ~BorrowedString() { (void)string_.Detach(); }
+    BorrowedString(const BorrowedString&) = delete;
+    BorrowedString& operator=(const BorrowedString&) = delete;
+
+    const CountedString& operator*() const { return string_; }
+
+private:
+    CountedString string_;
+};
+
 // Converts the operands when their encodings do not mix.
 CountedString Concatenate(const CountedString& a, const CountedString& b);
 

@@ -12,7 +12,7 @@ namespace {
 
 // Not inlined, so that its caller, which raises, keeps a plain frame.
 [[gnu::noinline]] StringStorage* Join(StringStorage* a, StringStorage* b) {
-    return Concatenate(CountedString::Share(a), CountedString::Share(b)).Detach();
+    return Concatenate(*BorrowedString(a), *BorrowedString(b)).Detach();
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void Print(StringStorage* text) {
 }
 
 int32_t RuntimeStringCompare(StringStorage* a, StringStorage* b) {
-    return CountedString::Share(a).Compare(CountedString::Share(b));
+    return (*BorrowedString(a)).Compare(*BorrowedString(b));
 }
 
 StringStorage* RuntimeAddString(StringStorage* a, StringStorage* b) {

@@ -135,6 +135,21 @@ TEST(CountedString, ComparesWithoutCaseButTellsLettersApart) {
     EXPECT_EQ(CompareCStringsIgnoringCase("Sort", "sORT"), 0);
 }
 
+// Short pieces are copied in moves of a fixed size, so every length up to past the longest of those is joined.
+TEST(CountedString, JoinsPiecesOfEveryLength) {
+    std::string letters;
+    for (int i = 0; i < 40; ++i) letters += char('a' + i % 26);
+    std::vector<std::string> failures;
+    for (size_t first = 0; first <= 20; ++first) {
+        for (size_t second = 0; second <= 20; ++second) {
+            std::string a = letters.substr(0, first), b = letters.substr(first, second);
+            CountedString joined = Concatenate(CountedString(a, UTF8Encoding), CountedString(b, UTF8Encoding));
+            if (joined.View() != a + b) failures.push_back(a + "+" + b);
+        }
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
 // Long texts skip what they share at the start sixteen bytes at a time, so these differ at each place of a block and
 // of the last few bytes, in a letter's case only (equal) or in order, and are held against folding byte by byte.
 TEST(CountedString, ComparesLongTextsAsByteByByte) {
