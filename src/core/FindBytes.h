@@ -149,6 +149,8 @@ private:
     // The search itself, with bytes compared as `image` gives them.
     template <typename Accept, typename Images>
     size_t FindThrough(Images image, std::string_view text, size_t from, Accept accept) const;
+    template <typename Accept, typename Images>
+    size_t FindInBlocks(Images image, std::string_view text, size_t from, Accept accept) const;
     template <typename Starts, typename Accept, typename Images>
     size_t FindFrom(Starts starts, Images image, std::string_view text, size_t from, Accept accept) const;
 
@@ -195,13 +197,22 @@ size_t BytePattern::FindThrough(Images image, std::string_view text, size_t from
     if (length == 0 || from > text.size() || text.size() - from < length) return kNoMatch;
 
     size_t end = text.size() - length + 1;  // no match begins here or later
-    if (end - from < kLongSearch)
-        return FindFrom(ScannedStarts(text, firstBytes_, from, end), image, text, from, accept);
-    return FindFrom(JudgedStarts(text, firstBytes_, LastBytes(), length - 1, end), image, text, from, accept);
+    if (end - from >= kLongSearch) return FindInBlocks(image, text, from, accept);
+    return FindFrom(ScannedStarts(text, firstBytes_, from, end), image, text, from, accept);
+}
+
+// A long search is worth a call, and keeps the short one, which is inlined, small.
+template <typename Accept, typename Images>
+[[gnu::noinline]] size_t BytePattern::FindInBlocks(Images image, std::string_view text, size_t from,
+                                                   Accept accept) const {
+    size_t length = pattern_.size();
+    JudgedStarts starts(text, firstBytes_, LastBytes(), length - 1, text.size() - length + 1);
+    return FindFrom(starts, image, text, from, accept);
 }
 
 template <typename Starts, typename Accept, typename Images>
-size_t BytePattern::FindFrom(Starts starts, Images image, std::string_view text, size_t from, Accept accept) const {
+[[gnu::always_inline]] inline size_t BytePattern::FindFrom(Starts starts, Images image, std::string_view text,
+                                                           size_t from, Accept accept) const {
     const char* pattern = pattern_.data();
     size_t length = pattern_.size();
     size_t end = text.size() - length + 1;

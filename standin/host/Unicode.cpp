@@ -41,30 +41,34 @@ int EncodedSize(char32_t character) {
     return character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
 }
 
-}  // namespace
-
-// Sixteen bytes at a time, their top bits gathered into one word by SSE2; the last sixteen of a text at least that long
-// are read again for the bytes left over, and a shorter text goes a word at a time.
-size_t CountLeadingASCII(std::string_view utf8) {
+// Sixteen bytes at a time, their top bits gathered into one word by SSE2; the last sixteen are read again for the
+// bytes left over. Out of line, as most texts are shorter.
+[[gnu::noinline]] size_t CountLeadingASCIIInBlocks(std::string_view utf8) {
     constexpr size_t kBlock = sizeof(__m128i);
     auto nonASCII = [&](size_t at) {
         return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + at))));
     };
     size_t size = utf8.size();
     size_t count = 0;
-    if (size >= kBlock) {
-        for (; count + kBlock <= size; count += kBlock) {
-            if (unsigned found = nonASCII(count); found != 0) return count + std::countr_zero(found);
-        }
-        unsigned found = nonASCII(size - kBlock) >> (kBlock - (size - count));
-        return found != 0 ? count + std::countr_zero(found) : size;
+    for (; count + kBlock <= size; count += kBlock) {
+        if (unsigned found = nonASCII(count); found != 0) return count + std::countr_zero(found);
     }
+    unsigned found = nonASCII(size - kBlock) >> (kBlock - (size - count));
+    return found != 0 ? count + std::countr_zero(found) : size;
+}
+
+}  // namespace
+
+// A text shorter than a block goes a word at a time.
+size_t CountLeadingASCII(std::string_view utf8) {
+    if (utf8.size() >= sizeof(__m128i)) return CountLeadingASCIIInBlocks(utf8);
     constexpr uint32_t kTopBits = 0x80808080;
-    for (uint32_t word; count + sizeof word <= size; count += sizeof word) {
+    size_t count = 0;
+    for (uint32_t word; count + sizeof word <= utf8.size(); count += sizeof word) {
         std::memcpy(&word, &utf8[count], sizeof word);
         if (word & kTopBits) break;
     }
-    while (count < size && IsASCII(static_cast<uint8_t>(utf8[count]))) ++count;
+    while (count < utf8.size() && IsASCII(static_cast<uint8_t>(utf8[count]))) ++count;
     return count;
 }
 
@@ -99,9 +103,11 @@ bool IsCharacter(char32_t code) {
     return code <= kLastCharacter && (code < kFirstSurrogate || code > kLastSurrogate);
 }
 
+// The trims ask of every character, and most are letters: anything past the space and short of the two wide blanks
+// is answered by two comparisons.
 bool IsWhiteSpace(char32_t character) {
-    constexpr std::u32string_view kWhiteSpace = U" \t\n\v\f\r\u00A0\u3000";
-    return kWhiteSpace.find(character) != kWhiteSpace.npos;
+    if (character > U' ') return character == U'\u00A0' || character == U'\u3000';
+    return character == U' ' || (character >= U'\t' && character <= U'\r');
 }
 
 char32_t ToUpperCase(char32_t character) { return MapCase(character, &CaseRange::firstLower, &CaseRange::firstUpper); }
