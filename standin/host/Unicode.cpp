@@ -103,8 +103,7 @@ bool IsCharacter(char32_t code) {
     return code <= kLastCharacter && (code < kFirstSurrogate || code > kLastSurrogate);
 }
 
-// The trims ask of every character, and most are letters: anything past the space and short of the two wide blanks
-// is answered by two comparisons.
+// The trims ask of every character, and most are letters: a character past the space is answered by two comparisons.
 bool IsWhiteSpace(char32_t character) {
     if (character > U' ') return character == U'\u00A0' || character == U'\u3000';
     return character == U' ' || (character >= U'\t' && character <= U'\r');
