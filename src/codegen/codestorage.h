@@ -82,6 +82,7 @@ enum class FixupKind : uint8_t {
     Global,          // a global variable, by its qualified name
     RoutineAddress,  // a routine whose address is taken
     StringConstant,  // itself: it is the constant's text
+    CodeAddress,     // nothing: the field holds the distance from itself to a place in the same code, never far
 };
 
 struct Fixup {

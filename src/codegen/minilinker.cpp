@@ -125,6 +125,7 @@ void MiniLinker::LayOutSlot(const Fixup& fixup) {
     case FixupKind::RoutineAddress: return LayOutRoutineSlot(fixup);
     case FixupKind::Global: return LayOutGlobal(fixup.name);
     case FixupKind::StringConstant: return LayOutString(fixup.name);
+    case FixupKind::CodeAddress: return;
     }
     Verify(false, kUnit, 165);
 }
@@ -152,8 +153,11 @@ void MiniLinker::Resolve(const Fixup& fixup) {
     case FixupKind::RoutineAddress: return PatchRoutineAddress(fixup);
     case FixupKind::Global: return PatchDataReference(fixup, *globalMap_.Find(fixup.name));
     case FixupKind::StringConstant: return PatchDataReference(fixup, *stringMap_.Find(fixup.name));
+    case FixupKind::CodeAddress: return PatchCodeAddress(fixup);
     }
 }
+
+void MiniLinker::PatchCodeAddress(const Fixup& /*fixup*/) { Verify(false, kUnit, 397); }
 
 // A routine of the run time is reached through its stub.
 uint32_t MiniLinker::CallTarget(const CountedString& routine) {

@@ -60,6 +60,8 @@ protected:
     virtual void PatchCall(const Fixup& fixup, uint32_t target) = 0;
     virtual void PatchRoutineAddress(const Fixup& fixup) = 0;
     virtual void PatchDataReference(const Fixup& fixup, uint32_t slot) = 0;
+    // Only a target whose code reads constants from itself records such a fixup.
+    virtual void PatchCodeAddress(const Fixup& fixup);
 
     // The code has its final length, so it can be given its final place. Null if that fails.
     virtual std::unique_ptr<LinkedProgram> Finish() = 0;

@@ -1,7 +1,9 @@
 // Arithmetic and data movement, executed with their operands in every kind of home.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -106,6 +108,43 @@ TEST(IA32Computation, EveryOperationWorksFromAndIntoEveryHome) {
         }
         EXPECT_EQ(program.Run(), expected) << IROpcodeNames[static_cast<int>(row.opcode)] << row.a << ", " << row.b;
     }
+}
+
+// Whichever way a constant is loaded, it arrives as the x87 reads its bits from memory: only a signalling NaN changes,
+// as it would on any load, into the quiet NaN of the same payload. Each goes into every home and is read back.
+TEST(IA32Computation, DoubleConstantsKeepEveryBit) {
+    constexpr uint64_t kSignallingNaN = 0x7FF0000000000001;
+    const std::pair<double, uint64_t> rows[] = {
+        {0.0, 0},
+        {-0.0, 0x8000000000000000},
+        {1.0, 0x3FF0000000000000},
+        {-1.0, 0xBFF0000000000000},
+        {-2147483648.0, 0xC1E0000000000000},
+        {2147483647.0, 0x41DFFFFFFFC00000},
+        {2147483648.0, 0x41E0000000000000},
+        {2.5, 0x4004000000000000},
+        {0.1, 0x3FB999999999999A},
+        {1e300, 0x7E37E43C8800759C},
+        {std::numeric_limits<float>::max(), 0x47EFFFFFE0000000},
+        {std::numeric_limits<float>::denorm_min(), 0x36A0000000000000},
+        {std::numeric_limits<double>::denorm_min(), 1},
+        {std::bit_cast<double>(uint64_t{0x800FFFFFFFFFFFFF}), 0x800FFFFFFFFFFFFF},
+        {-INFINITY, 0xFFF0000000000000},
+        {std::bit_cast<double>(uint64_t{0xFFF8000000000123}), 0xFFF8000000000123},
+        {std::bit_cast<double>(uint64_t{0x7FF8000020000000}), 0x7FF8000020000000},
+        {std::bit_cast<double>(kSignallingNaN), kSignallingNaN | uint64_t{1} << 51},
+    };
+    IA32Program program;
+    std::vector<uint64_t> expected;
+    for (auto [value, bits] : rows) {
+        for (Source home : kSources) {
+            program.Show(Place(program, home, kDouble, value));
+            expected.push_back(bits);
+        }
+    }
+    std::vector<uint64_t> shown;
+    for (double value : program.Run()) shown.push_back(std::bit_cast<uint64_t>(value));
+    EXPECT_EQ(shown, expected);
 }
 
 TEST(IA32Computation, ConditionalJumpsCompareOperandsFromEveryHome) {

@@ -1,6 +1,9 @@
 // The instructions themselves, where running them cannot tell: what is left out, and what only another system needs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "Assembled.h"
 #include "IA32Program.h"
 #include "support/Reports.h"
@@ -78,6 +81,38 @@ TEST(IA32Sequences, OnlyCallsBeforeACatchAreMarkedAndALibraryRemovesItsOwnArgume
         CALL ADD_ESP(4) BLOCK(0, 0, 4)
         ADD_ESP(4) "pop ebp; ret"));
     // clang-format on
+}
+
+// Each form takes the same 19 bytes, and none loads what a store has just written. The constants that are read from
+// the code lie right behind the jump, 9 bytes from the start of the load's field.
+TEST(IA32Sequences, EachDoubleConstantLoadsWithoutWaitingForAStore) {
+#define SKIP(n) "%{disp32%} jmp . + 5 + " #n "; "
+#define NOPS(n) ".fill " #n ", 1, 0x90; "
+#define FROM_CODE(width, bytes) "fld " width " ptr ds:9; " SKIP(8) bytes
+    const std::pair<double, Bytes> rows[] = {
+        {0.0, ASSEMBLED("fldz; " SKIP(12) NOPS(12))},
+        {-0.0, ASSEMBLED("fldz; fchs; " SKIP(10) NOPS(10))},
+        {1.0, ASSEMBLED("fld1; " SKIP(12) NOPS(12))},
+        {-2147483648.0, ASSEMBLED("push 0x80000000; fild dword ptr [esp]; " ADD_ESP(4) NOPS(5))},
+        {-100000.0, ASSEMBLED("push -100000; fild dword ptr [esp]; " ADD_ESP(4) NOPS(5))},
+        {2147483648.0, ASSEMBLED(FROM_CODE("dword", ".long 0x4F000000; " NOPS(4)))},
+        {2.5, ASSEMBLED(FROM_CODE("dword", ".long 0x40200000; " NOPS(4)))},
+        {INFINITY, ASSEMBLED(FROM_CODE("dword", ".long 0x7F800000; " NOPS(4)))},
+        {0.1, ASSEMBLED(FROM_CODE("qword", ".quad 0x3FB999999999999A"))},
+        {1e300, ASSEMBLED(FROM_CODE("qword", ".quad 0x7E37E43C8800759C"))},
+        {std::numeric_limits<double>::denorm_min(), ASSEMBLED(FROM_CODE("qword", ".quad 1"))},
+        {std::numeric_limits<double>::quiet_NaN(), ASSEMBLED(FROM_CODE("qword", ".quad 0x7FF8000000000000"))},
+    };
+    for (const auto& [value, load] : rows) {
+        IRBuilder ir;
+        ir.Store(ir.Double(value), ir.Local(TypeKind::Double));
+        Bytes expected = ASSEMBLED(ENTER SUB_ESP(8));
+        expected.insert(expected.end(), load.begin(), load.end());
+        const Bytes rest = ASSEMBLED("%{disp32%} fstp qword ptr [ebp - 8];" ADD_ESP(8) "pop ebp; ret");
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        EXPECT_EQ(load.size(), 19u) << value;
+        EXPECT_EQ(LastRoutine(ir), expected) << value;
+    }
 }
 
 TEST(IA32Sequences, MalformedIRGivesOneReportAndNoProgram) {

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +98,9 @@ private:
     Register LoadCurrentObject(RegisterMask mask, int checkLine);
     void LoadFloat(Operand operand);
     void LoadFloatConstant(Operand constant);
+    void LoadDoubleConstant(uint64_t bits);
+    void LoadFromCode(const FloatMove& load, std::initializer_list<uint32_t> words, uint32_t end);
+    void PadTo(uint32_t end);
     void StoreFloat(Operand operand);
     void MoveFloat(const FloatMove& move, const SymbolEntry& variable, int checkLine);
     Register AllocateRegister(RegisterMask mask = kAnyRegister);
@@ -107,6 +112,8 @@ private:
     static bool IsBooleanField(Operand operand);
     static const FloatMove& FloatLoadFor(Operand operand);
     static const FloatMove& FloatStoreFor(Operand operand);
+    static std::optional<int32_t> ExactInteger(double value);
+    static std::optional<uint32_t> ExactSingle(double value);
     static int32_t FrameDisplacement(const SymbolEntry& local) { return -(local.offset + StorageSize(local.Type())); }
 
     // DataMovement.cpp

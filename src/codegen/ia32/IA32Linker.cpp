@@ -53,6 +53,11 @@ void IA32Linker::PatchDataReference(const Fixup& fixup, uint32_t slot) {
     Write32(fixup.offset, reinterpret_cast<uintptr_t>(&data_[slot]));
 }
 
+// The code stays in its pages for as long as the program lives, so an address within them holds.
+void IA32Linker::PatchCodeAddress(const Fixup& fixup) {
+    Write32(fixup.offset, AddressOf(fixup.offset) + Read32(fixup.offset));
+}
+
 std::unique_ptr<LinkedProgram> IA32Linker::Finish() { return pages_.Seal() ? MakeProgram(std::move(pages_)) : nullptr; }
 
 void IA32Linker::Place(std::span<const uint8_t> bytes) {
@@ -73,6 +78,14 @@ void IA32Linker::Write32(uint32_t field, uint32_t value) {
     std::span<uint8_t> code = pages_.Bytes();
     if (uint64_t{field} + sizeof value > code.size()) return;
     for (uint32_t i = 0; i < sizeof value; ++i) code[field + i] = value >> i * CHAR_BIT;
+}
+
+uint32_t IA32Linker::Read32(uint32_t field) const {
+    std::span<const uint8_t> code = pages_.Bytes();
+    uint32_t value = 0;
+    if (uint64_t{field} + sizeof value > code.size()) return value;
+    for (uint32_t i = 0; i < sizeof value; ++i) value |= uint32_t{code[field + i]} << i * CHAR_BIT;
+    return value;
 }
 
 }  // namespace qz

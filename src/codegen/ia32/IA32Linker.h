@@ -21,11 +21,13 @@ private:
     void PatchCall(const Fixup& fixup, uint32_t target) override;
     void PatchRoutineAddress(const Fixup& fixup) override;
     void PatchDataReference(const Fixup& fixup, uint32_t slot) override;
+    void PatchCodeAddress(const Fixup& fixup) override;
     std::unique_ptr<LinkedProgram> Finish() override;
 
     void Place(std::span<const uint8_t> bytes);
     std::span<uint8_t> Room(uint32_t length, int checkLine);
     void Write32(uint32_t field, uint32_t value);
+    uint32_t Read32(uint32_t field) const;
     uintptr_t AddressOf(uint32_t offset) const { return reinterpret_cast<uintptr_t>(pages_.Bytes().data()) + offset; }
 
     // The code is copied straight into these, and patched there until they are sealed.

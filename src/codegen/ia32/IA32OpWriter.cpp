@@ -114,6 +114,8 @@ void IA32OpWriter::Fchs() { EmitOpcode2(0xD9, 0xE0); }
 void IA32OpWriter::Fcompp() { EmitOpcode2(0xDE, 0xD9); }
 void IA32OpWriter::Fdivp() { EmitOpcode2(0xDE, 0xF9); }
 void IA32OpWriter::Ffree() { EmitOpcode2(0xDD, 0xC0); }
+void IA32OpWriter::Fld1() { EmitOpcode2(0xD9, 0xE8); }
+void IA32OpWriter::Fldz() { EmitOpcode2(0xD9, 0xEE); }
 void IA32OpWriter::Fmulp() { EmitOpcode2(0xDE, 0xC9); }
 void IA32OpWriter::FnstswAx() { EmitOpcode2(0xDF, 0xE0); }
 void IA32OpWriter::Fsubp() { EmitOpcode2(0xDE, 0xE9); }

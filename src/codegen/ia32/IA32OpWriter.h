@@ -88,6 +88,8 @@ public:
     void Fcompp();
     void Fdivp();
     void Ffree();
+    void Fld1();
+    void Fldz();
     void Fmulp();
     void FnstswAx();
     void Fsubp();

@@ -6,11 +6,24 @@
 //
 // Allocating a register reserves nothing. A handler keeps a register that it still needs by leaving it out of the mask
 // of every later choice.
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "codegen/ia32/CGIA32.h"
 
 namespace qz {
+namespace {
+
+// push imm32; push imm32; fld qword [esp]; add esp, imm32
+constexpr uint32_t kDoubleConstantLength = 19;
+constexpr int32_t kJumpLength = IA32OpWriter::kOpcodeLength + IA32OpWriter::kFieldLength;
+
+// Bit for bit, so that -0.0 is not 0.0.
+bool Same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+}  // namespace
 
 const CGIA32::FloatMove CGIA32::kLoadSingle = {&IA32OpWriter::FldSingleStack, &IA32OpWriter::FldSingle};
 const CGIA32::FloatMove CGIA32::kLoadDouble = {&IA32OpWriter::FldDoubleStack, &IA32OpWriter::FldDouble};
@@ -111,15 +124,79 @@ void CGIA32::LoadFloat(Operand operand) {
     operand->isConstant ? LoadFloatConstant(operand) : MoveFloat(FloatLoadFor(operand), *operand->owner, 919);
 }
 
-//     push <high word>     of a Double
-//     push <low word>
-//     fld  [esp]
-//     add  esp, <size>
+//     push <pattern>      of a Single, whose one store the load is served from
+//     fld  dword [esp]
+//     add  esp, 4
 void CGIA32::LoadFloatConstant(Operand constant) {
-    if (constant->type.Kind() == TypeKind::Double) PushImm(constant->value.number >> 32);
+    if (constant->type.Kind() == TypeKind::Double) return LoadDoubleConstant(constant->value.number);
     PushImm(constant->value.AsInteger());
-    (this->*FloatLoadFor(constant).indirect)(Indirect, esp);
+    FldSingleStack(Indirect, esp);
     AddImm(Direct, esp, StorageSize(constant->type));
+}
+
+// The processor cannot serve an 8-byte load from the two 4-byte stores that have just written its bytes, and waits
+// until they reach the cache; so no Double goes through the stack that way. Each form loads exactly the bits that the
+// constant holds, a NaN's included, as the x87 would load them from anywhere.
+//
+//            fldz | fldz; fchs | fld1                +0.0, -0.0, 1.0
+//            push <n>; fild dword [esp]; add esp, 4  a whole number n of 32 bits, served from its one store
+//            fld  dword | qword [constant]           any other: as a Single where one holds it exactly
+//            jmp  done                               over its bytes, or over a rest longer than a jump
+//     constant:
+//            <its 4 or 8 bytes>
+//            nop...
+//     done:
+//
+// Every form takes 19 bytes, as many as push <high word>; push <low word>; fld qword [esp]; add esp, 8 would, so that
+// the length of the code never depends on a constant's value.
+void CGIA32::LoadDoubleConstant(uint64_t bits) {
+    const uint32_t end = CodeOffset() + kDoubleConstantLength;
+    const double value = std::bit_cast<double>(bits);
+    if (value == 0) {
+        Fldz();
+        if (std::signbit(value)) Fchs();
+    } else if (bits == std::bit_cast<uint64_t>(1.0)) {
+        Fld1();
+    } else if (std::optional<int32_t> whole = ExactInteger(value)) {
+        PushImm(*whole);
+        FildStack(Indirect, esp);
+        AddImm(Direct, esp, sizeof *whole);
+    } else if (std::optional<uint32_t> single = ExactSingle(value)) {
+        return LoadFromCode(kLoadSingle, {*single}, end);
+    } else {
+        return LoadFromCode(kLoadDouble, {static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)}, end);
+    }
+    PadTo(end);
+}
+
+// The bytes lie in the code, which nothing writes once it is linked, so the load never waits for a store.
+void CGIA32::LoadFromCode(const FloatMove& load, std::initializer_list<uint32_t> words, uint32_t end) {
+    AddSymbolFixup(FixupKind::CodeAddress, {}, kOpcodeAndModRMLength);
+    (this->*load.displaced)(Indirect, kAbsolute, kFieldLength + kJumpLength);
+    Jmp(end - (CodeOffset() + kJumpLength));
+    for (uint32_t word : words) Emit32(word);
+    PadTo(end);
+}
+
+// A taken jump costs the processor about as much as a few nops: nops fill a rest no longer than a jump, and a jump
+// skips a longer one.
+void CGIA32::PadTo(uint32_t end) {
+    if (end - CodeOffset() > kJumpLength) Jmp(end - (CodeOffset() + kJumpLength));
+    while (CodeOffset() < end) Nop();
+}
+
+std::optional<int32_t> CGIA32::ExactInteger(double value) {
+    if (!(value >= INT32_MIN && value <= INT32_MAX)) return std::nullopt;
+    const auto whole = static_cast<int32_t>(value);
+    return Same(static_cast<double>(whole), value) ? std::optional(whole) : std::nullopt;
+}
+
+// A NaN is read as it stands, rather than trust a conversion to carry its payload.
+std::optional<uint32_t> CGIA32::ExactSingle(double value) {
+    if (std::isnan(value) || (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()))
+        return std::nullopt;
+    const auto single = static_cast<float>(value);
+    return Same(single, value) ? std::optional(std::bit_cast<uint32_t>(single)) : std::nullopt;
 }
 
 // Pops st(0) into the operand, and so rounds it to the operand's type.
