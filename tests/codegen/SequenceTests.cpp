@@ -100,6 +100,7 @@ TEST(IA32Sequences, EachDoubleConstantLoadsWithoutWaitingForAStore) {
         {INFINITY, ASSEMBLED(FROM_CODE("dword", ".long 0x7F800000; " NOPS(4)))},
         {0.1, ASSEMBLED(FROM_CODE("qword", ".quad 0x3FB999999999999A"))},
         {1e300, ASSEMBLED(FROM_CODE("qword", ".quad 0x7E37E43C8800759C"))},
+        {std::numeric_limits<float>::denorm_min(), ASSEMBLED(FROM_CODE("qword", ".quad 0x36A0000000000000"))},
         {std::numeric_limits<double>::denorm_min(), ASSEMBLED(FROM_CODE("qword", ".quad 1"))},
         {std::numeric_limits<double>::quiet_NaN(), ASSEMBLED(FROM_CODE("qword", ".quad 0x7FF8000000000000"))},
     };

@@ -191,9 +191,13 @@ std::optional<int32_t> CGIA32::ExactInteger(double value) {
     return Same(static_cast<double>(whole), value) ? std::optional(whole) : std::nullopt;
 }
 
-// A NaN is read as it stands, rather than trust a conversion to carry its payload.
+// Only a normal Single or an infinity. That leaves out a NaN, whose payload a conversion need not carry, and a Single
+// too small for its exponent, whose load the processor may take the slow way, while the same value as a Double is
+// normal.
 std::optional<uint32_t> CGIA32::ExactSingle(double value) {
-    if (std::isnan(value) || (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()))
+    const double magnitude = std::fabs(value);
+    if (!std::isinf(value) &&
+        !(magnitude >= std::numeric_limits<float>::min() && magnitude <= std::numeric_limits<float>::max()))
         return std::nullopt;
     const auto single = static_cast<float>(value);
     return Same(single, value) ? std::optional(std::bit_cast<uint32_t>(single)) : std::nullopt;
