@@ -171,9 +171,27 @@ TEST_F(Editing, AFailedInsertIntoAnEmptyMovieOrTrackChangesNothing) {
     }
 }
 
-// A segment that goes into an empty movie but cannot then be taken to its destination is taken out again, from the
-// tracks that it went into and with those that it made. Their media keep its samples, as after any edit undone.
-TEST_F(Editing, ASegmentThatCannotBeTakenToTheDestinationOfAnEmptyMovieIsTakenOut) {
+// An empty movie is given empty time up to the destination before the segment goes in, so a segment of nothing gives
+// it nothing, and a movie that is its own source may take its segment from that empty time.
+TEST_F(Editing, AnEmptyMovieReachesTheDestinationBeforeTheSegmentGoesIn) {
+    Object source = Film("R", "source");
+    Object movie = Create();
+    movie.Call("InsertMovieSegment", source, 0, 0, 5, false);
+    EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
+    EXPECT_EQ(movie.Get<double>("Duration"), 0.0) << "a segment of nothing";
+
+    Object emptied = Film("R", "emptied");
+    Select(emptied, 0, 1);
+    emptied.Call("Clear");
+    emptied.Call("InsertMovieSegment", emptied, 0, 1, 2, false);
+    EXPECT_FALSE(Failed(qt::GetMoviesError()));
+    EXPECT_EQ(emptied.Get<double>("Duration"), 3.0) << "its own source";
+}
+
+// When the segment cannot follow the empty time that takes an empty movie to its destination, the movie is left as it
+// was, in memory and in its file: its tracks, their media, the ids that new tracks get and its time; and the failed
+// call's error is the last.
+TEST_F(Editing, ASegmentThatCannotFollowTheEmptyTimeOfAnEmptyMovieChangesNothing) {
     Object source = Film("R", "source");
     Object wide = Create("wide");
     Append(wide.Call<Object>("NewVideoTrack", 2 * kWidth, kHeight, 1), "B");
@@ -192,14 +210,22 @@ TEST_F(Editing, ASegmentThatCannotBeTakenToTheDestinationOfAnEmptyMovieIsTakenOu
         {"into a new track, ending past the longest time",
          [&](const Object& movie) { movie.Call("InsertMovieSegment", wide, 0, 1, kFarthest, false); }},
     };
+    NewVideoTrack(Create("empty"));
+    const std::string file = Contents("empty");
     for (const auto& [name, insert] : cases) {
-        Object movie = Create();
-        NewVideoTrack(movie);
+        Object movie = Open("empty");
         movie.Set("TimeValue", kSecond);
         insert(movie);
+        EXPECT_TRUE(Failed(qt::GetMoviesError())) << name;
         EXPECT_EQ(movie.Get<int>("TimeValue"), kSecond) << name;
         EXPECT_EQ(movie.Get<int>("TrackCount"), 1) << name;
         EXPECT_EQ(movie.Call<Object>("Track", 1).Get<double>("Duration"), 0.0) << name;
+        EXPECT_EQ(movie.Call<Object>("Track", 1).Get<int>("TimeDuration"), 0) << name;
+        qt::Track next = qt::NewMovieTrack(MovieOf(movie), 0, 0, 0);
+        EXPECT_EQ(qt::GetTrackID(next), 2) << name;
+        qt::DisposeMovieTrack(next);
+        movie = nullptr;
+        EXPECT_TRUE(Contents("empty") == file) << name;
     }
 }
 
