@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "movie/MovieFixture.h"
+#include "support/Heap.h"
 
 namespace qz::test {
 namespace {
@@ -126,6 +127,23 @@ TEST_F(Saving, ANewMovieFlattenedOntoItsOwnFileIsSavedAgain) {
         movie = nullptr;
         EXPECT_EQ(Open().Get<int>("TrackCount"), 2) << (commit ? "committed" : "closed");
     }
+}
+
+// What a movie keeps of each file that it was flattened onto tells the file again, but is not the file's bytes.
+TEST_F(Saving, AMovieFlattenedOntoManyFilesKeepsNoneOfTheirBytes) {
+    constexpr int kSide = 256;
+    constexpr int kFiles = 20;
+    Object movie = Create();
+    movie.Call<Object>("NewVideoTrack", kSide, kSide, 1).Call("AppendPicture", Picture('R'));
+    movie.Call("Flatten", Item("copy"), false, false, false);
+    size_t fileSize = Contents("copy").size();
+    ASSERT_GT(fileSize, size_t{kSide * kSide});
+
+    size_t before = HeapInUse();
+    for (int copy = 0; copy < kFiles; ++copy) {
+        movie.Call("Flatten", Item("copy" + std::to_string(copy)), false, false, false);
+    }
+    EXPECT_LT(HeapInUse(), before + fileSize);
 }
 
 // A new movie's first save takes the place only of what the movie itself put into its file. What the file has
