@@ -44,8 +44,8 @@ qt::MovieController GetController(HostObject* player) {
 
 Object PictureOwning(HostPictureKind kind, void* image) {
     QuickTime* quickTime = QuickTime::Loaded();
-    Image pixels = quickTime->ReadImage(image);
-    return NewPicture({kind, image, pixels.width, pixels.height}, [=] { quickTime->DisposeImage(image); });
+    Size size = quickTime->SizeOfImage(image);
+    return NewPicture({kind, image, size.width, size.height}, [=] { quickTime->DisposeImage(image); });
 }
 
 // The picture takes the image over, or else has a copy of it.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "movie/MovieFixture.h"
+#include "standin/host/Pictures.h"
 #include "support/Heap.h"
 
 namespace qz::test {
@@ -247,6 +248,24 @@ TEST_F(Saving, APictureIsTheSizeOfTheMovie) {
             EXPECT_TRUE(standin::ImageOf(got) == expected) << name << ", " << picture;
         }
     }
+}
+
+// A picture as large as a track that draws nothing is made where the memory holds it and its bitmap at once, and is
+// otherwise nil with QuickTime's error for want of memory: the host is never left without the memory to take it.
+TEST_F(Saving, APictureTooLargeForTheMemoryIsNil) {
+    constexpr int kSide = 20000;  // 1.6 GB of pixels, held once or twice but never three times in 32 bits
+    constexpr auto kOutOfMemory = static_cast<qt::OSErr>(-7);
+    Object movie = Create();
+    NewVideoTrack(movie, "R");
+    EXPECT_FALSE(movie.Call<Object>("NewVideoTrack", kSide, kSide, 0));
+    Object picture = movie.Get<Object>("Picture");
+    if (!picture) {
+        EXPECT_EQ(qt::GetMoviesError(), kOutOfMemory);
+        return;
+    }
+    const host::HostPictureDescription& description = picture.Data<standin::PictureData>().description;
+    EXPECT_EQ(description.width, kSide);
+    EXPECT_EQ(description.height, kSide);
 }
 
 // A movie whose box is no pixel wide or high has nothing to show.
