@@ -139,26 +139,28 @@ TEST_F(Editing, SegmentsAreMeasuredInTheirOwnMoviesScale) {
 }
 
 // Reaching the destination of an empty movie or track takes empty time first, and a new scale for sound; when the
-// segment then cannot be inserted, those must go too.
+// segment then cannot be inserted, those must go too, and the failed insert's error is the last.
 TEST_F(Editing, AFailedInsertIntoAnEmptyMovieOrTrackChangesNothing) {
     Object source = Film("R", "source");
     Object sound = source.Call<Object>("NewSoundTrack");
     sound.Set("TimeScale", 8000);
     Object video = source.Call<Object>("VideoTrack", 1);
     Object movie;
+    Object track;  // held until the error is read, as its release ends the media's edits
+    auto held = [&](const char* kind, int index) { return track = movie.Call<Object>(kind, index); };
     const struct {
         const char* name;
         std::function<void()> insert;
     } cases[] = {
         {"movie, past the source's end", [&] { movie.Call("InsertMovieSegment", source, 0, 10, 5, false); }},
         {"sound, past the source's end",
-         [&] { movie.Call<Object>("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 1, 1, 2, true, false); }},
+         [&] { held("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 1, 1, 2, true, false); }},
         {"sound, before the start",
-         [&] { movie.Call<Object>("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 0, 1, -1, true, false); }},
+         [&] { held("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 0, 1, -1, true, false); }},
         {"sound appended, past the source's end",
-         [&] { movie.Call<Object>("SoundTrack", 1).Call("AppendSoundTrackSegment", sound, 1, 1, true, false); }},
+         [&] { held("SoundTrack", 1).Call("AppendSoundTrackSegment", sound, 1, 1, true, false); }},
         {"video, past the source's end",
-         [&] { movie.Call<Object>("VideoTrack", 2).Call("InsertVideoTrackSegment", video, 9, 1, 2, true, false); }},
+         [&] { held("VideoTrack", 2).Call("InsertVideoTrackSegment", video, 9, 1, 2, true, false); }},
     };
     for (const auto& [name, insert] : cases) {
         movie = Create();
@@ -166,6 +168,8 @@ TEST_F(Editing, AFailedInsertIntoAnEmptyMovieOrTrackChangesNothing) {
         NewVideoTrack(movie);
         std::string before = StandIn().Contents(MovieOf(movie));
         insert();
+        EXPECT_TRUE(Failed(qt::GetMoviesError())) << name;
+        track = nullptr;
         EXPECT_TRUE(StandIn().Contents(MovieOf(movie)) == before) << name;
         EXPECT_EQ(movie.Get<double>("Duration"), 0.0) << name;
     }
