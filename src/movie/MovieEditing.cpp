@@ -13,7 +13,8 @@ qt::OSErr InsertAt(qt::Movie source, qt::Movie movie, double start, double durat
 // movie is its own source. When the segment then cannot follow, the empty time is taken out again; every track was
 // empty, and a failed insert leaves the tracks as it found them, so the movie is as it was. QuickTime's error is then
 // that of the take-out, so the insert is made once more in the movie as it was, where what stopped it (the source's
-// range, the longest time, memory) stops it again: its error is the last, and nothing has changed.
+// range, the longest time) stops it again: its error is the last, and nothing has changed. Only a want of memory that
+// has passed meanwhile lets it in, and then the insert has worked.
 qt::OSErr InsertIntoEmptyMovie(qt::Movie source, qt::Movie movie, double start, double duration, qt::TimeValue at) {
     qt::OSErr status = qt::InsertEmptyMovieSegment(movie, 0, at);
     if (Failed(status)) return status;
