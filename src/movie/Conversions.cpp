@@ -46,8 +46,8 @@ OwnedString StringFromTerminatedCode(qt::OSType code) {
 }
 
 std::optional<qt::FSSpec> FileSpecOf(HostObject* folderItem) {
-    HostString* path = folderItem ? host::ZOVApathFromFolderItem(folderItem) : nullptr;
-    const char* text = path ? host::StringGetCString(path) : nullptr;
+    OwnedString path(folderItem ? host::ZOVApathFromFolderItem(folderItem) : nullptr);
+    const char* text = path ? host::StringGetCString(path.get()) : nullptr;
     qt::FSSpec spec{};
     if (!text || !*text || Failed(qt::NativePathNameToFSSpec(text, &spec, 0))) return std::nullopt;
     return spec;

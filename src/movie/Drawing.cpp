@@ -70,9 +70,12 @@ bool DrawFrame(qt::GWorldPtr world, const qt::Rect& frame, HostObject* picture) 
     return true;
 }
 
+// The bitmap has pixels of its own, so the picture goes before the host takes the bitmap over: a picture as large as
+// the memory can hold once is then not held twice while the host makes its Picture.
 OwnedObject ToHostPicture(qt::PicHandle picture) {
     qt::OwnedPicture owned(picture);
     qt::DIBHandle bitmap = picture ? qt::PictureToDIB(picture) : nullptr;
+    owned.reset();
     return OwnedObject(bitmap ? host::ZOVABuildPictureFromDIB(bitmap, host::HostBoolean::True) : nullptr);
 }
 

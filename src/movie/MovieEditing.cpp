@@ -5,14 +5,30 @@ namespace {
 
 qt::Movie MovieOf(HostObject* movie) { return movie ? host::getMovieMovie(movie) : nullptr; }
 
-qt::OSErr InsertSegment(EditableMovie self, qt::Movie source, double start, double duration, qt::TimeValue at,
-                        bool showProgress) {
-    if (showProgress) ShowProgress(source);
-    qt::OSErr status =
-        qt::InsertMovieSegment(source, self.movie, ToTimeValue(start, source), ToTimeValue(duration, source), at);
+qt::OSErr InsertAt(qt::Movie source, qt::Movie movie, double start, double duration, qt::TimeValue at) {
+    return qt::InsertMovieSegment(source, movie, ToTimeValue(start, source), ToTimeValue(duration, source), at);
+}
+
+// An empty movie is first given empty time up to the destination, which the segment may itself come from when the
+// movie is its own source. When the segment then cannot follow, the empty time is taken out again; every track was
+// empty, and a failed insert leaves the tracks as it found them, so the movie is as it was. QuickTime's error is then
+// that of the take-out, so the insert is made once more in the movie as it was, where what stopped it (the source's
+// range, the longest time) stops it again: its error is the last, and nothing has changed. Only a want of memory that
+// has passed meanwhile lets it in, and then the insert has worked.
+qt::OSErr InsertIntoEmptyMovie(qt::Movie source, qt::Movie movie, double start, double duration, qt::TimeValue at) {
+    qt::OSErr status = qt::InsertEmptyMovieSegment(movie, 0, at);
+    if (Failed(status)) return status;
+    status = InsertAt(source, movie, start, duration, at);
+    if (!Failed(status)) return status;
+    for (int32_t index = 1; index <= qt::GetMovieTrackCount(movie); ++index) {
+        qt::DeleteTrackSegment(qt::GetMovieIndTrack(movie, index), 0, at);
+    }
+    return InsertAt(source, movie, start, duration, at);
+}
+
+void ReportInsert(EditableMovie self, qt::OSErr status) {
     self.MarkChangedUnlessFailed(status);
     self.CountEdit();
-    return status;
 }
 
 void StoreState(EditableMovie self, qt::MovieEditState& state) {
@@ -33,30 +49,17 @@ void InsertMovieSegment(EditableMovie self, HostObject* source, double start, do
     if (!sourceMovie) return;
 
     qt::TimeValue at = ToTimeValue(destination, self.movie);
-    if (qt::GetMovieDuration(self.movie) != 0 || at <= 0) {
-        InsertSegment(self, sourceMovie, start, duration, at, showProgress);
-        return;
-    }
-
-    // An empty movie must be made to reach the destination. The segment goes in at its start first, so that when it
-    // cannot be inserted nothing has changed and its error is the last; then empty time in front of it takes it to
-    // the destination. Only when that fails is the segment taken out again: every track was empty, and those that
-    // it added come last.
-    int32_t tracks = qt::GetMovieTrackCount(self.movie);
-    if (Failed(InsertSegment(self, sourceMovie, start, duration, 0, showProgress))) return;
-    if (!Failed(qt::InsertEmptyMovieSegment(self.movie, 0, at))) return;
-    for (int32_t index = qt::GetMovieTrackCount(self.movie); index > tracks; --index) {
-        qt::DisposeMovieTrack(qt::GetMovieIndTrack(self.movie, index));
-    }
-    for (int32_t index = 1; index <= tracks; ++index) {
-        qt::Track track = qt::GetMovieIndTrack(self.movie, index);
-        qt::DeleteTrackSegment(track, 0, qt::GetTrackDuration(track));
-    }
+    bool mustReach = qt::GetMovieDuration(self.movie) == 0 && at > 0;
+    if (showProgress) ShowProgress(sourceMovie);
+    ReportInsert(self, mustReach ? InsertIntoEmptyMovie(sourceMovie, self.movie, start, duration, at)
+                                 : InsertAt(sourceMovie, self.movie, start, duration, at));
 }
 
 void AppendMovieSegment(EditableMovie self, HostObject* source, double start, double duration, bool showProgress) {
     qt::Movie sourceMovie = MovieOf(source);
-    if (sourceMovie) InsertSegment(self, sourceMovie, start, duration, qt::GetMovieDuration(self.movie), showProgress);
+    if (!sourceMovie) return;
+    if (showProgress) ShowProgress(sourceMovie);
+    ReportInsert(self, InsertAt(sourceMovie, self.movie, start, duration, qt::GetMovieDuration(self.movie)));
 }
 
 void ScaleMovieSegment(EditableMovie self, double start, double oldDuration, double newDuration, bool showProgress) {

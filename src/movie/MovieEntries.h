@@ -9,7 +9,7 @@ namespace qz::host {
 // Not zero when the host's movie support is ready.
 QZ_HOST_ENTRY(ZOVAenterMovies, int32_t());
 
-// Unlike other results, the path is only borrowed.
+// As with other results, the caller gets a reference to the path.
 QZ_HOST_ENTRY(ZOVApathFromFolderItem, HostString*(HostObject* folderItem));
 QZ_HOST_ENTRY(StringGetCString, const char*(HostString*));
 

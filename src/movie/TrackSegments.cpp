@@ -24,17 +24,24 @@ qt::OSErr Insert(TrackWithMedia track, const SegmentCopy& copy, EmptyTrackScale 
     if (end != 0) return insert();
 
     // An empty track is prepared for the segment: it may take the source's time scale, and empty time up to the
-    // destination. When the segment then cannot follow, both are taken back, or a failed copy would leave the
-    // track changed. The track was empty, so deleting what now leads up to the destination empties it again.
+    // destination. When the segment then cannot follow, both are taken back, or a failed copy would leave the track
+    // changed; the track was empty, so deleting what now leads up to the destination empties it again. QuickTime's
+    // error is then that of the take-back, so the copy is made once more into the track as it was, where what stopped
+    // it stops it again, or the destination past the end of the empty track does: its error is the last. What would
+    // change nothing is not done, and a copy that needs neither fails but once.
     qt::TimeScale ownScale = qt::GetMediaTimeScale(track.media);
-    if (scale == EmptyTrackScale::Source) qt::SetMediaTimeScale(track.media, qt::GetMediaTimeScale(copy.source.media));
-    qt::OSErr status = copy.destination ? qt::InsertEmptyTrackSegment(track.track, 0, at) : qt::OSErr::None;
-    if (!Failed(status)) {
-        status = insert();
-        if (Failed(status) && copy.destination) qt::DeleteTrackSegment(track.track, 0, at);
-    }
-    if (Failed(status) && scale == EmptyTrackScale::Source) qt::SetMediaTimeScale(track.media, ownScale);
-    return status;
+    qt::TimeScale newScale = scale == EmptyTrackScale::Source ? qt::GetMediaTimeScale(copy.source.media) : ownScale;
+    bool rescales = newScale != ownScale;
+    bool reaches = copy.destination && at > 0;
+    if (rescales) qt::SetMediaTimeScale(track.media, newScale);
+    qt::OSErr status = reaches ? qt::InsertEmptyTrackSegment(track.track, 0, at) : qt::OSErr::None;
+    bool reached = reaches && !Failed(status);
+    if (!Failed(status)) status = insert();
+    if (!Failed(status) || (!reached && !rescales)) return status;
+
+    if (reached) qt::DeleteTrackSegment(track.track, 0, at);
+    if (rescales) qt::SetMediaTimeScale(track.media, ownScale);
+    return insert();
 }
 
 }  // namespace

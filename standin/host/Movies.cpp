@@ -19,10 +19,10 @@ struct FolderItemData {
 
 int32_t EnterMovies() { return 1; }
 
-// The item keeps the string. The caller gets no reference.
+// The caller gets a reference to the item's string, as to every string that an entry gives back.
 HostString* PathFromFolderItem(HostObject* item) {
     auto* data = DataOf<FolderItemData>(item);
-    return data ? static_cast<HostString*>(data->path.Storage()) : nullptr;
+    return data ? HandOver(data->path) : nullptr;
 }
 
 const char* GetCString(HostString* string) { return HostString::Text(string); }
@@ -44,8 +44,8 @@ qt::MovieController GetController(HostObject* player) {
 
 Object PictureOwning(HostPictureKind kind, void* image) {
     QuickTime* quickTime = QuickTime::Loaded();
-    Image pixels = quickTime->ReadImage(image);
-    return NewPicture({kind, image, pixels.width, pixels.height}, [=] { quickTime->DisposeImage(image); });
+    Size size = quickTime->SizeOfImage(image);
+    return NewPicture({kind, image, size.width, size.height}, [=] { quickTime->DisposeImage(image); });
 }
 
 // The picture takes the image over, or else has a copy of it.
@@ -77,7 +77,7 @@ void ProvideMovies(Host& host) {
     host.DefineClass<FolderItemData>("FolderItem");
 
     host.Provide("ZOVAenterMovies", EnterMovies);
-    host.Provide("ZOVApathFromFolderItem", PathFromFolderItem);
+    host.Provide("ZOVApathFromFolderItem", Guarded<PathFromFolderItem>);
     host.Provide("StringGetCString", GetCString);
     host.Provide("getMovieMovie", GetMovie);
     host.Provide("ZOVASetMovieMovie", SetMovie);

@@ -80,6 +80,14 @@ constexpr Row kRows[] = {
 
 static_assert(std::ranges::adjacent_find(kRows, std::greater_equal(), &Row::selector) == std::end(kRows));
 
+// QuickDraw keeps errors of its own, so a drawing routine that succeeds leaves the Movie Toolbox's last error as it
+// was, and a picture given back after a failed conversion does not hide why it failed. One that fails sets it, since
+// the plug-in asks no other.
+constexpr Selector kFirstDrawing = 0x0901;
+constexpr Selector kLastDrawing = 0x09FF;
+
+constexpr bool IsDrawing(Selector selector) { return selector >= kFirstDrawing && selector <= kLastDrawing; }
+
 // A misuse gives no result.
 template <typename Function>
 auto Reporting(const char* name, Function function) -> decltype(function()) {
@@ -101,7 +109,7 @@ Word Call(const Row& row, const Word* arguments) {
             throw Error::Injected;
         }
         if (auto result = Reporting(row.name, [&] { return std::optional(row.call(arguments)); })) {
-            calls.lastError = OSErr::None;
+            if (!IsDrawing(row.selector)) calls.lastError = OSErr::None;
             return *result;
         }
     } catch (Error thrown) {
@@ -144,6 +152,13 @@ public:
 
     Image ReadImage(void* image) override {
         return Reporting("ReadImage", [image] { return Use<ImageResource>(image).image; });
+    }
+
+    standin::Size SizeOfImage(void* image) override {
+        return Reporting("SizeOfImage", [image] {
+            const Image& pixels = Use<ImageResource>(image).image;
+            return standin::Size{pixels.width, pixels.height};
+        });
     }
 
     void DisposeImage(void* image) override {

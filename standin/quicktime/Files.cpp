@@ -64,7 +64,7 @@ void MakeEmptyFile(const FSSpec& spec, uint32_t flags) {
 bool HoldsOnlyItsOwn(Movie movie, const FSSpec& spec) {
     Bytes held = ReadFile(spec);
     auto flattened = movie->flattenedInto.find(spec.path);
-    return held.empty() || (flattened != movie->flattenedInto.end() && flattened->second == held);
+    return held.empty() || (flattened != movie->flattenedInto.end() && flattened->second == Digest::Of(held));
 }
 
 // A movie is added to a file that holds nothing of anyone else's, as when it was flattened onto its own file; it then
@@ -141,7 +141,7 @@ Movie FlattenMovieData(Movie movie, int32_t flags, const FSSpec* spec, OSType, i
     MakeEmptyFile(*spec, fileFlags);
     Bytes flattened = EncodeMovie(image, flags & kFlattenMovieBeforeData);
     WriteFile(*spec, flattened);
-    movie->flattenedInto[spec->path] = std::move(flattened);
+    movie->flattenedInto.insert_or_assign(spec->path, Digest::Of(flattened));
     return NewMovie(image);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 namespace qz::movie::qt {
 namespace {
@@ -39,9 +40,9 @@ void DrawInCurrentWorld(const Image& image, const Rect& to) {
     Draw(image, BoundsOf(image), State<Ports>().current->pixMap, to);
 }
 
-DIBHandle NewBitmap(const Image& image) {
+DIBHandle NewBitmap(Image image) {
     DIBHandle bitmap = Make<BitmapRecord>("bitmap");
-    bitmap->image = image;
+    bitmap->image = std::move(image);
     return bitmap;
 }
 
@@ -54,14 +55,23 @@ Image& PixMapRecord::Pixels() const {
 
 // The block is asked for once without the risk of an exception, since a sanitizer ends the process when an allocation
 // that may throw cannot be made. Nothing runs between the two, so the second is made too.
-Image NewImageOfSize(int width, int height, Colour colour) {
+void RequireRoomForPixels(int width, int height) {
     Require(width >= 0 && height >= 0, Error::BadValue);
     int64_t bytes = int64_t{width} * height * sizeof(Colour);
     Require(bytes <= PTRDIFF_MAX, Error::OutOfMemory);
     void* block = ::operator new(size_t(bytes), std::nothrow);
     Require(block, Error::OutOfMemory);
     ::operator delete(block);
+}
+
+Image NewImageOfSize(int width, int height, Colour colour) {
+    RequireRoomForPixels(width, height);
     return Image(width, height, colour);
+}
+
+Image CopyOf(const Image& image) {
+    RequireRoomForPixels(image.width, image.height);
+    return image;
 }
 
 Rect BoundsOf(const Image& image) { return {0, 0, int16_t(image.width), int16_t(image.height)}; }
@@ -91,9 +101,9 @@ void DrawScaled(const Image& source, const Rect& from, Image& destination, const
     }
 }
 
-PicHandle NewPicture(const Image& image) {
+PicHandle NewPicture(Image image) {
     PicHandle picture = Make<PictureRecord>("picture");
-    picture->image = image;
+    picture->image = std::move(image);
     return picture;
 }
 
@@ -162,7 +172,7 @@ void CopyBits(PixMapHandle source, PixMapHandle destination, const Rect* from, c
 }
 
 void KillPicture(PicHandle picture) { Dispose(&Use<PictureRecord>(picture)); }
-DIBHandle PictureToDIB(PicHandle picture) { return NewBitmap(picture->image); }
-PicHandle DIBToPicture(DIBHandle bitmap) { return NewPicture(Use<BitmapRecord>(bitmap).image); }
+DIBHandle PictureToDIB(PicHandle picture) { return NewBitmap(CopyOf(picture->image)); }
+PicHandle DIBToPicture(DIBHandle bitmap) { return NewPicture(CopyOf(Use<BitmapRecord>(bitmap).image)); }
 
 }  // namespace qz::movie::qt

@@ -37,6 +37,7 @@ struct PixMapRecord : Resource {
 
 // Throws Error::BadValue for a negative size, and Error::OutOfMemory for one whose pixels memory cannot hold.
 Image NewImageOfSize(int width, int height, Colour colour);
+Image CopyOf(const Image& image);
 
 Rect BoundsOf(const Image& image);
 
@@ -47,7 +48,7 @@ void DrawScaled(const Image& source, const Rect& from, Image& destination, const
 uint32_t Pack(Colour colour, int16_t depth);
 Colour Unpack(uint32_t packed, int16_t depth);
 
-PicHandle NewPicture(const Image& image);
+PicHandle NewPicture(Image image);
 void* NewImage(host::HostPictureKind kind, const Image& image);
 void DisposeImage(void* image);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "standin/quicktime/Graphics.h"
 #include "standin/quicktime/Sequences.h"
@@ -127,7 +128,7 @@ PicHandle GetMoviePict(Movie movie, TimeValue time) {
     for (Track track : movie->tracks) {
         if (IsVisible(track)) DrawTrack(track, time, canvas);
     }
-    return NewPicture(canvas);
+    return NewPicture(std::move(canvas));
 }
 
 PicHandle GetMoviePosterPict(Movie movie) { return GetMoviePict(movie, 0); }

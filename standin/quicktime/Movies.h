@@ -7,6 +7,7 @@
 #include <map>
 #include <span>
 
+#include "standin/quicktime/Digest.h"
 #include "standin/quicktime/EditList.h"
 
 namespace qz::movie::qt {
@@ -150,7 +151,7 @@ struct MovieRecord : Resource, MovieContents {
     bool showsProgress = false;
     UserData userData = nullptr;
     TimeBase timeBase = nullptr;
-    std::map<std::string, Bytes> flattenedInto;  // by the file's path, what it last wrote there
+    std::map<std::string, Digest> flattenedInto;  // by the file's path, what tells what it last wrote there
 };
 
 struct EditStateRecord : Resource {

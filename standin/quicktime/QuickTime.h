@@ -34,6 +34,11 @@ struct Image {
     std::vector<Colour> pixels;  // row by row from the top
 };
 
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
 // The codec besides 'raw '. Between key frames it stores only the difference from the frame before.
 constexpr qt::OSType kDifferenceCodec = qt::Code("diff");
 
@@ -107,6 +112,7 @@ public:
     // An image is a QuickDraw picture, a graphics world or a bitmap.
     virtual void* NewImage(host::HostPictureKind kind, const Image& image) = 0;
     virtual Image ReadImage(void* image) = 0;
+    virtual Size SizeOfImage(void* image) = 0;  // without a copy of its pixels
     virtual void DisposeImage(void* image) = 0;
 
     // The movie may be null, and stays the caller's. CloseComponent disposes of the controller.

@@ -139,26 +139,28 @@ TEST_F(Editing, SegmentsAreMeasuredInTheirOwnMoviesScale) {
 }
 
 // Reaching the destination of an empty movie or track takes empty time first, and a new scale for sound; when the
-// segment then cannot be inserted, those must go too.
+// segment then cannot be inserted, those must go too, and the failed insert's error is the last.
 TEST_F(Editing, AFailedInsertIntoAnEmptyMovieOrTrackChangesNothing) {
     Object source = Film("R", "source");
     Object sound = source.Call<Object>("NewSoundTrack");
     sound.Set("TimeScale", 8000);
     Object video = source.Call<Object>("VideoTrack", 1);
     Object movie;
+    Object track;  // held until the error is read, as its release ends the media's edits
+    auto held = [&](const char* kind, int index) { return track = movie.Call<Object>(kind, index); };
     const struct {
         const char* name;
         std::function<void()> insert;
     } cases[] = {
         {"movie, past the source's end", [&] { movie.Call("InsertMovieSegment", source, 0, 10, 5, false); }},
         {"sound, past the source's end",
-         [&] { movie.Call<Object>("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 1, 1, 2, true, false); }},
+         [&] { held("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 1, 1, 2, true, false); }},
         {"sound, before the start",
-         [&] { movie.Call<Object>("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 0, 1, -1, true, false); }},
+         [&] { held("SoundTrack", 1).Call("InsertSoundTrackSegment", sound, 0, 1, -1, true, false); }},
         {"sound appended, past the source's end",
-         [&] { movie.Call<Object>("SoundTrack", 1).Call("AppendSoundTrackSegment", sound, 1, 1, true, false); }},
+         [&] { held("SoundTrack", 1).Call("AppendSoundTrackSegment", sound, 1, 1, true, false); }},
         {"video, past the source's end",
-         [&] { movie.Call<Object>("VideoTrack", 2).Call("InsertVideoTrackSegment", video, 9, 1, 2, true, false); }},
+         [&] { held("VideoTrack", 2).Call("InsertVideoTrackSegment", video, 9, 1, 2, true, false); }},
     };
     for (const auto& [name, insert] : cases) {
         movie = Create();
@@ -166,14 +168,34 @@ TEST_F(Editing, AFailedInsertIntoAnEmptyMovieOrTrackChangesNothing) {
         NewVideoTrack(movie);
         std::string before = StandIn().Contents(MovieOf(movie));
         insert();
+        EXPECT_TRUE(Failed(qt::GetMoviesError())) << name;
+        track = nullptr;
         EXPECT_TRUE(StandIn().Contents(MovieOf(movie)) == before) << name;
         EXPECT_EQ(movie.Get<double>("Duration"), 0.0) << name;
     }
 }
 
-// A segment that goes into an empty movie but cannot then be taken to its destination is taken out again, from the
-// tracks that it went into and with those that it made. Their media keep its samples, as after any edit undone.
-TEST_F(Editing, ASegmentThatCannotBeTakenToTheDestinationOfAnEmptyMovieIsTakenOut) {
+// An empty movie is given empty time up to the destination before the segment goes in, so a segment of nothing gives
+// it nothing, and a movie that is its own source may take its segment from that empty time.
+TEST_F(Editing, AnEmptyMovieReachesTheDestinationBeforeTheSegmentGoesIn) {
+    Object source = Film("R", "source");
+    Object movie = Create();
+    movie.Call("InsertMovieSegment", source, 0, 0, 5, false);
+    EXPECT_EQ(movie.Get<int>("TrackCount"), 1);
+    EXPECT_EQ(movie.Get<double>("Duration"), 0.0) << "a segment of nothing";
+
+    Object emptied = Film("R", "emptied");
+    Select(emptied, 0, 1);
+    emptied.Call("Clear");
+    emptied.Call("InsertMovieSegment", emptied, 0, 1, 2, false);
+    EXPECT_FALSE(Failed(qt::GetMoviesError()));
+    EXPECT_EQ(emptied.Get<double>("Duration"), 3.0) << "its own source";
+}
+
+// When the segment cannot follow the empty time that takes an empty movie to its destination, the movie is left as it
+// was, in memory and in its file: its tracks, their media, the ids that new tracks get and its time; and the failed
+// call's error is the last.
+TEST_F(Editing, ASegmentThatCannotFollowTheEmptyTimeOfAnEmptyMovieChangesNothing) {
     Object source = Film("R", "source");
     Object wide = Create("wide");
     Append(wide.Call<Object>("NewVideoTrack", 2 * kWidth, kHeight, 1), "B");
@@ -192,14 +214,22 @@ TEST_F(Editing, ASegmentThatCannotBeTakenToTheDestinationOfAnEmptyMovieIsTakenOu
         {"into a new track, ending past the longest time",
          [&](const Object& movie) { movie.Call("InsertMovieSegment", wide, 0, 1, kFarthest, false); }},
     };
+    NewVideoTrack(Create("empty"));
+    const std::string file = Contents("empty");
     for (const auto& [name, insert] : cases) {
-        Object movie = Create();
-        NewVideoTrack(movie);
+        Object movie = Open("empty");
         movie.Set("TimeValue", kSecond);
         insert(movie);
+        EXPECT_TRUE(Failed(qt::GetMoviesError())) << name;
         EXPECT_EQ(movie.Get<int>("TimeValue"), kSecond) << name;
         EXPECT_EQ(movie.Get<int>("TrackCount"), 1) << name;
         EXPECT_EQ(movie.Call<Object>("Track", 1).Get<double>("Duration"), 0.0) << name;
+        EXPECT_EQ(movie.Call<Object>("Track", 1).Get<int>("TimeDuration"), 0) << name;
+        qt::Track next = qt::NewMovieTrack(MovieOf(movie), 0, 0, 0);
+        EXPECT_EQ(qt::GetTrackID(next), 2) << name;
+        qt::DisposeMovieTrack(next);
+        movie = nullptr;
+        EXPECT_TRUE(Contents("empty") == file) << name;
     }
 }
 

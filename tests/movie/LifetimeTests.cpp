@@ -119,6 +119,20 @@ TEST_F(Lifetime, ObjectsMayBeReleasedInAnyOrder) {
     } while (std::ranges::next_permutation(order).found);
 }
 
+// The path of a folder item comes with a reference, which each call that takes a file lets go of once it has used it.
+TEST_F(Lifetime, ThePathsOfFolderItemsAreLetGo) {
+    {
+        Object movie = Film("R");
+        movie.Call("Flatten", Item("copy"), false, false, false);
+        Object exporter = host->Call<Object>("GetQTGraphicsExporter", "BMP");
+        ASSERT_TRUE(exporter);
+        EXPECT_TRUE(exporter.Call<bool>("SavePicture", Item("frame.bmp"), Picture('R')));
+        EXPECT_TRUE(Open("copy"));
+        EXPECT_FALSE(Open("missing"));
+    }
+    EXPECT_EQ(host->Live(), standin::LiveCounts());
+}
+
 TEST_F(Lifetime, NothingIsLeftOpenWhenTheHostCannotMakeAnObject) {
     Object movie = Film("R");
     Object sound = movie.Call<Object>("NewSoundTrack");

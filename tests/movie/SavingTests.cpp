@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "movie/MovieFixture.h"
+#include "standin/host/Pictures.h"
+#include "support/Heap.h"
 
 namespace qz::test {
 namespace {
@@ -128,6 +130,23 @@ TEST_F(Saving, ANewMovieFlattenedOntoItsOwnFileIsSavedAgain) {
     }
 }
 
+// What a movie keeps of each file that it was flattened onto tells the file again, but is not the file's bytes.
+TEST_F(Saving, AMovieFlattenedOntoManyFilesKeepsNoneOfTheirBytes) {
+    constexpr int kSide = 256;
+    constexpr int kFiles = 20;
+    Object movie = Create();
+    movie.Call<Object>("NewVideoTrack", kSide, kSide, 1).Call("AppendPicture", Picture('R'));
+    movie.Call("Flatten", Item("copy"), false, false, false);
+    size_t fileSize = Contents("copy").size();
+    ASSERT_GT(fileSize, size_t{kSide * kSide});
+
+    size_t before = HeapInUse();
+    for (int copy = 0; copy < kFiles; ++copy) {
+        movie.Call("Flatten", Item("copy" + std::to_string(copy)), false, false, false);
+    }
+    EXPECT_LT(HeapInUse(), before + fileSize);
+}
+
 // A new movie's first save takes the place only of what the movie itself put into its file. What the file has
 // received since, from another movie or from elsewhere, stays.
 TEST_F(Saving, ANewMovieIsNotSavedOverWhatItsFileReceivedSince) {
@@ -229,6 +248,24 @@ TEST_F(Saving, APictureIsTheSizeOfTheMovie) {
             EXPECT_TRUE(standin::ImageOf(got) == expected) << name << ", " << picture;
         }
     }
+}
+
+// A picture as large as a track that draws nothing is made where the memory holds it and its bitmap at once, and is
+// otherwise nil with QuickTime's error for want of memory: the host is never left without the memory to take it.
+TEST_F(Saving, APictureTooLargeForTheMemoryIsNil) {
+    constexpr int kSide = 20000;  // 1.6 GB of pixels, held once or twice but never three times in 32 bits
+    constexpr auto kOutOfMemory = static_cast<qt::OSErr>(-7);
+    Object movie = Create();
+    NewVideoTrack(movie, "R");
+    EXPECT_FALSE(movie.Call<Object>("NewVideoTrack", kSide, kSide, 0));
+    Object picture = movie.Get<Object>("Picture");
+    if (!picture) {
+        EXPECT_EQ(qt::GetMoviesError(), kOutOfMemory);
+        return;
+    }
+    const host::HostPictureDescription& description = picture.Data<standin::PictureData>().description;
+    EXPECT_EQ(description.width, kSide);
+    EXPECT_EQ(description.height, kSide);
 }
 
 // A movie whose box is no pixel wide or high has nothing to show.
