@@ -7,8 +7,9 @@
 // a call to a copy and keeps the copy only when the call works, so a call that fails must change nothing; a movie that
 // is closed, reloaded or flattened must open again as the model has it.
 //
-// CI walks a few thousand steps from a fixed seed. QZ_MODEL_STEPS sets a longer walk and QZ_MODEL_SEED another seed;
-// a failure names the step, the seed and the call, and the walk stops there.
+// CI walks a few thousand steps from a fixed seed, and a thousand under Wine, as the build sets. QZ_MODEL_STEPS sets a
+// longer walk and QZ_MODEL_SEED another seed; a failure names the step, the seed and the call, and the walk stops
+// there.
 
 #include <algorithm>
 #include <cmath>
@@ -477,7 +478,10 @@ protected:
         scrap.reset();
         Reload();
         std::string fault;
-        for (Walked& walked : movies) fault += OpenAgain(walked);
+        for (Walked& walked : movies) {
+            std::string missing = OpenAgain(walked);
+            fault += missing.empty() ? Compare(walked) : missing;
+        }
         return fault;
     }
 
@@ -488,14 +492,18 @@ protected:
         return walked.object ? "" : walked.name + " does not open again; ";
     }
 
-    // Empty, or how the library's movie differs from the model's.
+    // Empty, or how what the library's movie holds differs from the model's.
+    std::string CompareContents(const Walked& walked) const {
+        std::string expected = model::Text(walked.movie);
+        std::string found = model::Text(Observed(walked.object));
+        return found == expected ? "" : walked.name + " holds\n" + found + "where the model has\n" + expected;
+    }
+
+    // The same, and what the classes give of it.
     std::string Compare(const Walked& walked) const {
+        if (std::string fault = CompareContents(walked); !fault.empty()) return fault;
         const Object& object = walked.object;
         const model::Movie& movie = walked.movie;
-        std::string expected = model::Text(movie);
-        std::string found = model::Text(Observed(object));
-        if (found != expected) return walked.name + " holds\n" + found + "where the model has\n" + expected;
-
         std::ostringstream out;
         auto check = [&](const std::string& what, auto given, auto wanted) {
             if (given != wanted) out << walked.name << ": " << what << " is " << given << ", not " << wanted << "; ";
@@ -708,40 +716,70 @@ protected:
         return "";
     }
 
-    // An empty track first takes empty time up to the destination, as a movie does.
-    std::string InsertVideoSegment(Walked& walked, const Walked& source, std::string& call,
-                                   std::optional<bool>& fails) {
+    // An empty track first takes empty time up to the destination, as a movie does. An append goes in at the end of
+    // the track, empty or not.
+    std::string CopyVideoSegment(Walked& walked, const Walked& source, bool isAppend, std::string& call,
+                                 std::optional<bool>& fails) {
         std::optional<size_t> index = TrackOf(walked.movie, qt::kVideoMedia);
         std::optional<size_t> from = TrackOf(source.movie, qt::kVideoMedia);
         if (!index || !from) return "";
         bool isSameMovie = &walked == &source;
         double start = Seconds(source.movie);
         double length = Lasting(source.movie, start);
-        double destination = Seconds(walked.movie);
+        std::optional<double> destination;
+        if (!isAppend) destination = Seconds(walked.movie);
         bool copyMedia = Pick(2) == 0;
-        call = "VideoTrack(" + std::to_string(*index + 1) + ").InsertVideoTrackSegment(" + source.name +
-               ".VideoTrack(" + std::to_string(*from + 1) + "), " + Number(start) + ", " + Number(length) + ", " +
-               Number(destination) + (copyMedia ? ", True)" : ", False)");
+        call = "VideoTrack(" + std::to_string(*index + 1) + (isAppend ? ").Append" : ").Insert") +
+               "VideoTrackSegment(" + source.name + ".VideoTrack(" + std::to_string(*from + 1) + "), " + Number(start) +
+               ", " + Number(length) + (destination ? ", " + Number(*destination) : "") +
+               (copyMedia ? ", True)" : ", False)");
         Object track = walked.object.Call<Object>("VideoTrack", int(*index + 1));
         Object sourceTrack = source.object.Call<Object>("VideoTrack", int(*from + 1));
-        track.Call("InsertVideoTrackSegment", sourceTrack, start, length, destination, copyMedia, false);
+        if (destination) {
+            track.Call("InsertVideoTrackSegment", sourceTrack, start, length, *destination, copyMedia, false);
+        } else {
+            track.Call("AppendVideoTrackSegment", sourceTrack, start, length, copyMedia, false);
+        }
         seenToFail = Failed(qt::GetMoviesError());
         fails = !model::Changed(walked.movie, [&](model::Movie& work) {
             model::Track& to = work.tracks[*index];
-            int64_t at = TimeIn(destination, work.scale);
-            if (model::Length(to.edits) == 0) {
+            int64_t at = destination ? TimeIn(*destination, work.scale) : model::Length(to.edits);
+            if (destination && model::Length(to.edits) == 0) {
                 model::Require(at >= 0);
                 model::Insert(to.edits, 0, model::Empty(at));
             }
             const model::Movie& sourceMovie = isSameMovie ? work : source.movie;
-            model::Track track = sourceMovie.tracks[*from];
+            model::Track copied = sourceMovie.tracks[*from];
             int64_t first = TimeIn(start, sourceMovie.scale);
             int64_t duration = TimeIn(length, sourceMovie.scale);
-            model::Require(first >= 0 && first <= model::Length(track.edits));
+            model::Require(first >= 0 && first <= model::Length(copied.edits));
             model::Require(at >= 0 && at <= model::Length(to.edits) && duration > 0);
             double factor = double(work.scale) / sourceMovie.scale;
             bool isSameTrack = isSameMovie && *from == *index;
-            model::Insert(to.edits, at, model::Imported(track, to, isSameTrack, first, duration, factor));
+            model::Insert(to.edits, at, model::Imported(copied, to, isSameTrack, first, duration, factor));
+        });
+        return "";
+    }
+
+    // Every track shows what it had of the segment over the new duration.
+    std::string ScaleMovieSegment(Walked& walked, std::string& call, std::optional<bool>& fails) {
+        double start = Seconds(walked.movie);
+        double length = Lasting(walked.movie, start);
+        double scaled = Lasting(walked.movie);
+        call = "ScaleMovieSegment(" + Number(start) + ", " + Number(length) + ", " + Number(scaled) + ")";
+        walked.object.Call("ScaleMovieSegment", start, length, scaled, Pick(2) == 0);
+        seenToFail = Failed(qt::GetMoviesError());
+        fails = !model::Changed(walked.movie, [&](model::Movie& work) {
+            int64_t at = TimeIn(start, work.scale);
+            int64_t before = TimeIn(length, work.scale);
+            int64_t after = TimeIn(scaled, work.scale);
+            model::Require(at >= 0 && before > 0 && after > 0 && at + before <= model::Length(work));
+            for (model::Track& track : work.tracks) {
+                model::Edits segment =
+                    model::Rescaled(model::Between(track.edits, at, at + before), double(after) / before);
+                model::Erase(track.edits, at, before);
+                model::Insert(track.edits, at, segment);
+            }
         });
         return "";
     }
@@ -777,15 +815,17 @@ protected:
         return "";
     }
 
-    // One call on one of the two movies. When it fails, its error must be QuickTime's last, as long as the objects
-    // that it took live: a track object that goes may end the media edits of its track, which is a call of its own.
+    // One call on one of the two movies, which is then compared with the model, and so is the source that it may have
+    // taken from. No other movie takes part in it. When it fails, its error must be QuickTime's last, as long as the
+    // objects that it took live: a track object that goes may end the media edits of its track, which is a call of its
+    // own.
     std::string Step(std::string& call) {
         Walked& walked = movies[Pick(2)];
         const Walked& source = movies[Pick(3)];
         std::optional<bool> fails;
         std::string fault;
         bool isLarge = walked.movie.tracks.size() >= kMostTracks || model::EditCount(walked.movie) > kMostEdits;
-        switch (isLarge ? 0 : 1 + Pick(23)) {
+        switch (isLarge ? 0 : 1 + Pick(25)) {
         case 0: fault = Renew(walked, call); break;
         case 1:
         case 2:
@@ -807,9 +847,11 @@ protected:
         case 18: fault = DeleteTrack(walked, call); break;
         case 19: fault = InsertEmptySoundSegment(walked, call, fails); break;
         case 20:
-        case 21: fault = InsertVideoSegment(walked, source, call, fails); break;
-        case 22: fault = Pick(2) ? Commit(walked, call) : Close(walked, call); break;
-        case 23: fault = Flatten(walked, call); break;
+        case 21: fault = CopyVideoSegment(walked, source, Pick(3) == 0, call, fails); break;
+        case 22: fault = ScaleMovieSegment(walked, call, fails); break;
+        case 23:
+        case 24: fault = Pick(2) ? Commit(walked, call) : Close(walked, call); break;
+        case 25: fault = Flatten(walked, call); break;
         }
         if (fails && seenToFail != *fails) {
             fault += *fails ? "the call failed in the model, and QuickTime's last call worked; "
@@ -817,7 +859,8 @@ protected:
             fault += "the model has " + walked.name + " as\n" + model::Text(walked.movie);
         }
         refused += fails.value_or(false);
-        for (const Walked& each : movies) fault += Compare(each);
+        fault += Compare(walked);
+        if (&source != &walked) fault += CompareContents(source);
         return fault;
     }
 
@@ -841,6 +884,7 @@ TEST_F(ModelWalk, EveryStepChangesTheMoviesAsTheModelSays) {
     const uint32_t seed = FromEnvironment("QZ_MODEL_SEED", kDefaultSeed);
     generator.seed(seed);
     LearnFrames();
+    if (HasFatalFailure()) return;
     Start();
     for (uint32_t step = 0; step < steps; ++step) {
         std::string call = "reloading";
