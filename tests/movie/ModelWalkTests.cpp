@@ -111,6 +111,13 @@ size_t EditCount(const Movie& movie) {
 
 Edits Empty(int64_t duration) { return duration > 0 ? Edits{{duration}} : Edits{}; }
 
+// The empty time that a track starts with.
+int64_t Offset(const Edits& edits) {
+    int64_t offset = 0;
+    for (size_t index = 0; index < edits.size() && edits[index].IsEmpty(); ++index) offset += edits[index].duration;
+    return offset;
+}
+
 // What the edits show from `from` up to `to`, cut where those fall inside an edit.
 Edits Between(const Edits& edits, int64_t from, int64_t to) {
     Edits between;
@@ -518,6 +525,7 @@ protected:
             check(name + "TrackID", seen.Get<int>("TrackID"), track.id);
             check(name + "Duration", seen.Get<double>("Duration"), double(model::Length(track.edits)) / movie.scale);
             check(name + "TimeDuration", seen.Get<int>("TimeDuration"), int(track.MediaDuration()));
+            check(name + "TrackOffset", seen.Get<int>("TrackOffset"), int(model::Offset(track.edits)));
         }
         return out.str();
     }
@@ -716,39 +724,42 @@ protected:
         return "";
     }
 
-    // An empty track first takes empty time up to the destination, as a movie does. An append goes in at the end of
-    // the track, empty or not.
-    std::string CopyVideoSegment(Walked& walked, const Walked& source, bool isAppend, std::string& call,
-                                 std::optional<bool>& fails) {
-        std::optional<size_t> index = TrackOf(walked.movie, qt::kVideoMedia);
-        std::optional<size_t> from = TrackOf(source.movie, qt::kVideoMedia);
+    // An empty track first takes empty time up to the destination, as a movie does, and an empty sound track the
+    // time scale of the source's media too. An append goes in at the end of the track, empty or not.
+    std::string CopySegment(Walked& walked, const Walked& source, qt::OSType type, bool isAppend, std::string& call,
+                            std::optional<bool>& fails) {
+        std::optional<size_t> index = TrackOf(walked.movie, type);
+        std::optional<size_t> from = TrackOf(source.movie, type);
         if (!index || !from) return "";
         bool isSameMovie = &walked == &source;
+        bool isSound = type == qt::kSoundMedia;
         double start = Seconds(source.movie);
         double length = Lasting(source.movie, start);
         std::optional<double> destination;
         if (!isAppend) destination = Seconds(walked.movie);
         bool copyMedia = Pick(2) == 0;
-        call = "VideoTrack(" + std::to_string(*index + 1) + (isAppend ? ").Append" : ").Insert") +
-               "VideoTrackSegment(" + source.name + ".VideoTrack(" + std::to_string(*from + 1) + "), " + Number(start) +
-               ", " + Number(length) + (destination ? ", " + Number(*destination) : "") +
-               (copyMedia ? ", True)" : ", False)");
-        Object track = walked.object.Call<Object>("VideoTrack", int(*index + 1));
-        Object sourceTrack = source.object.Call<Object>("VideoTrack", int(*from + 1));
+        std::string kind = isSound ? "Sound" : "Video";
+        std::string method = (isAppend ? "Append" : "Insert") + kind + "TrackSegment";
+        call = kind + "Track(" + std::to_string(*index + 1) + ")." + method + "(" + source.name + "." + kind +
+               "Track(" + std::to_string(*from + 1) + "), " + Number(start) + ", " + Number(length) +
+               (destination ? ", " + Number(*destination) : "") + (copyMedia ? ", True)" : ", False)");
+        Object track = walked.object.Call<Object>(kind + "Track", int(*index + 1));
+        Object sourceTrack = source.object.Call<Object>(kind + "Track", int(*from + 1));
         if (destination) {
-            track.Call("InsertVideoTrackSegment", sourceTrack, start, length, *destination, copyMedia, false);
+            track.Call(method, sourceTrack, start, length, *destination, copyMedia, false);
         } else {
-            track.Call("AppendVideoTrackSegment", sourceTrack, start, length, copyMedia, false);
+            track.Call(method, sourceTrack, start, length, copyMedia, false);
         }
         seenToFail = Failed(qt::GetMoviesError());
         fails = !model::Changed(walked.movie, [&](model::Movie& work) {
+            const model::Movie& sourceMovie = isSameMovie ? work : source.movie;
             model::Track& to = work.tracks[*index];
             int64_t at = destination ? TimeIn(*destination, work.scale) : model::Length(to.edits);
-            if (destination && model::Length(to.edits) == 0) {
+            if (model::Length(to.edits) == 0) {
+                if (isSound) to.mediaScale = sourceMovie.tracks[*from].mediaScale;
                 model::Require(at >= 0);
-                model::Insert(to.edits, 0, model::Empty(at));
+                if (destination) model::Insert(to.edits, 0, model::Empty(at));
             }
-            const model::Movie& sourceMovie = isSameMovie ? work : source.movie;
             model::Track copied = sourceMovie.tracks[*from];
             int64_t first = TimeIn(start, sourceMovie.scale);
             int64_t duration = TimeIn(length, sourceMovie.scale);
@@ -757,6 +768,33 @@ protected:
             double factor = double(work.scale) / sourceMovie.scale;
             bool isSameTrack = isSameMovie && *from == *index;
             model::Insert(to.edits, at, model::Imported(copied, to, isSameTrack, first, duration, factor));
+        });
+        return "";
+    }
+
+    // Neither changes the edits: a new scale changes what the media's times mean, and the offset is the empty time
+    // at the track's start.
+    std::string SetTrackSettings(Walked& walked, std::string& call) {
+        if (walked.movie.tracks.empty()) return "";
+        size_t index = Pick(walked.movie.tracks.size());
+        Object track = walked.object.Call<Object>("Track", int(index + 1));
+        model::Track& modelled = walked.movie.tracks[index];
+        if (Pick(2) == 0) {
+            const int32_t scales[] = {1, 2, 600, kSoundScale};
+            int32_t scale = scales[Pick(std::size(scales))];
+            call = "Track(" + std::to_string(index + 1) + ").TimeScale = " + std::to_string(scale);
+            track.Set("TimeScale", scale);
+            modelled.mediaScale = scale;
+            return "";
+        }
+        const int32_t offsets[] = {0, kSecond / 2, kSecond, 2 * kSecond};
+        int32_t offset = offsets[Pick(std::size(offsets))];
+        call = "Track(" + std::to_string(index + 1) + ").TrackOffset = " + std::to_string(offset);
+        track.Set("TrackOffset", offset);
+        model::Changed(walked.movie, [&](model::Movie& work) {
+            model::Edits& edits = work.tracks[index].edits;
+            model::Erase(edits, 0, model::Offset(edits));
+            model::Insert(edits, 0, model::Empty(offset));
         });
         return "";
     }
@@ -825,7 +863,7 @@ protected:
         std::optional<bool> fails;
         std::string fault;
         bool isLarge = walked.movie.tracks.size() >= kMostTracks || model::EditCount(walked.movie) > kMostEdits;
-        switch (isLarge ? 0 : 1 + Pick(25)) {
+        switch (isLarge ? 0 : 1 + Pick(28)) {
         case 0: fault = Renew(walked, call); break;
         case 1:
         case 2:
@@ -847,11 +885,14 @@ protected:
         case 18: fault = DeleteTrack(walked, call); break;
         case 19: fault = InsertEmptySoundSegment(walked, call, fails); break;
         case 20:
-        case 21: fault = CopyVideoSegment(walked, source, Pick(3) == 0, call, fails); break;
+        case 21: fault = CopySegment(walked, source, qt::kVideoMedia, Pick(3) == 0, call, fails); break;
         case 22: fault = ScaleMovieSegment(walked, call, fails); break;
         case 23:
         case 24: fault = Pick(2) ? Commit(walked, call) : Close(walked, call); break;
         case 25: fault = Flatten(walked, call); break;
+        case 26: fault = CopySegment(walked, source, qt::kSoundMedia, Pick(3) == 0, call, fails); break;
+        case 27:
+        case 28: fault = SetTrackSettings(walked, call); break;
         }
         if (fails && seenToFail != *fails) {
             fault += *fails ? "the call failed in the model, and QuickTime's last call worked; "
