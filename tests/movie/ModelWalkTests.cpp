@@ -822,14 +822,19 @@ protected:
         return "";
     }
 
+    // What was saved opens as it was, while the movie stays open as it is.
     std::string Commit(Walked& walked, std::string& call) {
         call = "CommitChanges()";
         if (!walked.object.Call<bool>("CommitChanges")) return walked.name + " was not saved; ";
         walked.movie.selectionStart = walked.keptStart;
         walked.movie.selectionDuration = walked.keptDuration;
-        return "";
+        Walked saved{walked.name + " as saved", Open(walked.name), model::Reopened(walked.movie)};
+        return saved.object ? Compare(saved) : saved.name + " does not open; ";
     }
 
+    // Closing saves all that worked since the last save, an insert or an append too. Their own steps leave the
+    // changed flag alone, but the library marks it when one works, since closing an opened movie would otherwise lose
+    // the edit, and the model holds it to that.
     std::string Close(Walked& walked, std::string& call) {
         call = "closing and opening";
         walked.object = nullptr;
