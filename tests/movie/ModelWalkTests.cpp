@@ -290,6 +290,27 @@ void InsertMedia(Track& track, int32_t movieScale, int64_t mediaStart, int64_t m
     Insert(track.edits, Length(track.edits), Rescaled({{mediaDuration, double(mediaStart), 1}}, factor));
 }
 
+// An edit state brings back the tracks that it holds, by their ids, with their edits, and takes away the others. A
+// media only grows, so it keeps what it has unless the state holds more; its time scale and a track's size stay as
+// they are now.
+void RestoreEdits(Movie& movie, const Movie& state) {
+    std::vector<Track> restored;
+    for (const Track& wanted : state.tracks) {
+        auto found = std::ranges::find(movie.tracks, wanted.id, &Track::id);
+        if (found == movie.tracks.end()) {
+            restored.push_back(wanted);
+            movie.lastId = std::max(movie.lastId, wanted.id);
+            continue;
+        }
+        Track& track = restored.emplace_back(*found);
+        track.edits = wanted.edits;
+        if (wanted.samples.size() > track.samples.size()) track.samples = wanted.samples;
+    }
+    movie.tracks = std::move(restored);
+    movie.selectionStart = state.selectionStart;
+    movie.selectionDuration = state.selectionDuration;
+}
+
 // Whether the edit worked. One that fails leaves the movie as it was.
 bool Changed(Movie& movie, const std::function<void(Movie&)>& edit) {
     Movie changed = movie;
@@ -447,6 +468,8 @@ struct Walked {
     model::Movie movie;
     int32_t keptStart = 0;
     int32_t keptDuration = 0;
+    std::optional<model::Movie> undoState = std::nullopt;
+    std::optional<model::Movie> redoState = std::nullopt;
 };
 
 class ModelWalk : public WalkTest {
@@ -496,6 +519,7 @@ protected:
         walked.object = Open(walked.name);
         walked.movie = model::Reopened(walked.movie);
         walked.keptStart = walked.keptDuration = 0;
+        walked.undoState = walked.redoState = std::nullopt;
         return walked.object ? "" : walked.name + " does not open again; ";
     }
 
@@ -822,6 +846,22 @@ protected:
         return "";
     }
 
+    // A state is the movie as it was when stored. Restoring none still reports an edit, and changes nothing.
+    std::string EditState(Walked& walked, std::string& call) {
+        bool isUndo = Pick(2) == 0;
+        bool isRestore = Pick(2) == 0;
+        std::string which = isUndo ? "Undo" : "Redo";
+        call = (isRestore ? "Restore" : "Set") + which + "EditState()";
+        walked.object.Call(call.substr(0, call.size() - 2));
+        std::optional<model::Movie>& state = isUndo ? walked.undoState : walked.redoState;
+        if (!isRestore) {
+            state = walked.movie;
+        } else if (state) {
+            model::RestoreEdits(walked.movie, *state);
+        }
+        return "";
+    }
+
     // What was saved opens as it was, while the movie stays open as it is.
     std::string Commit(Walked& walked, std::string& call) {
         call = "CommitChanges()";
@@ -868,7 +908,7 @@ protected:
         std::optional<bool> fails;
         std::string fault;
         bool isLarge = walked.movie.tracks.size() >= kMostTracks || model::EditCount(walked.movie) > kMostEdits;
-        switch (isLarge ? 0 : 1 + Pick(28)) {
+        switch (isLarge ? 0 : 1 + Pick(30)) {
         case 0: fault = Renew(walked, call); break;
         case 1:
         case 2:
@@ -898,6 +938,8 @@ protected:
         case 26: fault = CopySegment(walked, source, qt::kSoundMedia, Pick(3) == 0, call, fails); break;
         case 27:
         case 28: fault = SetTrackSettings(walked, call); break;
+        case 29:
+        case 30: fault = EditState(walked, call); break;
         }
         if (fails && seenToFail != *fails) {
             fault += *fails ? "the call failed in the model, and QuickTime's last call worked; "
