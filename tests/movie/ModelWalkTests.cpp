@@ -460,6 +460,46 @@ double TrackSeconds(const model::Movie& movie, size_t index) {
     return double(model::Length(movie.tracks[index].edits)) / movie.scale;
 }
 
+// What a step may do, and how often of the whole.
+enum class Call {
+    StartAgain,
+    NewVideoTrack,
+    AppendPicture,
+    NewSoundTrack,
+    InsertMovieSegment,
+    AppendMovieSegment,
+    ScaleMovieSegment,
+    Selection,
+    EditState,
+    DeleteTrackSegment,
+    DeleteTrack,
+    TrackSettings,
+    InsertEmptySound,
+    CopyVideo,
+    CopySound,
+    Save,
+    Flatten,
+};
+
+constexpr std::pair<Call, int> kCalls[] = {
+    {Call::NewVideoTrack, 3},
+    {Call::AppendPicture, 2},
+    {Call::NewSoundTrack, 1},
+    {Call::InsertMovieSegment, 5},
+    {Call::AppendMovieSegment, 2},
+    {Call::ScaleMovieSegment, 1},
+    {Call::Selection, 3},
+    {Call::EditState, 2},
+    {Call::DeleteTrackSegment, 1},
+    {Call::DeleteTrack, 1},
+    {Call::TrackSettings, 2},
+    {Call::InsertEmptySound, 1},
+    {Call::CopyVideo, 2},
+    {Call::CopySound, 1},
+    {Call::Save, 2},
+    {Call::Flatten, 1},
+};
+
 // A movie that the walk edits, under the library and in the model. What the classes keep of the selection is not
 // always what QuickTime has: a paste selects what it pasted, and saving puts back the selection last set here.
 struct Walked {
@@ -908,38 +948,24 @@ protected:
         std::optional<bool> fails;
         std::string fault;
         bool isLarge = walked.movie.tracks.size() >= kMostTracks || model::EditCount(walked.movie) > kMostEdits;
-        switch (isLarge ? 0 : 1 + Pick(30)) {
-        case 0: fault = Renew(walked, call); break;
-        case 1:
-        case 2:
-        case 3: fault = NewVideoTrack(walked, call); break;
-        case 4:
-        case 5: fault = AppendPictures(walked, call); break;
-        case 6: fault = NewSoundTrack(walked, call); break;
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11: fault = InsertMovieSegment(walked, source, call, fails); break;
-        case 12:
-        case 13: fault = AppendMovieSegment(walked, source, call, fails); break;
-        case 14:
-        case 15:
-        case 16: fault = EditSelection(walked, call); break;
-        case 17: fault = DeleteTrackSegment(walked, call); break;
-        case 18: fault = DeleteTrack(walked, call); break;
-        case 19: fault = InsertEmptySoundSegment(walked, call, fails); break;
-        case 20:
-        case 21: fault = CopySegment(walked, source, qt::kVideoMedia, Pick(3) == 0, call, fails); break;
-        case 22: fault = ScaleMovieSegment(walked, call, fails); break;
-        case 23:
-        case 24: fault = Pick(2) ? Commit(walked, call) : Close(walked, call); break;
-        case 25: fault = Flatten(walked, call); break;
-        case 26: fault = CopySegment(walked, source, qt::kSoundMedia, Pick(3) == 0, call, fails); break;
-        case 27:
-        case 28: fault = SetTrackSettings(walked, call); break;
-        case 29:
-        case 30: fault = EditState(walked, call); break;
+        switch (isLarge ? Call::StartAgain : PickCall()) {
+        case Call::StartAgain: fault = Renew(walked, call); break;
+        case Call::NewVideoTrack: fault = NewVideoTrack(walked, call); break;
+        case Call::AppendPicture: fault = AppendPictures(walked, call); break;
+        case Call::NewSoundTrack: fault = NewSoundTrack(walked, call); break;
+        case Call::InsertMovieSegment: fault = InsertMovieSegment(walked, source, call, fails); break;
+        case Call::AppendMovieSegment: fault = AppendMovieSegment(walked, source, call, fails); break;
+        case Call::ScaleMovieSegment: fault = ScaleMovieSegment(walked, call, fails); break;
+        case Call::Selection: fault = EditSelection(walked, call); break;
+        case Call::EditState: fault = EditState(walked, call); break;
+        case Call::DeleteTrackSegment: fault = DeleteTrackSegment(walked, call); break;
+        case Call::DeleteTrack: fault = DeleteTrack(walked, call); break;
+        case Call::TrackSettings: fault = SetTrackSettings(walked, call); break;
+        case Call::InsertEmptySound: fault = InsertEmptySoundSegment(walked, call, fails); break;
+        case Call::CopyVideo: fault = CopySegment(walked, source, qt::kVideoMedia, Pick(3) == 0, call, fails); break;
+        case Call::CopySound: fault = CopySegment(walked, source, qt::kSoundMedia, Pick(3) == 0, call, fails); break;
+        case Call::Save: fault = Pick(2) ? Commit(walked, call) : Close(walked, call); break;
+        case Call::Flatten: fault = Flatten(walked, call); break;
         }
         if (fails && seenToFail != *fails) {
             fault += *fails ? "the call failed in the model, and QuickTime's last call worked; "
@@ -950,6 +976,17 @@ protected:
         fault += Compare(walked);
         if (&source != &walked) fault += CompareContents(source);
         return fault;
+    }
+
+    Call PickCall() {
+        int total = 0;
+        for (auto [call, weight] : kCalls) total += weight;
+        int picked = int(Pick(total));
+        for (auto [call, weight] : kCalls) {
+            if (picked < weight) return call;
+            picked -= weight;
+        }
+        return Call::StartAgain;
     }
 
     static std::string Number(double seconds) {
