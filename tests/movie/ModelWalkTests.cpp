@@ -5,7 +5,12 @@
 // all that the movies hold is compared: the edits and samples as their files would hold them, the counts, durations and
 // ids that the classes give, and, where the classes leave it, whether QuickTime's last call failed. The model applies
 // a call to a copy and keeps the copy only when the call works, so a call that fails must change nothing; a movie that
-// is closed, reloaded or flattened must open again as the model has it.
+// is committed, closed, reloaded or flattened must open again as the model has it.
+//
+// The calls are new tracks and their pictures, inserts and appends of segments of a movie into itself or another,
+// one of them in a time scale of its own, scaling, the selection with the scrap, undo and redo states, and the
+// tracks' own segment copies, empty segments, deletions, time scales and offsets. Their times lie mostly inside the
+// movies, and the rest before them, past them or where the longest time is passed.
 //
 // CI walks a few thousand steps from a fixed seed, and a thousand under Wine, as the build sets. QZ_MODEL_STEPS sets a
 // longer walk and QZ_MODEL_SEED another seed; a failure names the step, the seed and the call, and the walk stops
