@@ -202,7 +202,7 @@ static_assert(offsetof(ArrayHeader, data) == 0x0C && sizeof(ArrayHeader) == 0x18
 static_assert(static_cast<int32_t>(ElementClass::Double) == 1);
 
 // The quick way begins a block, as the other hot routines do, so that the way for one dimension lies in one. Where the
-// linker had put it 32 bytes into a block, loops over arrays ran about 5% slower.
+// linker had put it 32 bytes into a block, loops over arrays of one dimension ran 3 to 7% slower.
 static_assert(kHotRoutineAlignment == 1 << 6);
 
 }  // namespace
