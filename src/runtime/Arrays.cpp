@@ -13,6 +13,7 @@
 #include "platform/Assembly.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Heap.h"
+#include "runtime/HotRoutines.h"
 #include "runtime/Objects.h"
 #include "runtime/Strings.h"
 
@@ -200,6 +201,10 @@ static_assert(offsetof(ArrayHeader, elementClass) == 0x04 && offsetof(ArrayHeade
 static_assert(offsetof(ArrayHeader, data) == 0x0C && sizeof(ArrayHeader) == 0x18);
 static_assert(static_cast<int32_t>(ElementClass::Double) == 1);
 
+// The quick way begins a block, as the other hot routines do, so that the way for one dimension lies in one. Where the
+// linker had put it 32 bytes into a block, loops over arrays of one dimension ran 3 to 7% slower.
+static_assert(kHotRoutineAlignment == 1 << 6);
+
 }  // namespace
 
 // Every subscript of a script comes here, and most arrays have one or two dimensions. For them a routine in C++ spends
@@ -207,7 +212,7 @@ static_assert(static_cast<int32_t>(ElementClass::Double) == 1);
 // a way of fifteen instructions, or two dozen for two dimensions, that touches no callee-saved register and no stack.
 // Each subscript is compared unsigned with its dimension's count, so that a negative one fails too; an element's number
 // cannot overflow, since it is less than the count of an array that exists.
-asm(".text\n.p2align 4\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeFindArrayElement") R"(
+asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeFindArrayElement") R"(
     movl 4(%esp), %eax          # the array
     testl %eax, %eax
     jz 9f

@@ -93,6 +93,17 @@ const InterfaceTableEntry* FindInterface(ClassRecord* record, const ClassRecord*
     return nullptr;
 }
 
+// Out of line and without arguments, so that a lookup that finds its interface sets up no room for an argument.
+[[gnu::cold, gnu::noinline]] std::nullptr_t RaiseNilObject() {
+    RaiseNewException(BuiltInClass::NilObjectException);
+    return nullptr;
+}
+
+[[gnu::cold, gnu::noinline]] std::nullptr_t RaiseIllegalCast() {
+    RaiseNewException(BuiltInClass::IllegalCastException);
+    return nullptr;
+}
+
 bool DescendsFrom(const ClassRecord* record, const ClassRecord* ancestor) {
     while (record && record != ancestor) record = record->superclass;
     return record != nullptr;
@@ -161,11 +172,13 @@ ObjectHeader* RuntimeCheckCast(ObjectHeader* object, ClassRecord* record) {
     return object;
 }
 
-VtableEntry* RuntimeLookupInterfaceVtable(ObjectHeader* object, ClassRecord* interfaceRecord) {
-    const InterfaceTableEntry* entry = object ? FindInterface(object->classRecord, interfaceRecord) : nullptr;
-    if (entry) return entry->vtable;
-    RaiseNewException(object ? BuiltInClass::IllegalCastException : BuiltInClass::NilObjectException);
-    return nullptr;
+// Every call through an interface comes here first, so it begins a block as the locks do.
+[[gnu::aligned(kHotRoutineAlignment)]] VtableEntry* RuntimeLookupInterfaceVtable(ObjectHeader* object,
+                                                                                 ClassRecord* interfaceRecord) {
+    if (!object) return RaiseNilObject();
+    const InterfaceTableEntry* entry = FindInterface(object->classRecord, interfaceRecord);
+    if (!entry) return RaiseIllegalCast();
+    return entry->vtable;
 }
 
 void RuntimeNilObject() { RaiseNewException(BuiltInClass::NilObjectException); }
