@@ -104,6 +104,9 @@ struct Characters {
     static bool FoldsByBytes(std::string_view pattern) { return CountLeadingASCII(pattern) == pattern.size(); }
 };
 
+// The bytes that FoldASCII pairs with another.
+constexpr bool IsASCIILetter(char byte) { return unsigned((byte | 0x20) - 'a') < 26; }
+
 // FoldASCII as the finder takes it.
 constexpr BytePattern::ByteMap kFoldASCII = [] {
     BytePattern::ByteMap map{};
@@ -209,15 +212,18 @@ public:
     }
 
 private:
-    // Where folding goes byte by byte, the finder folds the text as it reads it, rather than a copy being made.
+    // Where folding goes byte by byte, the finder folds the text and the pattern as it reads them, rather than copies
+    // being made.
     template <typename Fold>
     Search(Text prepared, Text pattern, Fold fold) : pattern_(Unit::Prepare(pattern)) {
         // A pattern longer than the text matches nowhere, and then neither is folded.
         if (pattern_.Length() > prepared.Length()) return;
         bool byBytes = Unit::FoldsByBytes(pattern_.View());
         text_ = byBytes ? prepared : fold();
-        pattern_ = Unit::Fold(pattern_);
-        finder_ = BytePattern(pattern_.View(), byBytes ? &kFoldASCII : nullptr);
+        if (!byBytes) pattern_ = Unit::Fold(pattern_);
+        // Without a letter the pattern's images are its own bytes, and the finder needs no map.
+        bool hasLetter = std::ranges::any_of(pattern_.View(), IsASCIILetter);
+        finder_ = BytePattern(pattern_.View(), byBytes && hasLetter ? &kFoldASCII : nullptr);
     }
 
     CountedString text_;
