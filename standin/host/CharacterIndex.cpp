@@ -42,11 +42,6 @@ int64_t TakeCharacters(std::string_view& rest, int64_t most) {
 
 }  // namespace
 
-CountedString InUTF8(const CountedString& text) {
-    bool isUTF8 = text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding;
-    return isUTF8 ? text : text.ToUTF8();
-}
-
 CountedText::CountedText(const CountedString& text) : index_(Host::Current().Texts()) {
     bool isLong = text.Length() >= CharacterIndex::kShortestKept;
     if (KnownText* known = isLong ? index_.Find(text) : nullptr) {
@@ -57,17 +52,21 @@ CountedText::CountedText(const CountedString& text) : index_(Host::Current().Tex
     // A conversion that failed leaves the text empty, and is tried again at the next call, as it would have been.
     if (isLong && !utf8.IsEmpty()) {
         known_ = index_.Keep(text, std::move(utf8));
-    } else {
-        own_.utf8 = std::move(utf8);
+        return;
     }
+    // A short text's ASCII is found at once, as most of it is asked for.
+    own_.utf8 = std::move(utf8);
+    own_.ascii = CountLeadingASCII(own_.utf8.View());
+    own_.asciiEnds = true;
+    if (own_.ascii == own_.utf8.Length()) own_.characters = own_.ascii;
+    index_.Visit(own_.ascii);
 }
 
 // The known places are the ASCII at the start, the last answers and the end; the nearest on either side is counted
 // from.
-CharacterPlace CountedText::Locate(int64_t character) {
+CharacterPlace CountedText::LocatePastASCII(int64_t character) {
     KnownText& known = *known_;
-    character = std::max<int64_t>(character, 0);
-    if (character <= known.ascii || ExtendASCII(character)) return {character, int32_t(character)};
+    if (ExtendASCII(character)) return {character, int32_t(character)};
     if (known.characters >= 0 && character >= known.characters) return {known.characters, int32_t(View().size())};
 
     constexpr int64_t kNowhere = INT64_MAX;
@@ -121,12 +120,14 @@ int64_t CountedText::CharacterAt(CharacterPlace from, int32_t byte) {
     return character;
 }
 
-// Reads on through the ASCII at the start as far as the character, and says whether that is all ASCII.
+// Reads on through the ASCII at the start past the character, and says whether that is all ASCII. It reads at least
+// as far again as it knew, so that a walk forward reads on a few times in all, and never more than twice as far as
+// it was asked.
 bool CountedText::ExtendASCII(int64_t character) {
     KnownText& known = *known_;
     if (known.asciiEnds) return false;
     std::string_view text = View();
-    int32_t limit = std::min<int64_t>(character, text.size());
+    int32_t limit = std::min<int64_t>(std::max<int64_t>(character, 2 * int64_t{known.ascii}), text.size());
     int32_t more = CountLeadingASCII(text.substr(known.ascii, limit - known.ascii));
     index_.Visit(more);
     known.ascii += more;

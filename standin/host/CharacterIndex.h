@@ -14,6 +14,7 @@
 // begins.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/string.h"
@@ -21,7 +22,10 @@
 namespace qz::standin {
 
 // The text as the forms that count characters read it: empty where a conversion fails.
-CountedString InUTF8(const CountedString& text);
+inline CountedString InUTF8(const CountedString& text) {
+    bool isUTF8 = text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding;
+    return isUTF8 ? text : text.ToUTF8();
+}
 
 // A character's number, from 0, and the byte at which it begins.
 struct CharacterPlace {
@@ -89,7 +93,11 @@ public:
     std::string_view View() const { return known_->utf8.View(); }
 
     // The place of the character with this number, or of the end where the text holds no more.
-    CharacterPlace Locate(int64_t character);
+    CharacterPlace Locate(int64_t character) {
+        character = std::max<int64_t>(character, 0);
+        if (character <= known_->ascii) return {character, int32_t(character)};
+        return LocatePastASCII(character);
+    }
 
     // The byte at which the last `count` characters begin. Where nothing is known of the end, the count goes back from
     // it, and costs what the caller takes.
@@ -111,6 +119,7 @@ public:
     }
 
 private:
+    CharacterPlace LocatePastASCII(int64_t character);
     CharacterPlace Forwards(CharacterPlace from, int64_t character);
     CharacterPlace Backwards(CharacterPlace from, int64_t character);
     bool ExtendASCII(int64_t character);

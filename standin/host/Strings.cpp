@@ -172,14 +172,15 @@ bool StringLedger::KeepsShared(uintptr_t reference) {
     return false;
 }
 
-// The character index holds references to the texts that it knows, which do not keep them alive.
+// The character index holds references to the texts that it knows, which do not keep them alive. Most strings that
+// are judged have the ledger's reference alone, and need not be looked for there.
 bool StringLedger::IsHeldElsewhere(const StringStorage* string) {
-    return string->referenceCount > 1 + Host::Current().Texts().Holds(string);
+    return string->referenceCount > 1 && string->referenceCount > 1 + Host::Current().Texts().Holds(string);
 }
 
 void StringLedger::LetGo(StringStorage* string) {
     bytesHeld_ -= Footprint(*string);
-    if (CharacterIndex& texts = Host::Current().Texts(); !IsHeldElsewhere(string)) texts.LetGo(string);
+    if (string->referenceCount > 1 && !IsHeldElsewhere(string)) Host::Current().Texts().LetGo(string);
     StringStorage::Release(string);
 }
 
