@@ -54,8 +54,8 @@ CountedText::CountedText(const CountedString& text) : index_(Host::Current().Tex
         known_ = index_.Keep(text, std::move(utf8));
         return;
     }
-    // A short text's ASCII is found at once, as most of it is asked for.
     own_.utf8 = std::move(utf8);
+    if (own_.utf8.Length() > CharacterIndex::kLongestReadAtOnce) return;
     own_.ascii = CountLeadingASCII(own_.utf8.View());
     own_.asciiEnds = true;
     if (own_.ascii == own_.utf8.Length()) own_.characters = own_.ascii;

@@ -52,8 +52,16 @@ struct KnownText {
 class CharacterIndex {
 public:
     static constexpr int kEntries = 4;
-    // Below this a text is counted afresh at every call: that costs less than keeping it.
-    static constexpr int32_t kShortestKept = 64;  // bytes
+
+    // Below this a text is counted afresh at every call, which reads a kilobyte at most. A text that the
+    // plug-in made and dropped while the index kept it is freed by the host, and its record then stays among the host's
+    // free blocks rather than the plug-in's, so keeping short texts, as a loop makes and reads them by the million,
+    // would have the plug-in take new memory at every turn. A long one's record is a small part of it, and its
+    // bytes come from the heap that both share.
+    static constexpr int32_t kShortestKept = 1024;  // bytes
+
+    // A text this short is read for its ASCII whole at once, as most of it is asked for.
+    static constexpr int32_t kLongestReadAtOnce = 64;  // bytes
 
     // The entry for the text, or null.
     KnownText* Find(const CountedString& text);

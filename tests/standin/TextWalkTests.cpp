@@ -13,7 +13,7 @@
 namespace qz::standin {
 namespace {
 
-constexpr int kCharacters = 1'000;
+constexpr int kCharacters = 2'000;  // long enough to be kept
 constexpr int kGrowth = 4;
 constexpr double kMostRatio = 5;
 
