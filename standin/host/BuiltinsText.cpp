@@ -8,6 +8,7 @@
 #include "core/FindBytes.h"
 #include "core/TextEncodingUtil.h"
 #include "standin/host/Builtins.h"
+#include "standin/host/CharacterIndex.h"
 #include "standin/host/Unicode.h"
 
 namespace qz::standin {
@@ -32,9 +33,29 @@ CountedString ChangeCharacters(Text text, Change change) {
 
 // The bytes as they stand, of which only the ASCII letters have a case.
 struct Bytes {
+    // A text as a call counts in it, as CountedText does in characters.
+    class Counted {
+    public:
+        explicit Counted(Text text) : text_(text) {}
+        Text Prepared() const { return text_; }
+        std::string_view View() const { return text_.View(); }
+        CharacterPlace Locate(int64_t byte) {
+            int32_t clipped = std::clamp<int64_t>(byte, 0, text_.Length());
+            return {clipped, clipped};
+        }
+        int32_t ByteOfLast(int64_t count) { return text_.Length() - std::clamp<int64_t>(count, 0, text_.Length()); }
+        int64_t CharacterAt(CharacterPlace, int32_t byte) { return byte; }
+        int64_t Count() { return text_.Length(); }
+        template <typename Fold>
+        CountedString Folded(Fold fold) {
+            return fold(text_);
+        }
+
+    private:
+        Text text_;
+    };
+
     static CountedString Prepare(Text text) { return text; }
-    static int32_t Count(std::string_view text) { return text.size(); }
-    static int32_t Span(std::string_view text, int64_t count) { return std::clamp<int64_t>(count, 0, text.size()); }
     static size_t Boundary(std::string_view, size_t, size_t offset) { return offset; }
 
     static CountedString Fold(Text text) {
@@ -48,23 +69,9 @@ struct Bytes {
 
 // Text in any other encoding is converted to UTF-8 first.
 struct Characters {
-    static CountedString Prepare(Text text) {
-        return text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding ? text : text.ToUTF8();
-    }
+    using Counted = CountedText;
 
-    static int32_t Count(std::string_view text) {
-        int32_t count = CountLeadingASCII(text);
-        for (text.remove_prefix(count); !text.empty(); TakeCharacter(text)) ++count;
-        return count;
-    }
-
-    // The number of bytes in the first `count` of them.
-    static int32_t Span(std::string_view text, int64_t count) {
-        size_t plain = CountLeadingASCII(text.substr(0, Bytes::Span(text, count)));
-        std::string_view rest = text.substr(plain);
-        for (count -= plain; count > 0 && !rest.empty(); --count) TakeCharacter(rest);
-        return text.size() - rest.size();
-    }
+    static CountedString Prepare(Text text) { return InUTF8(text); }
 
     // The first place where a character begins at or after `offset`, going on from `from`, where one begins. An
     // ASCII byte is a character of its own and never part of another, so a character begins on either side of one.
@@ -97,6 +104,9 @@ struct Characters {
     static bool FoldsByBytes(std::string_view pattern) { return CountLeadingASCII(pattern) == pattern.size(); }
 };
 
+// The bytes that FoldASCII pairs with another.
+constexpr bool IsASCIILetter(char byte) { return unsigned((byte | 0x20) - 'a') < 26; }
+
 // FoldASCII as the finder takes it.
 constexpr BytePattern::ByteMap kFoldASCII = [] {
     BytePattern::ByteMap map{};
@@ -105,8 +115,8 @@ constexpr BytePattern::ByteMap kFoldASCII = [] {
 }();
 
 int32_t Asc(Text text) {
-    CountedString utf8 = Characters::Prepare(text);
-    std::string_view rest = utf8.View();
+    CountedText counted(text);
+    std::string_view rest = counted.View();
     return rest.empty() ? 0 : TakeCharacter(rest);
 }
 
@@ -121,17 +131,18 @@ CountedString ChrB(int32_t code) { return Made(AppendByte({}, code), 1); }
 
 template <typename Unit>
 int32_t Len(Text text) {
-    return Unit::Count(Unit::Prepare(text).View());
+    return typename Unit::Counted(text).Count();
 }
 
 // A start below 1 shortens the piece by as much.
 template <typename Unit>
 CountedString Mid(Text argument, int32_t start, int32_t length) {
-    CountedString text = Unit::Prepare(argument);
+    typename Unit::Counted text(argument);
     int32_t first = std::max(start, 1);
-    int32_t offset = Unit::Span(text.View(), first - 1);
-    int32_t span = Unit::Span(text.View().substr(offset), int64_t{start} + length - first);
-    return Made(Substring(text, offset, span), span);
+    CharacterPlace begin = text.Locate(first - 1);
+    int64_t count = std::max<int64_t>(int64_t{start} + length - first, 0);
+    int32_t span = text.Locate(begin.character + count).byte - begin.byte;
+    return Made(Substring(text.Prepared(), begin.byte, span), span);
 }
 
 template <typename Unit>
@@ -145,8 +156,10 @@ CountedString Left(Text text, int32_t count) {
 }
 
 template <typename Unit>
-CountedString Right(Text text, int32_t count) {
-    return MidToEnd<Unit>(text, Len<Unit>(text) - std::max(count, 0) + 1);
+CountedString Right(Text argument, int32_t count) {
+    typename Unit::Counted text(argument);
+    int32_t span = text.View().size() - text.ByteOfLast(std::max(count, 0));
+    return Made(SubstringRight(text.Prepared(), span), span);
 }
 
 // The matches of a pattern in a text, whatever their letter case. Offsets are those of the prepared text. A match
@@ -154,15 +167,11 @@ CountedString Right(Text text, int32_t count) {
 template <typename Unit>
 class Search {
 public:
-    // Where folding goes byte by byte, the finder folds the text as it reads it, rather than a copy being made.
-    Search(Text prepared, Text pattern) : pattern_(Unit::Prepare(pattern)) {
-        // A pattern longer than the text matches nowhere, and then neither is folded.
-        if (pattern_.Length() > prepared.Length()) return;
-        bool byBytes = Unit::FoldsByBytes(pattern_.View());
-        text_ = byBytes ? prepared : Unit::Fold(prepared);
-        pattern_ = Unit::Fold(pattern_);
-        finder_ = BytePattern(pattern_.View(), byBytes ? &kFoldASCII : nullptr);
-    }
+    Search(Text prepared, Text pattern) : Search(prepared, pattern, [&] { return Unit::Fold(prepared); }) {}
+
+    // A long text that is counted in keeps its folded copy for the next search.
+    Search(typename Unit::Counted& text, Text pattern)
+        : Search(text.Prepared(), pattern, [&] { return text.Folded(Unit::Fold); }) {}
 
     // Gives `take` each match from `offset` on, left to right and none overlapping the one before, until it answers
     // false. `offset` is where a character begins. One search serves them all, since the finder offers every match.
@@ -203,18 +212,34 @@ public:
     }
 
 private:
+    // Where folding goes byte by byte, the finder folds the text and the pattern as it reads them, rather than copies
+    // being made.
+    template <typename Fold>
+    Search(Text prepared, Text pattern, Fold fold) : pattern_(Unit::Prepare(pattern)) {
+        // A pattern longer than the text matches nowhere, and then neither is folded.
+        if (pattern_.Length() > prepared.Length()) return;
+        bool byBytes = Unit::FoldsByBytes(pattern_.View());
+        text_ = byBytes ? prepared : fold();
+        if (!byBytes) pattern_ = Unit::Fold(pattern_);
+        // Without a letter the pattern's images are its own bytes, and the finder needs no map.
+        bool hasLetter = std::ranges::any_of(pattern_.View(), IsASCIILetter);
+        finder_ = BytePattern(pattern_.View(), byBytes && hasLetter ? &kFoldASCII : nullptr);
+    }
+
     CountedString text_;
     CountedString pattern_;
     BytePattern finder_{std::string_view()};
 };
 
+// The search begins at the start's place in the whole text, and what lies before the match is counted from there.
 template <typename Unit>
 int32_t InStr(int32_t start, Text argument, Text pattern) {
     if (argument.IsEmpty()) return 0;
     if (pattern.IsEmpty()) return start;
-    CountedString rest = MidToEnd<Unit>(argument, start);
-    size_t match = Search<Unit>(rest, pattern).From(0);
-    return match == kNoMatch ? 0 : std::max(start, 1) + Unit::Count(rest.View().substr(0, match));
+    typename Unit::Counted text(argument);
+    CharacterPlace from = text.Locate(std::max(start, 1) - 1);
+    size_t match = Search<Unit>(text, pattern).From(from.byte);
+    return match == kNoMatch ? 0 : 1 + text.CharacterAt(from, match);
 }
 
 int32_t CountFields(Text text, Text delimiter) {

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "platform/Modules.h"
+#include "standin/host/CharacterIndex.h"
 #include "standin/host/Objects.h"
 #include "standin/host/Strings.h"
 
@@ -150,6 +151,7 @@ public:
     // For the entries.
     ObjectTable& Objects() { return objects_; }
     StringLedger* Ledger() { return options_.countStrings ? &ledger_ : nullptr; }
+    CharacterIndex& Texts() { return texts_; }
     void NoteRegistration(Registration registration) { registrations_.push_back(registration); }
     void AddGlobalMethod(Method method) { globalMethods_.push_back(std::move(method)); }
     void Raise(const Object& exception) { raised_.push_back(exception.ClassName()); }
@@ -172,6 +174,7 @@ private:
     std::vector<Method> globalMethods_;
     ObjectTable objects_;
     StringLedger ledger_;
+    CharacterIndex texts_;
     std::vector<std::string> raised_;
     int pictureLocks_ = 0;
     bool refusesInstances_ = false;

@@ -106,7 +106,7 @@ size_t StringLedger::JudgeYoung(size_t count) {
     try {
         for (; judged < count; ++judged) {
             StringStorage* string = young_[judged];
-            if (string->referenceCount > 1) {
+            if (IsHeldElsewhere(string)) {
                 references_.Push(reinterpret_cast<uintptr_t>(string));
             } else {
                 LetGo(string);
@@ -131,6 +131,7 @@ int64_t StringLedger::JudgeOldestYoung() {
 // The pace is set so that the visits are paid for before a further quarter of what is held has been entered.
 void StringLedger::BeginSweep() {
     ForgetLastConversion();
+    Host::Current().Texts().LetGoOfTheUnheld();
     toVisit_ = references_.Size();
     dropsShared_ = sharedSinceSweep_ > 0;
     sharedSinceSweep_ = 0;
@@ -157,7 +158,7 @@ size_t StringLedger::Visit(size_t most) {
 inline bool StringLedger::Keeps(uintptr_t reference) {
     if ((reference & kShared) || dropsShared_) return KeepsShared(reference);
     auto* string = reinterpret_cast<StringStorage*>(reference);
-    if (string->referenceCount > 1) return true;
+    if (IsHeldElsewhere(string)) return true;
     LetGo(string);
     return false;
 }
@@ -165,14 +166,21 @@ inline bool StringLedger::Keeps(uintptr_t reference) {
 bool StringLedger::KeepsShared(uintptr_t reference) {
     auto* string = reinterpret_cast<StringStorage*>(reference & ~kShared);
     bool marked = reference & kShared;
-    if (string->referenceCount > 1 && (marked || !shared_.Contains(string))) return true;
+    if (IsHeldElsewhere(string) && (marked || !shared_.Contains(string))) return true;
     if (marked) shared_.Erase(string);
     LetGo(string);
     return false;
 }
 
+// The character index holds references to the texts that it knows, which do not keep them alive. Most strings that
+// are judged have the ledger's reference alone, and need not be looked for there.
+bool StringLedger::IsHeldElsewhere(const StringStorage* string) {
+    return string->referenceCount > 1 && string->referenceCount > 1 + Host::Current().Texts().Holds(string);
+}
+
 void StringLedger::LetGo(StringStorage* string) {
     bytesHeld_ -= Footprint(*string);
+    if (string->referenceCount > 1 && !IsHeldElsewhere(string)) Host::Current().Texts().LetGo(string);
     StringStorage::Release(string);
 }
 

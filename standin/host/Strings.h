@@ -56,6 +56,7 @@ private:
     void BeginSweep();
     size_t Visit(size_t most);
     bool Keeps(uintptr_t reference);
+    bool IsHeldElsewhere(const StringStorage* string);
     bool KeepsShared(uintptr_t reference);
     void LetGo(StringStorage* string);
     void EndSweep();

@@ -1,0 +1,141 @@
+// Where the characters of a text begin, for the text functions that count them.
+//
+// A script that walks a text calls a text function at each step, and names a character by its number. Counting from
+// the start at every call would make the walk cost the square of the text. So the host keeps, for the few long texts
+// that it was asked about last, what it has learnt of each: how many bytes at its start are ASCII, how many
+// characters it holds once that is known, where its last answers lay, the text in UTF-8 where it came in another
+// encoding, and in upper case where a search has needed it so. A call then counts from the nearest place known,
+// forwards or back, and a walk costs what it walks.
+//
+// What is kept stays true because each entry holds a reference to its text, and a record with more than one holder is
+// never written. Only the tag can change under it, as the host's entry that sets one writes it in place, so an entry
+// is for one tag. The ledger lets go of the strings that nobody else holds, and leaves the entries' references out of
+// that, so that its counts and its sweeps stay as they were; a text that only the entries hold goes when a sweep
+// begins.
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+#include "core/string.h"
+
+namespace qz::standin {
+
+// The text as the forms that count characters read it: empty where a conversion fails.
+inline CountedString InUTF8(const CountedString& text) {
+    bool isUTF8 = text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding;
+    return isUTF8 ? text : text.ToUTF8();
+}
+
+// A character's number, from 0, and the byte at which it begins.
+struct CharacterPlace {
+    int64_t character = 0;
+    int32_t byte = 0;
+};
+
+// What is known of one text.
+struct KnownText {
+    static constexpr int kMarks = 2;  // a search's start and its match, or a piece's two ends
+
+    CountedString text;  // the text as it was given, which the entry is for
+    TextEncoding encoding = UTF8Encoding;
+    CountedString utf8;                 // the same text, converted where it came in another encoding
+    CountedString folded;               // in the upper case in which a search reads it, once one has needed that
+    int32_t ascii = 0;                  // bytes at the start known to be ASCII
+    bool asciiEnds = false;             // whether the byte after those is known not to be
+    int64_t characters = -1;            // in the whole text, once it has been counted to its end
+    CharacterPlace marks[kMarks] = {};  // where the last answers past the ASCII lay, the latest last
+    uint64_t lastUse = 0;
+};
+
+// The table of long texts, one for the host.
+class CharacterIndex {
+public:
+    static constexpr int kEntries = 4;
+
+    // Below this a text is counted afresh at every call, which reads a kilobyte at most. A text that the
+    // plug-in made and dropped while the index kept it is freed by the host, and its record then stays among the host's
+    // free blocks rather than the plug-in's, so keeping short texts, as a loop makes and reads them by the million,
+    // would have the plug-in take new memory at every turn. A long one's record is a small part of it, and its
+    // bytes come from the heap that both share.
+    static constexpr int32_t kShortestKept = 1024;  // bytes
+
+    // A text this short is read for its ASCII whole at once, as most of it is asked for.
+    static constexpr int32_t kLongestReadAtOnce = 64;  // bytes
+
+    // The entry for the text, or null.
+    KnownText* Find(const CountedString& text);
+
+    // Takes the text into the entry used least lately, with its UTF-8.
+    KnownText* Keep(const CountedString& text, CountedString utf8);
+
+    // The references that the entries hold to the string, which the ledger leaves out when it asks who holds it.
+    uint32_t Holds(const StringStorage* string) const;
+
+    // Lets go of the entries that hold the string.
+    void LetGo(const StringStorage* string);
+
+    // Lets go of the texts that nobody else holds, as a plug-in may have dropped them.
+    void LetGoOfTheUnheld();
+
+    // The bytes that the counting and the folding have read, for the tests of what a walk costs.
+    uint64_t BytesVisited() const { return visited_; }
+    void Visit(size_t bytes) { visited_ += bytes; }
+
+private:
+    KnownText entries_[kEntries];
+    uint64_t uses_ = 0;
+    uint64_t visited_ = 0;
+};
+
+// A text as one call of a text function counts in it. A long one is looked up, or taken into the table in place of the
+// one used least lately; a short one costs little to count and is known for the call alone.
+class CountedText {
+public:
+    explicit CountedText(const CountedString& text);
+    CountedText(const CountedText&) = delete;
+    CountedText& operator=(const CountedText&) = delete;
+
+    // The text in UTF-8.
+    const CountedString& Prepared() const { return known_->utf8; }
+    std::string_view View() const { return known_->utf8.View(); }
+
+    // The place of the character with this number, or of the end where the text holds no more.
+    CharacterPlace Locate(int64_t character) {
+        character = std::max<int64_t>(character, 0);
+        if (character <= known_->ascii) return {character, int32_t(character)};
+        return LocatePastASCII(character);
+    }
+
+    // The byte at which the last `count` characters begin. Where nothing is known of the end, the count goes back from
+    // it, and costs what the caller takes.
+    int32_t ByteOfLast(int64_t count);
+
+    // The number of the character that begins at `byte`, counted on from `from`, which lies before it.
+    int64_t CharacterAt(CharacterPlace from, int32_t byte);
+
+    int64_t Count() { return Locate(INT64_MAX).character; }
+
+    // The text as `fold` makes it, which is made once for a long text.
+    template <typename Fold>
+    const CountedString& Folded(Fold fold) {
+        if (known_->folded.IsEmpty()) {
+            index_.Visit(Prepared().Length());
+            known_->folded = fold(Prepared());
+        }
+        return known_->folded;
+    }
+
+private:
+    CharacterPlace LocatePastASCII(int64_t character);
+    CharacterPlace Forwards(CharacterPlace from, int64_t character);
+    CharacterPlace Backwards(CharacterPlace from, int64_t character);
+    bool ExtendASCII(int64_t character);
+    void Mark(CharacterPlace place);
+
+    CharacterIndex& index_;
+    KnownText own_;
+    KnownText* known_ = &own_;
+};
+
+}  // namespace qz::standin
