@@ -1,0 +1,92 @@
+// The heap belongs to the application that loads the plug-in. Whatever a compile does, the application's free blocks
+// must still be there, in memory, when it comes back for them: a page that was handed back to the system costs a fault
+// and a page of zeros to touch again.
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTest.h"
+
+namespace qz::standin {
+namespace {
+
+using HostHeap = EngineTest;
+
+long MinorPageFaults() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Holes of whole pages between blocks that stay, as an application's heap has them after a while.
+class FragmentedHeap {
+public:
+    static constexpr size_t kBlock = 16 << 10;
+    static constexpr int kBlocks = 4096;  // 64 MB, half of it free
+
+    FragmentedHeap() {
+        for (int i = 0; i < kBlocks; ++i) blocks_.push_back(Touched(std::malloc(kBlock)));
+        for (size_t i = 0; i < blocks_.size(); i += 2) std::free(std::exchange(blocks_[i], nullptr));
+    }
+    ~FragmentedHeap() {
+        for (void* block : blocks_) std::free(block);
+    }
+    FragmentedHeap(const FragmentedHeap&) = delete;
+    FragmentedHeap& operator=(const FragmentedHeap&) = delete;
+
+    // Takes the holes again, and writes to every page of them.
+    void FillTheHoles() {
+        for (size_t i = 0; i < blocks_.size(); i += 2) blocks_[i] = Touched(std::malloc(kBlock));
+    }
+
+    static constexpr long kPagesInTheHoles = kBlocks / 2 * (kBlock / 4096);
+
+private:
+    static void* Touched(void* block) {
+        if (block) std::memset(block, 1, kBlock);
+        return block;
+    }
+
+    std::vector<void*> blocks_;
+};
+
+// Long enough to be a real compile, some hundreds of kilobytes.
+std::string LongScript() {
+    std::string text;
+    for (int n = 1; n <= 1000; ++n) {
+        std::string name = "Step" + std::to_string(n);
+        text += "Function " + name + "(count As Integer, text As String) As Integer\n";
+        text += "  Dim i, total As Integer\n";
+        text += "  For i = 1 To count\n";
+        text += "    If i Mod 3 = 0 And text <> \"word\" Then total = total + i * " + std::to_string(n) + "\n";
+        text += "  Next\n";
+        text += "  If total > 100 Then text = Left(text, 2) + Str(total) + \"" + std::string(200, 'x') + "\"\n";
+        text += "  Return total\n";
+        text += "End Function\n";
+    }
+    return text + "Print Str(Step1000(7, \"more\"))\n";
+}
+
+TEST_F(HostHeap, ACompileLeavesTheApplicationsFreeBlocksInMemory) {
+    std::string source = LongScript();
+    ASSERT_GT(source.size(), size_t(300) << 10);
+    FragmentedHeap heap;
+    {
+        Script script(source);
+        script.Run();
+        ASSERT_EQ(script.Printed(), Lines{"9000"});
+    }
+
+    long before = MinorPageFaults();
+    heap.FillTheHoles();
+    long faults = MinorPageFaults() - before;
+
+    // What the compile still holds, or parted into pieces too small, is met again in fresh pages; not the holes.
+    EXPECT_LT(faults, FragmentedHeap::kPagesInTheHoles / 8);
+}
+
+}  // namespace
+}  // namespace qz::standin
