@@ -22,7 +22,7 @@ enum class ScopeKind : uint8_t {
 enum class Release : bool { Never, WithScope };
 
 // Never moves, as instructions point to its operand.
-struct SymbolEntry {
+struct SymbolEntry : CompileScoped {
     const DataType& Type() const { return operand.type; }
 
     CountedString name;
@@ -34,7 +34,7 @@ struct SymbolEntry {
     uint32_t serial = 0;  // tells entries apart in the names of temporaries
 };
 
-class SymbolTable {
+class SymbolTable : public CompileScoped {
 public:
     struct Found {
         SymbolEntry* entry = nullptr;
@@ -53,7 +53,7 @@ public:
     void SetFrameSize(int32_t size) { frameSize_ = size; }
 
     // This scope's own, in the order of declaration.
-    const std::vector<std::unique_ptr<SymbolEntry>>& Symbols() const { return symbols_; }
+    const auto& Symbols() const { return symbols_; }
 
     // At the next free offset.
     SymbolEntry* Declare(const CountedString& name, const DataType& type, Release release = Release::WithScope);
@@ -77,8 +77,8 @@ private:
     ScopeKind kind_;
     CountedString name_;
     int32_t frameSize_ = 0;
-    std::vector<std::unique_ptr<SymbolEntry>> symbols_;
-    std::vector<SymbolEntry*> buckets_;
+    std::vector<std::unique_ptr<SymbolEntry>, CompileAllocator<std::unique_ptr<SymbolEntry>>> symbols_;
+    std::vector<SymbolEntry*, CompileAllocator<SymbolEntry*>> buckets_;
 };
 
 // Every scope of a compile, by scope number. The global scope is number 0.

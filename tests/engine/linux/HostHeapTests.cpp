@@ -55,8 +55,9 @@ private:
 
 // Long enough to be a real compile, some hundreds of kilobytes.
 std::string LongScript() {
+    constexpr int kRoutines = 2000;
     std::string text;
-    for (int n = 1; n <= 1000; ++n) {
+    for (int n = 1; n <= kRoutines; ++n) {
         std::string name = "Step" + std::to_string(n);
         text += "Function " + name + "(count As Integer, text As String) As Integer\n";
         text += "  Dim i, total As Integer\n";
@@ -67,7 +68,7 @@ std::string LongScript() {
         text += "  Return total\n";
         text += "End Function\n";
     }
-    return text + "Print Str(Step1000(7, \"more\"))\n";
+    return text + "Print Str(Step" + std::to_string(kRoutines) + "(7, \"more\"))\n";
 }
 
 TEST_F(HostHeap, ACompileLeavesTheApplicationsFreeBlocksInMemory) {
@@ -77,7 +78,7 @@ TEST_F(HostHeap, ACompileLeavesTheApplicationsFreeBlocksInMemory) {
     {
         Script script(source);
         script.Run();
-        ASSERT_EQ(script.Printed(), Lines{"9000"});
+        ASSERT_EQ(script.Printed(), Lines{"18000"});
     }
 
     long before = MinorPageFaults();
