@@ -32,6 +32,7 @@ struct SymbolEntry : CompileScoped {
     ScopeKind scopeKind = ScopeKind::Global;
     Release release = Release::WithScope;
     uint32_t serial = 0;  // tells entries apart in the names of temporaries
+    uint32_t hash = 0;    // of the name, which the scope's index compares first
 };
 
 class SymbolTable : public CompileScoped {
@@ -69,7 +70,7 @@ private:
     static uint32_t Hash(const CountedString& name);
 
     CountedString Qualify(const CountedString& name) const;
-    SymbolEntry*& BucketFor(const CountedString& name);
+    SymbolEntry*& BucketFor(const CountedString& name, uint32_t hash);
     void Insert(SymbolEntry* entry);
     void Rehash(size_t bucketCount);
 
