@@ -72,6 +72,9 @@ std::string LongScript() {
 }
 
 TEST_F(HostHeap, ACompileLeavesTheApplicationsFreeBlocksInMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's heap holds freed blocks back, and gives new ones";
+#endif
     std::string source = LongScript();
     ASSERT_GT(source.size(), size_t(300) << 10);
     FragmentedHeap heap;
