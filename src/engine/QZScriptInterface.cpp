@@ -83,6 +83,7 @@ void QZScriptInterface::ClearImports() {
 
 void QZScriptInterface::DiscardProgram() {
     worker_.reset();
+    if (program_) codePages_.GiveBack(program_->TakePages());
     program_.reset();
 }
 
@@ -152,7 +153,7 @@ std::unique_ptr<LinkedProgram> QZScriptInterface::CompileAndLink() {
     if (!symbols) symbols = runtime::BuildRuntimeSymbolTable();
     if (!symbols) return nullptr;
 
-    std::unique_ptr<LinkedProgram> linked = MiniLinker::LinkAndGiveBack(std::move(compiled), *symbols);
+    std::unique_ptr<LinkedProgram> linked = MiniLinker::LinkAndGiveBack(std::move(compiled), *symbols, &codePages_);
     if (!linked) errors_.Append({kLinkFailure, 0});
     return linked;
 }

@@ -1,6 +1,9 @@
+// What compiles ask of the system's pages, seen in the faults that a page taken afresh costs when it is first touched.
+//
 // The heap belongs to the application that loads the plug-in. Whatever a compile does, the application's free blocks
-// must still be there, in memory, when it comes back for them: a page that was handed back to the system costs a fault
-// and a page of zeros to touch again.
+// must still be there, in memory, when it comes back for them. And an engine that compiles one script after another
+// writes each program's code into the pages of the last, rather than into pages that the system must map, fault in and
+// unmap again every time.
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -14,6 +17,7 @@ namespace qz::standin {
 namespace {
 
 using HostHeap = EngineTest;
+using CodePages = EngineTest;
 
 long MinorPageFaults() {
     rusage usage = {};
@@ -90,6 +94,28 @@ TEST_F(HostHeap, ACompileLeavesTheApplicationsFreeBlocksInMemory) {
 
     // What the compile still holds, or parted into pieces too small, is met again in fresh pages; not the holes.
     EXPECT_LT(faults, FragmentedHeap::kPagesInTheHoles / 8);
+}
+
+TEST_F(CodePages, AnEngineWritesEachProgramIntoThePagesOfTheLast) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's heap gives new pages for what it frees";
+#endif
+    constexpr int kCompiles = 200;
+    Script script;
+    auto compileAndRun = [&](int n) {
+        script.SetSource("Dim total As Integer\ntotal = " + std::to_string(n) + " * 2\nPrint Str(total)");
+        script.Run();
+        return script.Printed().back() == std::to_string(n * 2);
+    };
+    ASSERT_TRUE(compileAndRun(0) && compileAndRun(1));
+
+    long before = MinorPageFaults();
+    int right = 0;
+    for (int n = 0; n < kCompiles; ++n) right += compileAndRun(n);
+    long faults = MinorPageFaults() - before;
+
+    EXPECT_EQ(right, kCompiles);
+    EXPECT_LT(faults, kCompiles / 4);
 }
 
 }  // namespace
