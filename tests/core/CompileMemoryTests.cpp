@@ -8,6 +8,10 @@
 #include "core/SmartRef.h"
 #include "support/Heap.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace qz {
 namespace {
 
@@ -66,6 +70,26 @@ TEST(CompileMemory, ClosedMemoriesLeaveTheEnclosingOneCurrent) {
     }
     auto again = std::make_unique<Node>(3);
     EXPECT_EQ(again.get(), place);
+}
+
+// The sanitizer must see the compile's objects as the heap's: a freed one, the bytes past an object's end and the room
+// not yet cut are out of bounds.
+TEST(CompileMemory, ShowsTheSanitizerWhatIsFree) {
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "for the address sanitizer";
+#else
+    CompileMemory memory;
+    struct Odd : CompileScoped {
+        char bytes[13];
+    };
+    auto* odd = new Odd;
+    const char* bytes = reinterpret_cast<const char*>(odd);
+    EXPECT_FALSE(__asan_region_is_poisoned(odd, sizeof(Odd)));
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes + sizeof(Odd)));
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes + 64));
+    delete odd;
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes));
+#endif
 }
 
 }  // namespace
