@@ -30,6 +30,9 @@ public:
     std::span<const uint8_t> Code() const { return pages_ ? pages_.Bytes() : code_->Bytes(); }
     std::span<const uint8_t> Data() const { return data_; }
 
+    // For pages that another program may take, once this one will not run again.
+    platform::ExecutableMemory TakePages() { return std::move(pages_); }
+
 private:
     SmartRef<CodeObject> code_;
     platform::ExecutableMemory pages_;

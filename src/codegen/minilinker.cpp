@@ -11,22 +11,24 @@ namespace qz {
 std::unique_ptr<LinkedProgram> MiniLinker::Link(const SmartRef<CompiledProgram>& program,
                                                 const runtime::RuntimeSymbolTable& table) {
     if (!Verify(static_cast<bool>(program), kUnit, 55)) return nullptr;
-    return Link(*program, table, false);
+    return Link(*program, table, false, nullptr);
 }
 
 std::unique_ptr<LinkedProgram> MiniLinker::LinkAndGiveBack(SmartRef<CompiledProgram> program,
-                                                           const runtime::RuntimeSymbolTable& table) {
+                                                           const runtime::RuntimeSymbolTable& table,
+                                                           CodePagePool* pool) {
     if (!Verify(static_cast<bool>(program), kUnit, 55)) return nullptr;
-    return Link(*program, table, !program.IsShared());
+    return Link(*program, table, !program.IsShared(), pool);
 }
 
 std::unique_ptr<LinkedProgram> MiniLinker::Link(CompiledProgram& program, const runtime::RuntimeSymbolTable& table,
-                                                bool givesBackCode) {
+                                                bool givesBackCode, CodePagePool* pool) {
     // A map or a list of fixups that silently lost an entry would make a routine unresolved, or worse.
     UnwindOnFailedAllocation unwinding;
     std::unique_ptr<MiniLinker> linker = CreateFor(program, table);
     if (!linker) return nullptr;
     linker->givesBackCode_ = givesBackCode;
+    linker->pagePool_ = pool;
     return linker->Link();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "codegen/CodePagePool.h"
 #include "codegen/LinkedProgram.h"
 #include "codegen/codestorage.h"
 #include "core/stringmap.h"
@@ -30,9 +31,10 @@ public:
 
     // The same for a caller that is done with the program: each routine's code is given back as soon as it has been
     // copied into the joined code, unless another reference holds the program or the routine, so that a long script's
-    // code is not held twice. The routines keep their fixups.
+    // code is not held twice. The routines keep their fixups. The code's pages come from the pool where there is one.
     static std::unique_ptr<LinkedProgram> LinkAndGiveBack(SmartRef<CompiledProgram> program,
-                                                          const runtime::RuntimeSymbolTable& table);
+                                                          const runtime::RuntimeSymbolTable& table,
+                                                          CodePagePool* pool = nullptr);
 
     MiniLinker(CompiledProgram& program, const runtime::RuntimeSymbolTable& table) : program_(program), table_(table) {}
     virtual ~MiniLinker() = default;
@@ -78,6 +80,7 @@ protected:
     std::unique_ptr<LinkedProgram> MakeProgram(platform::ExecutableMemory pages = {});
 
     CompiledProgram& program_;
+    CodePagePool* pagePool_ = nullptr;  // where a target's pages come from, if not from the system
     SmartRef<CodeObject> code_;
     stringmap<uint32_t> codeMap_;  // the offset of each routine
     std::vector<uint8_t> data_;    // has its size, and so its address, before anything is patched
@@ -86,7 +89,7 @@ private:
     static std::unique_ptr<MiniLinker> CreateFor(CompiledProgram& program, const runtime::RuntimeSymbolTable& table);
 
     static std::unique_ptr<LinkedProgram> Link(CompiledProgram& program, const runtime::RuntimeSymbolTable& table,
-                                               bool givesBackCode);
+                                               bool givesBackCode, CodePagePool* pool);
     std::unique_ptr<LinkedProgram> Link();
     bool Concatenate();
     SimpleVector<CountedString> PlanStubs(uint32_t codeLength);

@@ -2,13 +2,8 @@
 
 #include <cstdlib>
 
-// The address sanitizer is told which blocks are free, so that it catches a string used after its release.
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/asan_interface.h>
-#else
-#define ASAN_POISON_MEMORY_REGION(block, size)
-#define ASAN_UNPOISON_MEMORY_REGION(block, size)
-#endif
+// Free blocks are poisoned, so that the sanitizer catches a string used after its release.
+#include "core/Poisoning.h"
 
 namespace qz {
 namespace {

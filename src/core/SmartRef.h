@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/Assertion.h"
+#include "core/CompileMemory.h"
 
 namespace qz {
 
@@ -30,6 +31,13 @@ class SmartRefHandle {
         Verify(referenceCount_ == 0 && lockCount_ == 0, kUnit, 133);
         deleteObject_(object_);
     }
+
+    // A handle lives where its object does.
+    static void* operator new(size_t size) {
+        if constexpr (kIsCompileScoped<T>) return CompileMemory::Allocate(size);
+        return ::operator new(size);
+    }
+    static void operator delete(void* block, size_t size) noexcept { CompileMemory::Free(block, size); }
 
     [[gnu::noinline]] static void DeferredDelete(SmartRefHandle* handle) {
         handle->nextPending_ = std::exchange(pending_, handle);

@@ -74,13 +74,13 @@ public:
     std::pair<Value*, bool> Emplace(const CountedString& key, Value&& value) {
         if (!buckets_) Relink(bucketCount_);
         if (!Verify(buckets_ != nullptr, kUnit)) return {nullptr, false};
-        uint32_t bucket = Hash(key);
-        if (Value* existing = FindInBucket(bucket, key)) return {existing, false};
-        Entry* entry = new (std::nothrow) Entry{{key, std::move(value)}};
+        uint32_t hash = Hash(key);
+        if (Value* existing = FindInBucket(hash, key)) return {existing, false};
+        Entry* entry = new (std::nothrow) Entry{{key, std::move(value)}, hash};
         if (!entry) NoteFailedAllocation();
         if (!Verify(entry, kUnit)) return {nullptr, false};
 
-        entry->nextInBucket = std::exchange(buckets_[bucket], entry);
+        entry->nextInBucket = std::exchange(buckets_[hash % bucketCount_], entry);
         (lastEntry_ ? lastEntry_->nextInOrder : firstEntry_) = entry;
         lastEntry_ = entry;
         if (++entryCount_ > uint64_t{bucketCount_} * 3 / 4) Rehash(bucketCount_ * 2);
@@ -126,18 +126,19 @@ public:
 
 protected:
     virtual uint32_t Hash(const CountedString& key) const {
-        return BucketOf(key, [](uint8_t byte) { return CaseFoldTable[byte]; });
+        return HashOf(key, [](uint8_t byte) { return CaseFoldTable[byte]; });
     }
 
     virtual bool Equal(const CountedString& entryKey, const CountedString& key) const {
         return entryKey.EqualsIgnoringCase(key);
     }
 
+    // The whole hash: the map takes the bucket from it, and keeps it to tell most keys apart without comparing them.
     template <typename Fold>
-    uint32_t BucketOf(const CountedString& key, Fold fold) const {
+    static uint32_t HashOf(const CountedString& key, Fold fold) {
         uint32_t hash = 0;
         for (uint8_t byte : key.View()) hash = hash * 31 + static_cast<int8_t>(fold(byte));
-        return hash % bucketCount_;
+        return hash;
     }
 
 private:
@@ -147,20 +148,21 @@ private:
 
     struct Entry {
         Pair pair;
+        uint32_t hash;
         Entry* nextInBucket = nullptr;
         Entry* nextInOrder = nullptr;
     };
 
     Value* FindValue(const CountedString& key) const { return buckets_ ? FindInBucket(Hash(key), key) : nullptr; }
 
-    Value* FindInBucket(uint32_t bucket, const CountedString& key) const {
-        for (Entry* entry = buckets_[bucket]; entry; entry = entry->nextInBucket) {
-            if (Equal(entry->pair.key, key)) return &entry->pair.value;
+    Value* FindInBucket(uint32_t hash, const CountedString& key) const {
+        for (Entry* entry = buckets_[hash % bucketCount_]; entry; entry = entry->nextInBucket) {
+            if (entry->hash == hash && Equal(entry->pair.key, key)) return &entry->pair.value;
         }
         return nullptr;
     }
 
-    void Link(Entry* entry) { entry->nextInBucket = std::exchange(buckets_[Hash(entry->pair.key)], entry); }
+    void Link(Entry* entry) { entry->nextInBucket = std::exchange(buckets_[entry->hash % bucketCount_], entry); }
 
     // Without the memory the old buckets stay, and their chains only grow longer.
     void Relink(uint32_t bucketCount) {
@@ -237,7 +239,7 @@ public:
 
 protected:
     uint32_t Hash(const CountedString& key) const override {
-        return this->BucketOf(key, [](uint8_t byte) { return byte; });
+        return this->HashOf(key, [](uint8_t byte) { return byte; });
     }
 
     bool Equal(const CountedString& entryKey, const CountedString& key) const override {

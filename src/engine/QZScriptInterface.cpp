@@ -10,7 +10,6 @@
 #include "core/TextEncodingUtil.h"
 #include "frontend/lexer/Lexer.h"
 #include "frontend/model/CompileOptions.h"
-#include "platform/Heap.h"
 #include "runtime/RuntimeSymbolTable.h"
 
 namespace qz {
@@ -26,9 +25,6 @@ constexpr uint32_t kSliceUnitsPerMillisecond = 1000;
 // memory where no line is in hand (reading the text, declaring the imports, linking), was too much for the compiler.
 constexpr CompileError kLinkFailure = CompileError::UndeclaredName;
 constexpr CompileError kCompilerFailure = CompileError::ParserStackOverflow;
-
-// About ten thousand lines, whose compile leaves some megabytes free in the heap.
-constexpr int32_t kLongScriptBytes = 256 * 1024;
 
 // The line of the text's end, counting from 0: of the text as the host gave it, without the line break that the engine
 // adds. The scanner itself counts, so that no error at the end can land past the lines that it counts in the text.
@@ -87,6 +83,7 @@ void QZScriptInterface::ClearImports() {
 
 void QZScriptInterface::DiscardProgram() {
     worker_.reset();
+    if (program_) codePages_.GiveBack(program_->TakePages());
     program_.reset();
 }
 
@@ -150,17 +147,13 @@ std::unique_ptr<LinkedProgram> QZScriptInterface::CompileAndLink() {
 
     SmartRef<CompiledProgram> compiled = options.CompileScript(source_.CString());
     if (!compiled) return nullptr;
-
-    // What the compile freed of a long script lies scattered among blocks that live on, and the pages of the code are
-    // yet to come from the system: they need not come on top of it.
-    if (source_.Length() >= kLongScriptBytes) platform::ReturnFreePages();
     pausing_ = compiled->omitsSafePoints ? Pausing::ByForceIfNeeded : Pausing::OnRequest;
 
     static std::unique_ptr<runtime::RuntimeSymbolTable> symbols;
     if (!symbols) symbols = runtime::BuildRuntimeSymbolTable();
     if (!symbols) return nullptr;
 
-    std::unique_ptr<LinkedProgram> linked = MiniLinker::LinkAndGiveBack(std::move(compiled), *symbols);
+    std::unique_ptr<LinkedProgram> linked = MiniLinker::LinkAndGiveBack(std::move(compiled), *symbols, &codePages_);
     if (!linked) errors_.Append({kLinkFailure, 0});
     return linked;
 }

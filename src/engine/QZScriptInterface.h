@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "codegen/CodePagePool.h"
 #include "codegen/LinkedProgram.h"
 #include "engine/Imports.h"
 #include "engine/Worker.h"
@@ -71,6 +72,7 @@ private:
     int32_t lastLine_ = 0;  // of the text as the host gave it
     Imports imports_;
     SimpleVector<QueuedError> errors_;
+    CodePagePool codePages_;  // for this engine's programs, one after another
     std::unique_ptr<LinkedProgram> program_;
     Pausing pausing_ = Pausing::OnRequest;  // of that program
     std::unique_ptr<Worker> worker_;

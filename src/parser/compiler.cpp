@@ -5,6 +5,7 @@
 
 #include "codegen/ia32/CGIA32.h"
 #include "codegen/ppc/CGPPC.h"
+#include "core/CompileMemory.h"
 #include "core/FailedAllocation.h"
 #include "frontend/lexer/Lexer.h"
 #include "frontend/miner/Miner.h"
@@ -187,6 +188,7 @@ SmartRef<CompiledProgram> CompileOptions::CompileScript(const char* source) {
     {
         UnwindOnFailedAllocation unwinding;
         try {
+            CompileMemory memory;
             Compilation compilation(*this);
             program = compilation.Run(source);
             outOfMemoryLine = compilation.OutOfMemoryLine();

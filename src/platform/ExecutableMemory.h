@@ -11,12 +11,15 @@ class ExecutableMemory {
 public:
     ExecutableMemory() = default;
 
-    // Stays empty when the system has no pages to give.
-    explicit ExecutableMemory(size_t size);
+    // Stays empty when the system has no pages to give. Room for at least `room` bytes is mapped, so that the pages
+    // can later take longer code than this (Reopen).
+    explicit ExecutableMemory(size_t size, size_t room = 0);
 
-    ExecutableMemory(ExecutableMemory&& other) noexcept : bytes_(std::exchange(other.bytes_, {})) {}
+    ExecutableMemory(ExecutableMemory&& other) noexcept
+        : bytes_(std::exchange(other.bytes_, {})), room_(std::exchange(other.room_, 0)) {}
     ExecutableMemory& operator=(ExecutableMemory&& other) noexcept {
         std::swap(bytes_, other.bytes_);
+        std::swap(room_, other.room_);
         return *this;
     }
     ~ExecutableMemory();
@@ -24,11 +27,18 @@ public:
     explicit operator bool() const { return !bytes_.empty(); }
     std::span<uint8_t> Bytes() const { return bytes_; }
 
+    size_t Room() const { return room_; }
+
     // False when the system forbids generated code.
     [[nodiscard]] bool Seal();
 
+    // For new code of `size` bytes in the same pages, which become writable again and are no longer executable. False,
+    // with the pages as they were, when the code would not fit or the system refuses.
+    [[nodiscard]] bool Reopen(size_t size);
+
 private:
     std::span<uint8_t> bytes_;
+    size_t room_ = 0;
 };
 
 }  // namespace qz::platform

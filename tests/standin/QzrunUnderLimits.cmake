@@ -1,6 +1,6 @@
 # Compiles a long script under ever higher limits to the address space, from where the host itself can barely start up
 # to where the script runs. Memory runs out in each stage of the compile in turn: reading the text, declarations,
-# translation, generation and linking. Each time qzrun must say error 5, once, and nothing else; and where the host
+# translation and generation, and at times linking. Each time qzrun must say error 5, once, and nothing else; and where the host
 # runs out first, as it starts, reads the file or hands the text over, it must say that memory ran out.
 
 if(NOT EXISTS /lib/ld-linux.so.2)
@@ -42,14 +42,14 @@ foreach(limit IN LISTS limits)
     endif()
 endforeach()
 
-# Where no line is in hand, as while linking, which comes last, the error is at the first.
+# Where no line is in hand, as while linking, the error is at the first. The link needs less than the compile, which
+# has given its own memory back by then, so it need not be the last to fail.
 list(LENGTH compiled_lines failures)
 if(failures EQUAL 0)
     message(FATAL_ERROR "no compile ran out of memory")
 endif()
-list(GET compiled_lines -1 last)
 list(FILTER compiled_lines EXCLUDE REGEX "^1$")
 list(LENGTH compiled_lines within)
-if(NOT status EQUAL 0 OR NOT last EQUAL 1 OR within LESS 5)
-    message(SEND_ERROR "last exit status ${status}; error 5 at lines ${compiled_lines} within the text, last at ${last}")
+if(NOT status EQUAL 0 OR within LESS 5)
+    message(SEND_ERROR "last exit status ${status}; error 5 at lines ${compiled_lines} within the text")
 endif()

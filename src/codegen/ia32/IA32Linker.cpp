@@ -18,7 +18,7 @@ constexpr uint8_t kStub[] = {0xE9, 0, 0, 0, 0, 0x90};
 }  // namespace
 
 bool IA32Linker::PlaceCode(uint32_t length) {
-    pages_ = platform::ExecutableMemory(length);
+    pages_ = pagePool_ ? pagePool_->Take(length) : platform::ExecutableMemory(length);
     if (!pages_) NoteFailedAllocation();
     return static_cast<bool>(pages_);
 }

@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/CompileMemory.h"
+
 namespace qz {
 
-class RefCounted {
+class RefCounted : public CompileScoped {
 public:
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;

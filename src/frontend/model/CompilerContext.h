@@ -94,8 +94,10 @@ public:
     int32_t nextLabel = 1;
 
 private:
-    std::deque<IROperand> constantOperands_;
-    std::unordered_map<int32_t, Operand> integerConstants_;
+    std::deque<IROperand, CompileAllocator<IROperand>> constantOperands_;
+    std::unordered_map<int32_t, Operand, std::hash<int32_t>, std::equal_to<int32_t>,
+                       CompileAllocator<std::pair<const int32_t, Operand>>>
+        integerConstants_;
     CaseSensitiveStringMap<Operand> stringConstants_;
     stringmap<Operand> labelOperands_;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "core/CompileMemory.h"
 #include "frontend/model/ConstantValue.h"
 
 namespace qz {
@@ -119,6 +120,9 @@ struct IRInstruction {
     Operand c;
     int32_t line;
     IRInstruction* next = nullptr;
+
+    static void* operator new(size_t size) { return CompileMemory::Allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { CompileMemory::Free(block, size); }
 };
 
 class InstructionIterator {

@@ -33,7 +33,7 @@ struct OperandOf {
     Operand operand;
 };
 
-class SemBase {
+class SemBase : public CompileScoped {
 public:
     explicit SemBase(const SourceRange& range) : range_(range) {}
     virtual ~SemBase() = default;

@@ -35,6 +35,7 @@ SymbolEntry* SymbolTable::AddSymbol(const CountedString& name, const DataType& t
     entry->scopeKind = kind_;
     entry->release = release;
     entry->serial = nextSerial++;
+    entry->hash = Hash(name);
 
     frameSize_ = std::max(frameSize_, offset + StorageSize(type));
     if (!Verify(!buckets_.empty(), kUnit, 163)) return entry;
@@ -44,9 +45,10 @@ SymbolEntry* SymbolTable::AddSymbol(const CountedString& name, const DataType& t
 }
 
 SymbolTable::Found SymbolTable::Lookup(const CountedString& name) {
+    const uint32_t hash = Hash(name);
     for (SymbolTable* scope = this; scope; scope = scope->parent_.Get()) {
         if (scope->symbols_.empty() || !Verify(!scope->buckets_.empty(), kUnit, 318)) continue;
-        if (SymbolEntry* entry = scope->BucketFor(name)) return {entry, scope};
+        if (SymbolEntry* entry = scope->BucketFor(name, hash)) return {entry, scope};
     }
     return {};
 }
@@ -75,17 +77,20 @@ CountedString SymbolTable::Qualify(const CountedString& name) const {
     return qualified;
 }
 
-// The bucket that holds the name, or else the empty one where it belongs. Names compare with the hash's own folding.
-SymbolEntry*& SymbolTable::BucketFor(const CountedString& name) {
-    size_t index = Hash(name) % buckets_.size();
-    while (buckets_[index] && CompareIgnoringASCIICase(buckets_[index]->name.View(), name.View()) != 0) {
-        index = (index + 1) % buckets_.size();
+// The bucket that holds the name, or else the empty one where it belongs. Names compare with the hash's own folding,
+// and only where the hashes agree.
+SymbolEntry*& SymbolTable::BucketFor(const CountedString& name, uint32_t hash) {
+    const size_t count = buckets_.size();
+    size_t index = hash % count;
+    while (SymbolEntry* entry = buckets_[index]) {
+        if (entry->hash == hash && CompareIgnoringASCIICase(entry->name.View(), name.View()) == 0) break;
+        index = index + 1 == count ? 0 : index + 1;
     }
     return buckets_[index];
 }
 
 void SymbolTable::Insert(SymbolEntry* entry) {
-    SymbolEntry*& bucket = BucketFor(entry->name);
+    SymbolEntry*& bucket = BucketFor(entry->name, entry->hash);
     if (!bucket) bucket = entry;
 }
 

@@ -22,7 +22,7 @@ enum class ScopeKind : uint8_t {
 enum class Release : bool { Never, WithScope };
 
 // Never moves, as instructions point to its operand.
-struct SymbolEntry {
+struct SymbolEntry : CompileScoped {
     const DataType& Type() const { return operand.type; }
 
     CountedString name;
@@ -32,9 +32,10 @@ struct SymbolEntry {
     ScopeKind scopeKind = ScopeKind::Global;
     Release release = Release::WithScope;
     uint32_t serial = 0;  // tells entries apart in the names of temporaries
+    uint32_t hash = 0;    // of the name, which the scope's index compares first
 };
 
-class SymbolTable {
+class SymbolTable : public CompileScoped {
 public:
     struct Found {
         SymbolEntry* entry = nullptr;
@@ -53,7 +54,7 @@ public:
     void SetFrameSize(int32_t size) { frameSize_ = size; }
 
     // This scope's own, in the order of declaration.
-    const std::vector<std::unique_ptr<SymbolEntry>>& Symbols() const { return symbols_; }
+    const auto& Symbols() const { return symbols_; }
 
     // At the next free offset.
     SymbolEntry* Declare(const CountedString& name, const DataType& type, Release release = Release::WithScope);
@@ -69,7 +70,7 @@ private:
     static uint32_t Hash(const CountedString& name);
 
     CountedString Qualify(const CountedString& name) const;
-    SymbolEntry*& BucketFor(const CountedString& name);
+    SymbolEntry*& BucketFor(const CountedString& name, uint32_t hash);
     void Insert(SymbolEntry* entry);
     void Rehash(size_t bucketCount);
 
@@ -77,8 +78,8 @@ private:
     ScopeKind kind_;
     CountedString name_;
     int32_t frameSize_ = 0;
-    std::vector<std::unique_ptr<SymbolEntry>> symbols_;
-    std::vector<SymbolEntry*> buckets_;
+    std::vector<std::unique_ptr<SymbolEntry>, CompileAllocator<std::unique_ptr<SymbolEntry>>> symbols_;
+    std::vector<SymbolEntry*, CompileAllocator<SymbolEntry*>> buckets_;
 };
 
 // Every scope of a compile, by scope number. The global scope is number 0.

@@ -2,11 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace qz::platform {
 
-ExecutableMemory::ExecutableMemory(size_t size) {
-    void* pages = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (pages) bytes_ = {static_cast<uint8_t*>(pages), size};
+ExecutableMemory::ExecutableMemory(size_t size, size_t room) {
+    room = std::max(size, room);
+    void* pages = VirtualAlloc(nullptr, room, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!pages) return;
+    bytes_ = {static_cast<uint8_t*>(pages), size};
+    room_ = room;
 }
 
 ExecutableMemory::~ExecutableMemory() {
@@ -17,6 +22,14 @@ bool ExecutableMemory::Seal() {
     DWORD formerProtection;
     return VirtualProtect(bytes_.data(), bytes_.size(), PAGE_EXECUTE_READ, &formerProtection) &&
            FlushInstructionCache(GetCurrentProcess(), bytes_.data(), bytes_.size());
+}
+
+bool ExecutableMemory::Reopen(size_t size) {
+    if (!*this || size == 0 || size > room_) return false;
+    DWORD formerProtection;
+    if (!VirtualProtect(bytes_.data(), bytes_.size(), PAGE_READWRITE, &formerProtection)) return false;
+    bytes_ = {bytes_.data(), size};
+    return true;
 }
 
 }  // namespace qz::platform

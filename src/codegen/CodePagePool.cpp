@@ -1,0 +1,18 @@
+#include "codegen/CodePagePool.h"
+
+#include <utility>
+
+namespace qz {
+
+platform::ExecutableMemory CodePagePool::Take(size_t length) {
+    if (length > kSmallProgram) return platform::ExecutableMemory(length);
+    platform::ExecutableMemory pages = std::move(kept_);
+    if (pages && pages.Reopen(length)) return pages;
+    return platform::ExecutableMemory(length, kSmallProgram);
+}
+
+void CodePagePool::GiveBack(platform::ExecutableMemory pages) {
+    if (pages.Room() == kSmallProgram && !kept_) kept_ = std::move(pages);
+}
+
+}  // namespace qz

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/CompileMemory.h"
+#include "core/SmartRef.h"
+#include "support/Heap.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace qz {
+namespace {
+
+struct Node : CompileScoped {
+    explicit Node(int value) : value(value) {}
+    int value;
+    char padding[40] = {};
+};
+
+struct Large : CompileScoped {
+    char bytes[4096] = {};
+};
+
+// What a compile drops it takes again, so that a compile that keeps making and dropping as much needs no more.
+TEST(CompileMemory, TakesWhatWasFreedBeforeCuttingNewRoom) {
+    CompileMemory memory;
+    for (int round = 0; round < 1000; ++round) {
+        std::vector<std::unique_ptr<Node>> nodes;
+        for (int i = 0; i < 1000; ++i) nodes.push_back(std::make_unique<Node>(i));
+    }
+    EXPECT_LE(memory.BlockBytes(), size_t(128) << 10);
+}
+
+// Objects made before it opened, or too large for it, are the heap's, and go back there; its own go back with it.
+TEST(CompileMemory, GivesTheHeapBackItsOwnAndItsBlocksWhole) {
+    size_t before = test::HeapInUse();
+    auto early = std::make_unique<Node>(1);
+    auto handle = MakeRef<Node>(2);
+    {
+        CompileMemory memory;
+        auto large = std::make_unique<Large>();
+        std::vector<std::unique_ptr<Node>> kept;
+        for (int i = 0; i < 100'000; ++i) kept.push_back(std::make_unique<Node>(i));
+        EXPECT_GT(memory.BlockBytes(), 100'000 * sizeof(Node));
+        EXPECT_EQ(kept.back()->value, 99'999);
+
+        early.reset();
+        handle = nullptr;
+        SmartRef<Node> inside = MakeRef<Node>(3);
+        EXPECT_EQ(inside->value, 3);
+        kept.clear();
+        kept.shrink_to_fit();
+    }
+    EXPECT_EQ(test::HeapInUse(), before);
+}
+
+TEST(CompileMemory, ClosedMemoriesLeaveTheEnclosingOneCurrent) {
+    CompileMemory outer;
+    auto fromOuter = std::make_unique<Node>(1);
+    Node* place = fromOuter.get();
+    {
+        CompileMemory inner;
+        auto fromInner = std::make_unique<Node>(2);
+        fromOuter.reset();  // goes back to the memory that gave it
+        EXPECT_GT(inner.BlockBytes(), 0u);
+    }
+    auto again = std::make_unique<Node>(3);
+    EXPECT_EQ(again.get(), place);
+}
+
+// The sanitizer must see the compile's objects as the heap's: a freed one, the bytes past an object's end and the room
+// not yet cut are out of bounds.
+TEST(CompileMemory, ShowsTheSanitizerWhatIsFree) {
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "for the address sanitizer";
+#else
+    CompileMemory memory;
+    struct Odd : CompileScoped {
+        char bytes[13];
+    };
+    auto* odd = new Odd;
+    const char* bytes = reinterpret_cast<const char*>(odd);
+    EXPECT_FALSE(__asan_region_is_poisoned(odd, sizeof(Odd)));
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes + sizeof(Odd)));
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes + 64));
+    delete odd;
+    EXPECT_TRUE(__asan_address_is_poisoned(bytes));
+#endif
+}
+
+}  // namespace
+}  // namespace qz
