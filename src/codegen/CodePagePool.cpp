@@ -11,8 +11,9 @@ platform::ExecutableMemory CodePagePool::Take(size_t length) {
     return platform::ExecutableMemory(length, kSmallProgram);
 }
 
+// The pages wait writable and blank, so that the code of a program that is gone cannot run from them.
 void CodePagePool::GiveBack(platform::ExecutableMemory pages) {
-    if (pages.Room() == kSmallProgram && !kept_) kept_ = std::move(pages);
+    if (pages.Room() == kSmallProgram && !kept_ && pages.Reopen(kSmallProgram)) kept_ = std::move(pages);
 }
 
 }  // namespace qz

@@ -16,10 +16,13 @@ public:
     explicit ExecutableMemory(size_t size, size_t room = 0);
 
     ExecutableMemory(ExecutableMemory&& other) noexcept
-        : bytes_(std::exchange(other.bytes_, {})), room_(std::exchange(other.room_, 0)) {}
+        : bytes_(std::exchange(other.bytes_, {})),
+          room_(std::exchange(other.room_, 0)),
+          sealed_(std::exchange(other.sealed_, false)) {}
     ExecutableMemory& operator=(ExecutableMemory&& other) noexcept {
         std::swap(bytes_, other.bytes_);
         std::swap(room_, other.room_);
+        std::swap(sealed_, other.sealed_);
         return *this;
     }
     ~ExecutableMemory();
@@ -32,13 +35,15 @@ public:
     // False when the system forbids generated code.
     [[nodiscard]] bool Seal();
 
-    // For new code of `size` bytes in the same pages, which become writable again and are no longer executable. False,
-    // with the pages as they were, when the code would not fit or the system refuses.
+    // For new code of `size` bytes in the same pages. Sealed pages become writable again and no longer executable, and
+    // the bytes of their last code are cleared, so that none of it is left to run beside shorter code. False, with the
+    // pages as they were, when the code would not fit or the system refuses.
     [[nodiscard]] bool Reopen(size_t size);
 
 private:
     std::span<uint8_t> bytes_;
     size_t room_ = 0;
+    bool sealed_ = false;
 };
 
 }  // namespace qz::platform

@@ -1,11 +1,13 @@
 // Code storage, linking, and the program that comes of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Assembled.h"
 #include "IA32Program.h"
 #include "PageAccess.h"
+#include "codegen/CodePagePool.h"
 #include "codegen/minilinker.h"
 #include "support/Reports.h"
 
@@ -178,6 +180,26 @@ TEST(LinkedProgram, CannotWriteToItsCode) {
     IA32Program program;
     program.Run();
     EXPECT_EQ(PageAccess(program.linked->Code().data()), "r-x");
+}
+
+// A program's pages wait in the pool for the next one: not executable, and with nothing of the old code left in them.
+TEST(CodePagePool, KeepsNothingOfTheCodeOfAProgramThatIsGone) {
+    constexpr size_t kLength = 8192;
+    CodePagePool pool;
+    platform::ExecutableMemory pages = pool.Take(kLength);
+    ASSERT_TRUE(pages);
+    std::ranges::fill(pages.Bytes(), uint8_t{0xCC});
+    ASSERT_TRUE(pages.Seal());
+    const uint8_t* where = pages.Bytes().data();
+    ASSERT_EQ(PageAccess(where + kLength - 1), "r-x");
+
+    pool.GiveBack(std::move(pages));
+    EXPECT_EQ(PageAccess(where), "rw-");
+    EXPECT_EQ(PageAccess(where + kLength - 1), "rw-");
+
+    platform::ExecutableMemory again = pool.Take(16);
+    ASSERT_EQ(again.Bytes().data(), where);
+    EXPECT_EQ(std::count(where, where + kLength, uint8_t{0}), kLength);
 }
 
 }  // namespace

@@ -20,14 +20,19 @@ ExecutableMemory::~ExecutableMemory() {
 
 bool ExecutableMemory::Seal() {
     DWORD formerProtection;
-    return VirtualProtect(bytes_.data(), bytes_.size(), PAGE_EXECUTE_READ, &formerProtection) &&
-           FlushInstructionCache(GetCurrentProcess(), bytes_.data(), bytes_.size());
+    sealed_ = VirtualProtect(bytes_.data(), bytes_.size(), PAGE_EXECUTE_READ, &formerProtection) &&
+              FlushInstructionCache(GetCurrentProcess(), bytes_.data(), bytes_.size());
+    return sealed_;
 }
 
 bool ExecutableMemory::Reopen(size_t size) {
     if (!*this || size == 0 || size > room_) return false;
-    DWORD formerProtection;
-    if (!VirtualProtect(bytes_.data(), bytes_.size(), PAGE_READWRITE, &formerProtection)) return false;
+    if (sealed_) {
+        DWORD formerProtection;
+        if (!VirtualProtect(bytes_.data(), bytes_.size(), PAGE_READWRITE, &formerProtection)) return false;
+        std::fill(bytes_.begin(), bytes_.end(), uint8_t{0});
+        sealed_ = false;
+    }
     bytes_ = {bytes_.data(), size};
     return true;
 }
