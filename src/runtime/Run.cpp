@@ -1,6 +1,8 @@
 #include "runtime/Run.h"
 
 #include "platform/Stack.h"
+#include "runtime/BuiltInClasses.h"
+#include "runtime/Objects.h"
 
 namespace qz::runtime {
 namespace {
@@ -19,7 +21,13 @@ void RunRecord::Execute(ProgramEntry entry, std::span<const uint8_t> code) {
     uintptr_t unset = 0;
     stackTrigger_.compare_exchange_strong(unset, stackLimit_);
 
-    CallEntry(entry);
+    readyOutOfMemory_ = TryNewObject(TryLookUpBuiltInClass(BuiltInClass::OutOfMemoryException));
+    if (readyOutOfMemory_) {
+        CallEntry(entry);
+        RuntimeUnlockObject(std::exchange(readyOutOfMemory_, nullptr));
+    } else {
+        sink_.ReportRuntimeError(RuntimeErrorCode::OutOfMemory, 0);
+    }
     classes_.FreeAll();
 }
 

@@ -28,7 +28,12 @@ CountedString TextOf(const VariantValue& value) { return CountedString::Share(As
 
 template <typename Value>
 VariantObject* Box(VariantType type, Value value) {
-    auto* variant = reinterpret_cast<VariantObject*>(RuntimeNewObject(LookUpBuiltInClass(BuiltInClass::Variant)));
+    ClassRecord* record = TryLookUpBuiltInClass(BuiltInClass::Variant);
+    if (!record) {
+        RaiseNewException(BuiltInClass::OutOfMemoryException);
+        return nullptr;
+    }
+    auto* variant = reinterpret_cast<VariantObject*>(RuntimeNewObject(record));
     if (!variant) return nullptr;
     variant->value.type = type;
     std::memcpy(variant->value.words, &value, sizeof value);

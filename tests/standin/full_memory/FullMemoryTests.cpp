@@ -99,7 +99,7 @@ TEST_F(ScriptInFullMemory, ARunStopsForWantOfMemoryAndTheNextRunWorks) {
     script.Precompile();
     ASSERT_TRUE(script.CompileErrors().empty());
     RunInFullMemory(script);
-    EXPECT_EQ(script.Unhandled(), std::vector<std::string>({"RuntimeException"}));
+    EXPECT_EQ(script.Unhandled(), std::vector<std::string>({"OutOfMemoryException"}));
     EXPECT_EQ(script.State(), ScriptState::Failed);
     EXPECT_TRUE(script.Printed().empty());
 
