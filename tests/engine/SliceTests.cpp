@@ -182,7 +182,7 @@ TEST_F(Slices, ComputeWithTheFloatingPointSettingsOfTheThreadThatGivesThem) {
     for (size_t slices = 0; slices < std::size(kSettings); ++slices) {
         settings.Set(kSettings[slices]);
         turn = slices + 1;
-        while (script.Printed().size() <= slices && script.Unhandled().empty()) script.PartialRun(0);
+        while (script.Printed().size() <= slices && script.State() != ScriptState::Finished) script.PartialRun(0);
         EXPECT_EQ(seen, kSettings[slices]) << turn;
     }
     while (script.State() == ScriptState::Running) script.PartialRun(0);

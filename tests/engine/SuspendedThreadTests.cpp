@@ -32,6 +32,9 @@ TEST(SuspendedThread, GoesOnWithTheFloatingPointSettingsThatItWasGiven) {
     Spinner spinner;
     std::unique_ptr<Thread> thread = Thread::Start(Spin, &spinner);
     ASSERT_TRUE(thread);
+
+    // A thread that has not yet begun is still to be set up by the system.
+    while (spinner.readings == 0) std::this_thread::yield();
     for (const FloatingPointControls& given : kGiven) {
         while (!thread->Suspend()) std::this_thread::yield();
         thread->SetFloatingPointControls(given);
