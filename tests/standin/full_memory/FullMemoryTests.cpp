@@ -94,6 +94,17 @@ TEST_F(ScriptInFullMemory, ACompileFailsWithTheErrorForWantOfMemoryAndTheNextRun
     EXPECT_EQ(script.CompileErrors().size(), 1u);
 }
 
+// The memory that a throw in a full memory spends is taken back once memory has come back, so that however often it
+// fills and empties, each compile that it stops says so.
+TEST_F(ScriptInFullMemory, EveryFullMemoryInTurnFailsItsCompileWithTheErrorForWantOfMemory) {
+    constexpr int kFullMemories = 4;
+    for (int time = 0; time < kFullMemories; ++time) {
+        Script script(kSource);
+        RunInFullMemory(script);
+        EXPECT_EQ(script.CompileErrors(), std::vector<ScriptError>({{.line = 1, .number = 5}})) << time;
+    }
+}
+
 TEST_F(ScriptInFullMemory, ARunStopsForWantOfMemoryAndTheNextRunWorks) {
     Script script(kSource);
     script.Precompile();
