@@ -24,10 +24,15 @@ void RunRecord::Execute(ProgramEntry entry, std::span<const uint8_t> code) {
     readyOutOfMemory_ = TryNewObject(TryLookUpBuiltInClass(BuiltInClass::OutOfMemoryException));
     if (readyOutOfMemory_) {
         CallEntry(entry);
-        RuntimeUnlockObject(std::exchange(readyOutOfMemory_, nullptr));
     } else {
         sink_.ReportRuntimeError(RuntimeErrorCode::OutOfMemory, 0);
     }
+    FreeClasses();
+}
+
+// The exception goes first, while its record still stands.
+void RunRecord::FreeClasses() {
+    RuntimeUnlockObject(std::exchange(readyOutOfMemory_, nullptr));
     classes_.FreeAll();
 }
 

@@ -78,8 +78,10 @@ public:
     // Reports the error and leaves the run.
     [[noreturn]] void StopOutOfMemory();
 
-    // Made as the run begins, and raised where memory cannot hold another exception. The run keeps a reference to it.
+    // Made as the run begins, and raised where memory cannot hold another exception. The run keeps a reference to it
+    // until its class records are freed, which the end of the program body does too.
     ObjectHeader* ReadyOutOfMemory() const { return readyOutOfMemory_; }
+    void FreeClasses();
 
     struct Finalisers {
         int depth = 0;

@@ -125,7 +125,7 @@ TEST(OutOfMemory, IsRaisedWhereNoOtherExceptionCanBeHad) {
     const Action raises[] = {
         RaiseTwoFramesDown,
         RuntimeNilObject,
-        [] { RuntimeUnlockObject(&intToVariant(1)->header); },
+        [] { RuntimeUnlockObject(reinterpret_cast<ObjectHeader*>(intToVariant(1))); },
     };
     bool reachedEnd = false;
     Events events = RunScript([&] {
