@@ -5,6 +5,7 @@
 
 #include "engine/HostImports.h"
 #include "engine/QzScriptEngine.h"
+#include "platform/ThrowReserve.h"
 
 namespace qz {
 namespace {
@@ -94,6 +95,7 @@ void QzScript::SetContext(HostObject* instance, int32_t, HostObject* value) {
 }
 
 void QzScript::Run(HostObject* instance) {
+    platform::ThrowReserveScope reserve;
     QzScript& script = Of(instance);
     if (script.IsBusy()) return RaiseAlreadyRunning();
 
@@ -104,6 +106,7 @@ void QzScript::Run(HostObject* instance) {
 }
 
 void QzScript::PartialRun(HostObject* instance, int32_t millisec) {
+    platform::ThrowReserveScope reserve;
     QzScript& script = Of(instance);
     if (script.IsBusy()) return RaiseAlreadyRunning();
 
@@ -124,6 +127,7 @@ void QzScript::PartialRun(HostObject* instance, int32_t millisec) {
 void QzScript::Reset(HostObject* instance) { Of(instance).state = ScriptState::Idle; }
 
 void QzScript::Precompile(HostObject* instance) {
+    platform::ThrowReserveScope reserve;
     QzScript& script = Of(instance);
     if (!script.engine || script.IsBusy()) return;
 

@@ -30,6 +30,7 @@ const char* HostExceptionClass(RuntimeErrorCode code) {
     case RuntimeErrorCode::StackOverflow:
     case RuntimeErrorCode::StackExhausted: return "stackOverflowException";
     case RuntimeErrorCode::OutOfBounds: return "OutOfBoundsException";
+    case RuntimeErrorCode::OutOfMemory: return "OutOfMemoryException";
     default: return "RuntimeException";
     }
 }

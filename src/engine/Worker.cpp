@@ -36,6 +36,7 @@ Worker::~Worker() {
 
 void Worker::RunSlice(uint32_t milliseconds) {
     runtime::CurrentRunScope scope(run_);
+    controls_ = platform::ReadFloatingPointControls();
     Release();
     rest_ = AwaitEnd(milliseconds) ? Rest::Ended : BringToRest();
 }
@@ -43,6 +44,7 @@ void Worker::RunSlice(uint32_t milliseconds) {
 void Worker::Release() {
     if (rest_ == Rest::Suspended) {
         run_.CancelPauseRequest();
+        thread_->SetFloatingPointControls(controls_);
         thread_->Resume();
     } else {
         turn_->Post();
@@ -91,6 +93,7 @@ void Worker::ScriptThreadProc(void* worker) {
 
 runtime::AfterPause Worker::AwaitTurn() {
     turn_->Wait();
+    platform::LoadFloatingPointControls(controls_);
     reply_->Post();
     return abandoned_ ? runtime::AfterPause::Abandon : runtime::AfterPause::Continue;
 }

@@ -67,6 +67,9 @@ private:
     std::unique_ptr<platform::Semaphore> turn_ = platform::Semaphore::Create();
     std::unique_ptr<platform::Semaphore> reply_ = platform::Semaphore::Create();
     bool abandoned_ = false;
+
+    // The owner's, for the script to compute with as it would on the owner's thread. A slice takes them afresh.
+    platform::FloatingPointControls controls_;
     bool ended_ = false;
     bool reportedError_ = false;
 

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "movie/MovieEntries.h"
+#include "platform/ThrowReserve.h"
 
 namespace qz::movie {
 
@@ -69,6 +70,7 @@ struct Adapter;
 template <auto kFunction, typename Result, typename Self, typename... Parameters>
 struct Adapter<kFunction, Result (*)(Self, Parameters...)> {
     static Raw<Result> Method(HostObject* object, Raw<Parameters>... arguments) {
+        platform::ThrowReserveScope reserve;
         std::optional<Self> self = Find<Self>(object);
         if (!self) return Raw<Result>();
         if constexpr (std::is_void_v<Result>) {

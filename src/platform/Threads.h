@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/FloatingPoint.h"
+
 namespace qz::platform {
 
 class Semaphore {
@@ -37,6 +39,9 @@ public:
     virtual std::optional<uintptr_t> Suspend() = 0;
 
     virtual void Resume() = 0;
+
+    // Of a suspended thread, which goes on with them once it is resumed.
+    virtual void SetFloatingPointControls(const FloatingPointControls& controls) = 0;
 
     // Resumes the thread in a function that never returns, in place of its next instruction.
     virtual void ResumeIn(void (*function)()) = 0;

@@ -25,6 +25,7 @@ constexpr char kUnit[] = "QzScriptIntrinsics";
 constexpr int32_t kEmptyBound = -1;
 constexpr int32_t kDimensionCountQuery = -1;
 constexpr uint32_t kSmallestGrownCapacity = 4;
+constexpr int kLeastGrowthShift = 3;  // an eighth
 
 // Out of line, so that a good subscript pays nothing for setting up a call into another file.
 [[gnu::cold, gnu::noinline]] std::nullptr_t RaiseOutOfBounds() {
@@ -69,10 +70,12 @@ bool Reallocate(ArrayHeader& array, uint32_t count, uint32_t capacity) {
     return true;
 }
 
-// Doubling keeps a series of appends linear. Near the end of memory, room for the one element will do.
+// Doubling keeps a series of appends linear. Near the end of memory, growing by an eighth still does, at some eight
+// times the copying. Growing by less would copy the whole array for every few elements, and so memory that cannot
+// give even that much is out.
 bool MakeRoomForOneMore(ArrayHeader& array, uint32_t count) {
     return count < array.capacity || Reallocate(array, count, std::max(2 * count, kSmallestGrownCapacity)) ||
-           Reallocate(array, count, count + 1);
+           Reallocate(array, count, count + std::max(count >> kLeastGrowthShift, 1u));
 }
 
 // Waits until three quarters are unused, so that appending and popping in turn does not move the block each time.

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "core/string.h"
-#include "runtime/Objects.h"
 #include "runtime/Run.h"
 #include "runtime/Variants.h"
 
@@ -34,10 +33,17 @@ constexpr Description kDescriptions[] = {
 };
 static_assert(std::size(kDescriptions) == static_cast<size_t>(BuiltInClass::Count));
 
+// Null without memory. A record without its name stays on the run's list, and is freed with the others.
 ClassRecord* MakeRecord(const Description& description) {
-    ClassRecord* superclass = description.superclass ? LookUpBuiltInClass(*description.superclass) : nullptr;
-    ClassRecord* record = RuntimeNewClass(superclass, 0, 0, 0, 0, 0);
+    ClassRecord* superclass = nullptr;
+    if (description.superclass) {
+        superclass = TryLookUpBuiltInClass(*description.superclass);
+        if (!superclass) return nullptr;
+    }
+    ClassRecord* record = RunRecord::Current().Classes().NewClass(superclass, {});
+    if (!record) return nullptr;
     record->name = CountedString(description.name).Detach();
+    if (!record->name) return nullptr;
     record->instanceSize = description.instanceSize;
     record->initialiser = DoNothing;
     record->finaliser = description.finaliser;
@@ -46,9 +52,15 @@ ClassRecord* MakeRecord(const Description& description) {
 
 }  // namespace
 
-ClassRecord* LookUpBuiltInClass(BuiltInClass which) {
+ClassRecord* TryLookUpBuiltInClass(BuiltInClass which) {
     ClassRecord*& record = RunRecord::Current().Classes().BuiltIn(which);
     if (!record) record = MakeRecord(kDescriptions[static_cast<size_t>(which)]);
+    return record;
+}
+
+ClassRecord* LookUpBuiltInClass(BuiltInClass which) {
+    ClassRecord* record = TryLookUpBuiltInClass(which);
+    if (!record) RunRecord::Current().StopOutOfMemory();
     return record;
 }
 

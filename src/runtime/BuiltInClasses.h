@@ -5,6 +5,9 @@
 
 namespace qz::runtime {
 
+// Null without memory.
+ClassRecord* TryLookUpBuiltInClass(BuiltInClass which);
+
 // Never null: without memory the run ends.
 ClassRecord* LookUpBuiltInClass(BuiltInClass which);
 

@@ -29,7 +29,7 @@ constinit uint32_t lastYieldTick = 0;
 
 }  // namespace
 
-void RuntimeExit() { RunRecord::Current().Classes().FreeAll(); }
+void RuntimeExit() { RunRecord::Current().FreeClasses(); }
 
 [[gnu::aligned(kHotRoutineAlignment)]] void RuntimeCheckStack() {
     auto stackPointer = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));

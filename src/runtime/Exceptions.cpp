@@ -70,9 +70,13 @@ void Deliver(ObjectHeader* exception, const TryLandingBlock& block, Frame* handl
 
 }  // namespace
 
+// Where there is no memory for the exception, the want of memory is what the script learns of.
 void RaiseNewException(BuiltInClass exceptionClass) {
-    ObjectHeader* exception = TryNewObject(LookUpBuiltInClass(exceptionClass));
-    if (!exception) RunRecord::Current().StopOutOfMemory();
+    ObjectHeader* exception = TryNewObject(TryLookUpBuiltInClass(exceptionClass));
+    if (!exception) {
+        exception = RunRecord::Current().ReadyOutOfMemory();
+        RuntimeLockObject(exception);
+    }
     RaiseByFrameWalk(exception);
     RuntimeUnlockObject(exception);
 }
@@ -84,8 +88,13 @@ void RuntimeRaiseException(ObjectHeader* exception) {
 
 void RuntimeReraiseException(ObjectHeader* exception) { RuntimeRaiseException(exception); }
 
-void RuntimeUnhandledException(ObjectHeader* /*exception*/) {
-    RunRecord::Current().Sink().ReportRuntimeError(RuntimeErrorCode::UnhandledException, 0);
+// The host learns of a want of memory as such. Its record was made before the run began.
+void RuntimeUnhandledException(ObjectHeader* exception) {
+    RunRecord& run = RunRecord::Current();
+    ClassRecord* outOfMemory = run.Classes().BuiltIn(BuiltInClass::OutOfMemoryException);
+    bool isWantOfMemory = outOfMemory && RuntimeObjectIsa(exception, outOfMemory);
+    run.Sink().ReportRuntimeError(isWantOfMemory ? RuntimeErrorCode::OutOfMemory : RuntimeErrorCode::UnhandledException,
+                                  0);
 }
 
 }  // namespace qz::runtime

@@ -14,7 +14,7 @@
 
 namespace qz::runtime {
 
-// Ends the run when there is no memory for the exception.
+// Raises the run's ready OutOfMemoryException when there is no memory for the exception.
 void RaiseNewException(BuiltInClass exceptionClass);
 
 // The handler's variable gets a reference of its own. Raising Nil raises a NilObjectException.

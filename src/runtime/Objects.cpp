@@ -55,9 +55,11 @@ void Finalise(ObjectHeader* object) {
     --active.depth;
 }
 
+// An interface has no instance size, and so no instances.
+bool HasInstances(const ClassRecord* record) { return record && record->instanceSize >= kObjectFieldsOffset; }
+
 ObjectHeader* AllocateObject(ClassRecord* record) {
-    // An interface has no instance size, and so no instances.
-    if (!record || record->instanceSize < kObjectFieldsOffset) return nullptr;
+    if (!HasInstances(record)) return nullptr;
     auto* object = static_cast<ObjectHeader*>(AllocateZeroedBlock(record->instanceSize));
     if (!object) return nullptr;
 
@@ -134,9 +136,13 @@ ObjectHeader* TryNewObject(ClassRecord* record) {
 }
 
 ObjectHeader* RuntimeNewObject(ClassRecord* record) {
+    if (!HasInstances(record)) {
+        RuntimeNilObject();
+        return nullptr;
+    }
     ObjectHeader* object = AllocateObject(record);
     if (!object) {
-        RuntimeNilObject();
+        RaiseNewException(BuiltInClass::OutOfMemoryException);
         return nullptr;
     }
     return Initialise(record, object) ? object : nullptr;

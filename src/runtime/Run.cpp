@@ -1,6 +1,8 @@
 #include "runtime/Run.h"
 
 #include "platform/Stack.h"
+#include "runtime/BuiltInClasses.h"
+#include "runtime/Objects.h"
 
 namespace qz::runtime {
 namespace {
@@ -19,7 +21,18 @@ void RunRecord::Execute(ProgramEntry entry, std::span<const uint8_t> code) {
     uintptr_t unset = 0;
     stackTrigger_.compare_exchange_strong(unset, stackLimit_);
 
-    CallEntry(entry);
+    readyOutOfMemory_ = TryNewObject(TryLookUpBuiltInClass(BuiltInClass::OutOfMemoryException));
+    if (readyOutOfMemory_) {
+        CallEntry(entry);
+    } else {
+        sink_.ReportRuntimeError(RuntimeErrorCode::OutOfMemory, 0);
+    }
+    FreeClasses();
+}
+
+// The exception goes first, while its record still stands.
+void RunRecord::FreeClasses() {
+    RuntimeUnlockObject(std::exchange(readyOutOfMemory_, nullptr));
     classes_.FreeAll();
 }
 

@@ -33,7 +33,8 @@ public:
     RunRecord& operator=(const RunRecord&) = delete;
 
     // Runs the program on the calling thread, as the current run, and frees its class records. It returns however the
-    // run ends, also after LeaveCurrentRun. `code` is the whole linked code: no handler is looked for outside it.
+    // run ends, also after LeaveCurrentRun. `code` is the whole linked code: no handler is looked for outside it. A
+    // run that cannot have even its OutOfMemoryException reports the want of memory instead, and runs nothing.
     void Execute(ProgramEntry entry, std::span<const uint8_t> code);
 
     // Has the script call ScriptEventSink::Pause, once, at its next loop pass, GoTo, routine entry, Print or Input. Any
@@ -77,6 +78,11 @@ public:
     // Reports the error and leaves the run.
     [[noreturn]] void StopOutOfMemory();
 
+    // Made as the run begins, and raised where memory cannot hold another exception. The run keeps a reference to it
+    // until its class records are freed, which the end of the program body does too.
+    ObjectHeader* ReadyOutOfMemory() const { return readyOutOfMemory_; }
+    void FreeClasses();
+
     struct Finalisers {
         int depth = 0;
         ObjectHeader* waiting = nullptr;  // dead objects, linked through nextDead
@@ -103,6 +109,7 @@ private:
     std::span<const uint8_t> code_;
     const void* entryFrame_ = nullptr;
     ClassList classes_;
+    ObjectHeader* readyOutOfMemory_ = nullptr;
     Finalisers finalisers_;
     uintptr_t highestLanding_ = 0;
     std::jmp_buf wayOut_;

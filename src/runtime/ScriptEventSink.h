@@ -14,7 +14,7 @@ enum class RuntimeErrorCode : uint8_t {
     StackOverflow = 6,
     StackExhausted = 7,
     OutOfBounds = 9,
-    OutOfMemory = 10,  // too little was left even to raise an exception
+    OutOfMemory = 10,  // an OutOfMemoryException that no handler took, or too little memory to go on
     NoWorkerThread = 13,
 };
 

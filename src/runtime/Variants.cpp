@@ -28,7 +28,12 @@ CountedString TextOf(const VariantValue& value) { return CountedString::Share(As
 
 template <typename Value>
 VariantObject* Box(VariantType type, Value value) {
-    auto* variant = reinterpret_cast<VariantObject*>(RuntimeNewObject(LookUpBuiltInClass(BuiltInClass::Variant)));
+    ClassRecord* record = TryLookUpBuiltInClass(BuiltInClass::Variant);
+    if (!record) {
+        RaiseNewException(BuiltInClass::OutOfMemoryException);
+        return nullptr;
+    }
+    auto* variant = reinterpret_cast<VariantObject*>(RuntimeNewObject(record));
     if (!variant) return nullptr;
     variant->value.type = type;
     std::memcpy(variant->value.words, &value, sizeof value);
@@ -72,12 +77,19 @@ std::optional<bool> GetBoolean(const VariantValue& value) {
     return number ? std::optional(*number != 0) : std::nullopt;
 }
 
+// The text of a number or a Boolean is never empty, so an empty one could not be made. The raise comes with nil, which
+// its caller never sees.
+StringStorage* Made(CountedString text) {
+    if (text.IsEmpty()) RaiseNewException(BuiltInClass::OutOfMemoryException);
+    return text.Detach();
+}
+
 std::optional<StringStorage*> GetString(const VariantValue& value) {
     switch (value.type) {
     case VariantType::Integer:
-    case VariantType::Color: return IntegerToString(As<int32_t>(value)).Detach();
-    case VariantType::Boolean: return CountedString(As<int32_t>(value) ? "True" : "False").Detach();
-    case VariantType::Double: return GetSystemTextFunctions()->CStr(As<double>(value)).Detach();
+    case VariantType::Color: return Made(IntegerToString(As<int32_t>(value)));
+    case VariantType::Boolean: return Made(As<int32_t>(value) ? "True" : "False");
+    case VariantType::Double: return Made(GetSystemTextFunctions()->CStr(As<double>(value)));
     case VariantType::String: return TextOf(value).Detach();
     default: return std::nullopt;
     }

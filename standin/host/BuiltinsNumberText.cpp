@@ -13,8 +13,9 @@ namespace {
 
 using runtime::GetSystemTextFunctions;
 
-CountedString Str(double value) { return GetSystemTextFunctions()->Str(value); }
-CountedString CStr(double value) { return GetSystemTextFunctions()->CStr(value); }
+// A number's text is never empty.
+CountedString Str(double value) { return Made(GetSystemTextFunctions()->Str(value), 1); }
+CountedString CStr(double value) { return Made(GetSystemTextFunctions()->CStr(value), 1); }
 double Val(const CountedString& text) { return GetSystemTextFunctions()->Val(text); }
 double CDbl(const CountedString& text) { return GetSystemTextFunctions()->CDbl(text); }
 

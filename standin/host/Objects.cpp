@@ -98,6 +98,7 @@ void ProvideObjectEntries(Host& host) {
     host.DefineClass("RuntimeException");
     host.DefineClass("StackOverflowException", "RuntimeException");
     host.DefineClass("OutOfBoundsException", "RuntimeException");
+    host.DefineClass("OutOfMemoryException", "RuntimeException");
 }
 
 }  // namespace qz::standin

@@ -4,6 +4,7 @@
 
 #include "engine/EngineTest.h"
 #include "engine/ThreadResources.h"
+#include "platform/FloatingPoint.h"
 
 namespace qz::standin {
 namespace {
@@ -122,6 +123,71 @@ TEST_F(Slices, ARunThatReportedAnErrorInAnEarlierSliceEndsFailed) {
     EXPECT_EQ(script.Printed(), Lines{"destroyed"});
     EXPECT_EQ(script.Unhandled(), Lines{"RuntimeException"});
     EXPECT_EQ(script.State(), ScriptState::Failed);
+}
+
+// The x87 unit's precision decides this product. What the SSE unit is told of numbers too small to be normal leaves
+// the compile of its constants as it is.
+constexpr platform::FloatingPointControls kSettings[] = {{0x27F, 0x1F80}, {0x37F, 0x9F80}, {0x27F, 0x1FC0}};
+constexpr char kProduct[] = R"(
+    Function Product() As String
+      Dim a, b, c As Double
+      a = 1.1531731123893476
+      b = 1.3905896822340258
+      c = a * b
+      Return Str((c - 1.6035906319183253) * 1e16)
+    End Function
+    )";
+
+// Puts back the test's own settings.
+class FloatingPointSettings {
+public:
+    ~FloatingPointSettings() { platform::LoadFloatingPointControls(original_); }
+    void Set(const platform::FloatingPointControls& controls) { platform::LoadFloatingPointControls(controls); }
+
+private:
+    platform::FloatingPointControls original_ = platform::ReadFloatingPointControls();
+};
+
+// Whatever the host sets before a slice holds for that slice, for the script and for the host's routines that it
+// calls. This script parks itself between slices, as it asks the host at every pass.
+TEST_F(Slices, ComputeWithTheFloatingPointSettingsOfTheThreadThatGivesThem) {
+    FloatingPointSettings settings;
+    Lines expected;
+    for (const auto& controls : kSettings) {
+        settings.Set(controls);
+        Script once(std::string(kProduct) + "Print Product");
+        once.Run();
+        expected.push_back(once.Printed().at(0));
+    }
+    ASSERT_NE(expected[0], expected[1]);
+
+    int32_t turn = 0;
+    platform::FloatingPointControls seen;
+    host.DefineClass("Ctx").AddProperty(
+        "Turn As Integer",
+        [&] {
+            seen = platform::ReadFloatingPointControls();
+            return turn;
+        },
+        nullptr);
+    Script script(std::string(kProduct) + R"(
+        Dim taken As Integer
+        Do
+          If Turn <> taken Then
+            taken = Turn
+            Print Product
+          End If
+        Loop Until taken = 3)");
+    script.SetContext(host.New("Ctx"));
+    for (size_t slices = 0; slices < std::size(kSettings); ++slices) {
+        settings.Set(kSettings[slices]);
+        turn = slices + 1;
+        while (script.Printed().size() <= slices && script.State() != ScriptState::Finished) script.PartialRun(0);
+        EXPECT_EQ(seen, kSettings[slices]) << turn;
+    }
+    while (script.State() == ScriptState::Running) script.PartialRun(0);
+    EXPECT_EQ(script.Printed(), expected);
+    EXPECT_EQ(script.State(), ScriptState::Finished);
 }
 
 TEST_F(Slices, TwoScriptsInTurnPrintWhatEachPrintsAlone) {

@@ -166,14 +166,35 @@ TEST(Arrays, MoveTheirElementsRarelyWhileAppendingAndPopping) {
 TEST(Arrays, UseTheLastMemoryAndThenStayAsTheyAre) {
     RunScript([] {
         Array array = Dim(ElementClass::Word, 99);
-        Heap::largestBlock = 101 * sizeof(int32_t);
-        Insert(array.get(), 100, 7);
+        Heap::largestBlock = 112 * sizeof(int32_t);
+        for (int32_t i = 100; i < 112; ++i) Insert(array.get(), i, i);
         EXPECT_EQ(RaisedBy([&] { RuntimeInsertArrayElement(array.get(), 0); }), "OutOfMemoryException");
         Heap::largestBlock = 100;
         EXPECT_EQ(RaisedBy([&] { SortIntegerArray(array.get()); }), "OutOfMemoryException");
         Heap::largestBlock = SIZE_MAX;
-        EXPECT_EQ(Contents<int32_t>(array).size(), 101u);
-        EXPECT_EQ(Contents<int32_t>(array).back(), 7);
+        EXPECT_EQ(Contents<int32_t>(array).size(), 112u);
+        EXPECT_EQ(Contents<int32_t>(array).back(), 111);
+    });
+}
+
+// Where the memory cannot double an array, each Append still moves it only now and then, until it raises.
+TEST(Arrays, AppendAtTheEndOfMemoryMovesRarelyOrRaises) {
+    constexpr int32_t kMostElements = 10'000;
+    RunScript([] {
+        Array array = Dim(ElementClass::Word, -1);
+        Heap::largestBlock = kMostElements * sizeof(int32_t);
+        int before = Heap::allocations;
+        int32_t appended = 0;
+        std::string raised;
+        while (raised.empty() && appended <= kMostElements) {
+            raised = RaisedBy([&] { RuntimeInsertArrayElement(array.get(), appended); });
+            appended += raised.empty();
+        }
+        Heap::largestBlock = SIZE_MAX;
+        EXPECT_EQ(raised, "OutOfMemoryException");
+        EXPECT_LT(Heap::allocations - before, 40);
+        EXPECT_EQ(RuntimeUbound(array.get()), appended - 1);
+        EXPECT_GT(appended, kMostElements * 3 / 4);
     });
 }
 

@@ -102,22 +102,55 @@ TEST(StackCheck, StopsEndlessRecursionOnAnyThread) {
     std::thread(overflow).join();
 }
 
-TEST(OutOfMemory, EndsTheRunWithOneReportWhereverItBegins) {
-    constexpr int kAllocations = 7;
+// The records of a script's classes are made where nothing tests for them.
+TEST(OutOfMemory, EndsTheRunWithOneReportWhereAClassCannotBeHad) {
+    constexpr int kAllocations = 2;
     for (int successes = 0; successes <= kAllocations; ++successes) {
         bool reachedEnd = false;
         Events events = RunScript([&] {
             Heap::failFrom = Heap::allocations + successes;
             NewClass();
             RuntimeNewVtable(2);
-            CallFrom(CallSite::NoVariable, RaiseTwoFramesDown);
-            CallFrom(CallSite::NoVariable, [] { RuntimeUnlockObject(&intToVariant(1)->header); });
             reachedEnd = true;
         });
         Heap::failFrom = INT32_MAX;
         EXPECT_EQ(reachedEnd, successes == kAllocations) << successes;
         EXPECT_EQ(events, reachedEnd ? Events() : Events{"error 10 at 0"}) << successes;
     }
+}
+
+// However full memory is, a handler gets the exception that the run made as it began, as often as memory runs out, and
+// one that no handler takes is reported as a want of memory.
+TEST(OutOfMemory, IsRaisedWhereNoOtherExceptionCanBeHad) {
+    const Action raises[] = {
+        RaiseTwoFramesDown,
+        RuntimeNilObject,
+        [] { RuntimeUnlockObject(reinterpret_cast<ObjectHeader*>(intToVariant(1))); },
+    };
+    bool reachedEnd = false;
+    Events events = RunScript([&] {
+        ClassRecord* record = NewClass();
+        Heap::failFrom = Heap::allocations;
+        for (const Action& raise : raises) {
+            for (int time = 0; time < 2; ++time) EXPECT_EQ(RaisedBy(raise), "OutOfMemoryException");
+        }
+        EXPECT_EQ(RaisedBy([&] { RuntimeNewObject(record); }), "OutOfMemoryException");
+        CallFrom(CallSite::NoHandler, RaiseTwoFramesDown);
+        Heap::failFrom = INT32_MAX;
+        reachedEnd = true;
+    });
+    Heap::failFrom = INT32_MAX;
+    EXPECT_TRUE(reachedEnd);
+    EXPECT_EQ(events, Events{"error 10 at 0"});
+}
+
+TEST(OutOfMemory, LeavesARunThatCannotHaveItsExceptionUnstarted) {
+    bool started = false;
+    Heap::failFrom = Heap::allocations;
+    Events events = RunScript([&] { started = true; });
+    Heap::failFrom = INT32_MAX;
+    EXPECT_FALSE(started);
+    EXPECT_EQ(events, Events{"error 10 at 0"});
 }
 
 }  // namespace

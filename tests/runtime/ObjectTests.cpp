@@ -78,8 +78,10 @@ TEST_F(Objects, ThatCannotBeMadeAreNil) {
         ClassRecord* large = NewClass();
         large->instanceSize = 1000;
         Heap::largestBlock = 999;
-        for (ClassRecord* record : {static_cast<ClassRecord*>(nullptr), anInterface, large}) {
-            EXPECT_EQ(RaisedBy([&] { EXPECT_EQ(RuntimeNewObject(record), nullptr); }), "NilObjectException");
+        std::pair<ClassRecord*, const char*> cases[] = {
+            {nullptr, "NilObjectException"}, {anInterface, "NilObjectException"}, {large, "OutOfMemoryException"}};
+        for (auto [record, raised] : cases) {
+            EXPECT_EQ(RaisedBy([&] { EXPECT_EQ(RuntimeNewObject(record), nullptr); }), raised);
         }
         Heap::largestBlock = SIZE_MAX;
     });

@@ -1,7 +1,10 @@
 #include <cmath>
 
 #include "Harness.h"
+#include "runtime/BuiltInClasses.h"
+#include "runtime/Strings.h"
 #include "runtime/Variants.h"
+#include "support/FullMemory.h"
 
 namespace qz::test {
 namespace {
@@ -110,6 +113,34 @@ TEST(Variants, AreNotConfusedWithAScriptsClassOfTheSameName) {
         namesake->name = CountedString("Variant").Detach();
         EXPECT_NE(Of(1.5)->header.classRecord, namesake);
     });
+}
+
+// The text of a Double is joined in a buffer that is made on its first use. In a new process whose memory is full by
+// then, and where the other texts come from the pool, that buffer alone cannot be had. Nothing may allocate until the
+// memory is given back, and so the answer is the process's status.
+TEST(Variants, RaiseForWantOfMemoryWhereTheTextOfANumberCannotBeMade) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer ends the process where malloc would give nil";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kRaised = 0;
+    constexpr int kNotRaised = 1;
+    EXPECT_EXIT(RunScript([] {
+                    Variant whole = Of(2.0);
+                    Variant half = Of(0.5);
+                    EXPECT_EQ(Take(variantToString(whole.get())), "2");
+                    ClassRecord* outOfMemory = LookUpBuiltInClass(BuiltInClass::OutOfMemoryException);
+
+                    Heap::failFrom = Heap::allocations;
+                    FullMemory full;
+                    Landing landing =
+                        CallFrom(CallSite::Handler, [&] { RuntimeUnlockString(variantToString(half.get())); });
+                    full.GiveBack();
+                    Heap::failFrom = INT32_MAX;
+                    bool raised = landing.exception && landing.exception->classRecord == outOfMemory;
+                    std::_Exit(raised ? kRaised : kNotRaised);
+                }),
+                testing::ExitedWithCode(kRaised), "");
 }
 
 TEST(Variants, HashAndCompare) {

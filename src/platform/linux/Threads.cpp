@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -18,6 +19,27 @@ namespace qz::platform {
 namespace {
 
 constexpr int kSuspendSignal = SIGUSR2;
+
+// The return from the signal handler loads the floating-point units from the signal's frame, so that is where a
+// suspended thread is given its settings. The frame begins as FSAVE writes, and its control word is the one loaded; the
+// image that FXSAVE writes, with MXCSR, follows when the magic word says so. Where the frame keeps no MXCSR, or nothing
+// of the units, the thread goes on with the handler's own settings.
+constexpr size_t kFrameMagicOffset = 110;
+constexpr size_t kFrameMxcsrOffset = 136;
+constexpr uint16_t kFrameHasImageMagic = 0x0000;
+
+void SetFrameControls(ucontext_t& context, const FloatingPointControls& controls) {
+    auto* frame = reinterpret_cast<uint8_t*>(context.uc_mcontext.fpregs);
+    if (!frame) return LoadFloatingPointControls(controls);
+    context.uc_mcontext.fpregs->cw = (context.uc_mcontext.fpregs->cw & ~0xFFFFul) | controls.x87;
+    uint16_t magic;
+    std::memcpy(&magic, frame + kFrameMagicOffset, sizeof magic);
+    if (magic == kFrameHasImageMagic) {
+        std::memcpy(frame + kFrameMxcsrOffset, &controls.sse, sizeof controls.sse);
+    } else {
+        LoadFloatingPointControls(controls);
+    }
+}
 
 // Returning from a signal handler reloads the segment through which a thread finds its own storage. qemu 7 has one
 // descriptor for that where the kernel has one for each thread, so the thread would come back with the storage of the
@@ -98,6 +120,8 @@ public:
         Resume();
     }
 
+    void SetFloatingPointControls(const FloatingPointControls& controls) override { controls_ = controls; }
+
 private:
     static void* Main(void* self) {
         sigset_t signals;
@@ -115,13 +139,15 @@ private:
 
     static void StandStill(int, siginfo_t* signal, void* context) {
         auto& thread = *static_cast<PosixThread*>(signal->si_value.sival_ptr);
-        greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+        auto& interrupted = *static_cast<ucontext_t*>(context);
+        greg_t* registers = interrupted.uc_mcontext.gregs;
         int interruptedErrno = errno;
 
         thread.stoppedAt_ = registers[REG_EIP];
         thread.obeyed_.Post();
         thread.mayGoOn_.Wait();
         if (thread.diversion_) registers[REG_EIP] = reinterpret_cast<greg_t>(std::exchange(thread.diversion_, nullptr));
+        if (thread.controls_) SetFrameControls(interrupted, *std::exchange(thread.controls_, std::nullopt));
         thread.obeyed_.Post();
 
         ClaimThreadSegment(registers[REG_GS]);
@@ -134,6 +160,7 @@ private:
     bool started_ = false;
     uintptr_t stoppedAt_ = 0;
     void (*diversion_)() = nullptr;
+    std::optional<FloatingPointControls> controls_;
     PosixSemaphore obeyed_;
     PosixSemaphore mayGoOn_;
     PosixSemaphore mayEnd_;

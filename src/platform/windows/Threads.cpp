@@ -2,10 +2,15 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <new>
 
 namespace qz::platform {
 namespace {
+
+// The SSE unit's part of a thread's context is the image that FXSAVE writes, which holds the x87 control word too.
+constexpr size_t kImageControlWordOffset = 0;
+constexpr size_t kImageMxcsrOffset = 24;
 
 class WindowsSemaphore final : public Semaphore {
 public:
@@ -50,6 +55,17 @@ public:
     }
 
     void Resume() override { ResumeThread(handle_); }
+
+    // Both images of the control word are set, whichever of them the system takes.
+    void SetFloatingPointControls(const FloatingPointControls& controls) override {
+        CONTEXT context = {};
+        context.ContextFlags = CONTEXT_FLOATING_POINT | CONTEXT_EXTENDED_REGISTERS;
+        if (!GetThreadContext(handle_, &context)) return;
+        context.FloatSave.ControlWord = controls.x87;
+        std::memcpy(context.ExtendedRegisters + kImageControlWordOffset, &controls.x87, sizeof controls.x87);
+        std::memcpy(context.ExtendedRegisters + kImageMxcsrOffset, &controls.sse, sizeof controls.sse);
+        SetThreadContext(handle_, &context);
+    }
 
     void ResumeIn(void (*function)()) override {
         context_.Eip = reinterpret_cast<DWORD>(function);

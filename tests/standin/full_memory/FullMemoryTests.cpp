@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 
+#include "platform/Modules.h"
 #include "standin/host/Host.h"
+#include "standin/host/Movies.h"
 #include "standin/host/Script.h"
 #include "support/FullMemory.h"
 
@@ -94,17 +97,66 @@ TEST_F(ScriptInFullMemory, ACompileFailsWithTheErrorForWantOfMemoryAndTheNextRun
     EXPECT_EQ(script.CompileErrors().size(), 1u);
 }
 
+// The memory that a throw in a full memory spends is taken back once memory has come back, so that however often it
+// fills and empties, each compile that it stops says so.
+TEST_F(ScriptInFullMemory, EveryFullMemoryInTurnFailsItsCompileWithTheErrorForWantOfMemory) {
+    constexpr int kFullMemories = 4;
+    for (int time = 0; time < kFullMemories; ++time) {
+        Script script(kSource);
+        RunInFullMemory(script);
+        EXPECT_EQ(script.CompileErrors(), std::vector<ScriptError>({{.line = 1, .number = 5}})) << time;
+    }
+}
+
 TEST_F(ScriptInFullMemory, ARunStopsForWantOfMemoryAndTheNextRunWorks) {
     Script script(kSource);
     script.Precompile();
     ASSERT_TRUE(script.CompileErrors().empty());
     RunInFullMemory(script);
-    EXPECT_EQ(script.Unhandled(), std::vector<std::string>({"RuntimeException"}));
+    EXPECT_EQ(script.Unhandled(), std::vector<std::string>({"OutOfMemoryException"}));
     EXPECT_EQ(script.State(), ScriptState::Failed);
     EXPECT_TRUE(script.Printed().empty());
 
     ExpectTheNextRunToWork(script);
     EXPECT_EQ(script.Unhandled().size(), 1u);
+}
+
+// The movie plug-in looks for QuickTime when it first needs it, with texts that a full memory denies it. Here memory
+// fills as the plug-in has the host's last answer before that, and comes back once the call has returned; the host
+// calls again only then.
+class MovieInFullMemory : public testing::Test {
+protected:
+    MovieInFullMemory() {
+        original = host.FindEntry("StringGetCString");
+        host.Provide("StringGetCString", TextAndThenFullMemory);
+        host.Load("qzqt500");
+    }
+
+    static const char* TextAndThenFullMemory(host::HostString* string) {
+        const char* text = original.As<const char*(host::HostString*)>()(string);
+        if (std::exchange(fillsNext, false)) memory.emplace();
+        return text;
+    }
+
+    static inline std::optional<FullMemory> memory;
+    static inline bool fillsNext = false;
+    static inline host::HostFunction original;
+    Host host;
+};
+
+TEST_F(MovieInFullMemory, EveryFullMemoryInTurnLeavesTheMovieUnmade) {
+    // The movie tests put one beside the programs for a while.
+    if (!platform::LoadedModulePath("QuickTime.qts").empty())
+        GTEST_SKIP() << "QuickTime was found as the plug-in loaded";
+    constexpr int kFullMemories = 4;
+    Object item = NewFolderItem("movie");
+    auto create = item.GetClass().GetMethod("CreateMovie", 1).function.As<HostObject*(HostObject*)>();
+    for (int time = 0; time < kFullMemories; ++time) {
+        fillsNext = true;
+        HostObject* movie = create(item.Pointer());
+        memory.reset();
+        EXPECT_EQ(movie, nullptr) << time;
+    }
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 // throws an error of the lock, which goes the same way, and so on until the stack overflows, minutes later. So the
 // throw that reports a full memory would itself end the process. Here a block is set aside while memory is plentiful
 // and given back where a throw finds too little, so that the exception and the thread's state come from it; it is taken
-// again once the exception is done with.
+// again once the exception is done with, and whenever the host calls in.
 
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+
+#include "platform/ThrowReserve.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ bool HasRoomToThrow(size_t size) {
 }
 
 }  // namespace
+
+void qz::platform::RenewThrowReserve() { TakeReserve(); }
 
 // The build sends every call of these two, the run-time's own included, to the wrappers.
 extern "C" void* __real___cxa_allocate_exception(size_t size) noexcept;
