@@ -1,8 +1,16 @@
 // While a script runs, its handlers and its context can call back into the very instance that runs it. State is no
 // guard against that, since the application can overwrite it. So whatever would disturb the run asks the engine whether
 // it is busy, and each method holds a reference to the instance in case a handler drops the last other one.
+//
+// The engine holds nothing that the instance could not give it again: the source, the context and the built-in
+// functions. So where memory runs out for the engine or for anything that it is given, the instance drops it, and makes
+// a new one at the next use. Only a run or a compile that cannot have one says so, as a compile error.
 #include "engine/QZScript.h"
 
+#include <memory>
+#include <new>
+
+#include "core/FailedAllocation.h"
 #include "engine/HostImports.h"
 #include "engine/QzScriptEngine.h"
 #include "platform/ThrowReserve.h"
@@ -19,6 +27,23 @@ constexpr char kAlreadyRunningClassName[] = "QzScriptAlreadyRunningException";
 
 // What the flags mean is the host's affair.
 constexpr int32_t kRunTimePropertyFlags = 2;
+
+// As the compiler says it when it runs out of memory before it comes to a line.
+constexpr CompileError kOutOfMemory = CompileError::ParserStackOverflow;
+
+// A failed allocation on the way would leave some of the imports out, so it unwinds, and the engine is not to be used.
+bool Import(QZScriptInterface& engine, HostObject* context) {
+    try {
+        UnwindOnFailedAllocation unwinding;
+        engine.SetContext(context);
+        engine.ClearImports();
+        RegisterBuiltins(engine);
+        if (context) ImportMembers(context, engine);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -50,11 +75,7 @@ host::HostClassDefinition& QzScript::Definition() {
     return definition;
 }
 
-void QzScript::Constructor(HostObject* instance) {
-    QzScript& script = Of(instance);
-    script.engine = new (std::nothrow) QzScriptEngine(instance);
-    if (script.engine) RegisterBuiltins(*script.engine);
-}
+void QzScript::Constructor(HostObject* instance) { Of(instance).EnsureEngine(instance); }
 
 void QzScript::Destructor(HostObject* instance) {
     QzScript& script = Of(instance);
@@ -65,6 +86,22 @@ void QzScript::Destructor(HostObject* instance) {
 }
 
 bool QzScript::IsBusy() const { return engine && engine->IsBusy(); }
+
+QzScriptEngine* QzScript::EnsureEngine(HostObject* instance) {
+    if (engine) return engine;
+    std::unique_ptr<QzScriptEngine> made(new (std::nothrow) QzScriptEngine(instance));
+    if (!made || !Import(*made, context)) return nullptr;
+    if (source && !made->SetSource(HostString::View(source))) return nullptr;
+    return engine = made.release();
+}
+
+QzScriptEngine* QzScript::EngineOrReport(HostObject* instance) {
+    QzScriptEngine* ensured = EnsureEngine(instance);
+    if (!ensured) QzScriptEngine::ReportCompilerError(instance, kOutOfMemory, 0);
+    return ensured;
+}
+
+void QzScript::DropEngine() { delete std::exchange(engine, nullptr); }
 
 void QzScript::RaiseAlreadyRunning() {
     HostObject* exception = host::PluginNewInstance(kAlreadyRunningClassName);
@@ -78,7 +115,7 @@ void QzScript::SetSource(HostObject* instance, int32_t, HostString* value) {
     // The old string goes last, as it may be the very one that is being assigned.
     host::OwnedString old(std::exchange(script.source, host::ZOVAConvertString(value, UTF8Encoding)));
     script.state = ScriptState::Idle;
-    if (script.engine) script.engine->SetSource(HostString::View(script.source));
+    if (script.engine && !script.engine->SetSource(HostString::View(script.source))) script.DropEngine();
 }
 
 void QzScript::SetContext(HostObject* instance, int32_t, HostObject* value) {
@@ -87,11 +124,7 @@ void QzScript::SetContext(HostObject* instance, int32_t, HostObject* value) {
 
     // The old object goes last. Its destructor is the application's code, which could run a program still bound to it.
     host::OwnedObject old(std::exchange(script.context, host::Retain(value).release()));
-    if (!script.engine) return;
-    script.engine->SetContext(value);
-    script.engine->ClearImports();
-    RegisterBuiltins(*script.engine);
-    if (value) ImportMembers(value, *script.engine);
+    if (script.engine && !Import(*script.engine, value)) script.DropEngine();
 }
 
 void QzScript::Run(HostObject* instance) {
@@ -101,7 +134,7 @@ void QzScript::Run(HostObject* instance) {
 
     host::OwnedObject held = host::Retain(instance);
     script.state = ScriptState::Running;
-    if (script.engine) script.engine->Run();
+    if (QzScriptEngine* engine = script.EngineOrReport(instance)) engine->Run();
     if (script.state == ScriptState::Running) script.state = ScriptState::Finished;
 }
 
@@ -112,7 +145,8 @@ void QzScript::PartialRun(HostObject* instance, int32_t millisec) {
 
     host::OwnedObject held = host::Retain(instance);
     script.state = ScriptState::Running;
-    SliceOutcome outcome = script.engine ? script.engine->PartialRun(millisec) : SliceOutcome();
+    QzScriptEngine* engine = script.EngineOrReport(instance);
+    SliceOutcome outcome = engine ? engine->PartialRun(millisec) : SliceOutcome();
 
     // After an unhandled exception the destructors of the globals are still to run, so the application must go on
     // giving slices, and learns of the failure from State only at the end.
@@ -129,10 +163,10 @@ void QzScript::Reset(HostObject* instance) { Of(instance).state = ScriptState::I
 void QzScript::Precompile(HostObject* instance) {
     platform::ThrowReserveScope reserve;
     QzScript& script = Of(instance);
-    if (!script.engine || script.IsBusy()) return;
+    if (script.IsBusy()) return;
 
     host::OwnedObject held = host::Retain(instance);
-    script.engine->Precompile();
+    if (QzScriptEngine* engine = script.EngineOrReport(instance)) engine->Precompile();
 }
 
 void RegisterPluginClasses() {

@@ -26,7 +26,7 @@ struct QzScript {
     ScriptState state;
     host::HostString* source;
     int32_t currentLineNumber;  // always 0
-    QzScriptEngine* engine;     // owned; null when there was no memory for it
+    QzScriptEngine* engine;     // owned; null when there was no memory for it, or for what it holds
     host::HostString* encodingFont;
     host::HostObject* context;
 
@@ -42,6 +42,9 @@ private:
 
     static void RaiseAlreadyRunning();
     bool IsBusy() const;
+    QzScriptEngine* EnsureEngine(host::HostObject* instance);
+    QzScriptEngine* EngineOrReport(host::HostObject* instance);
+    void DropEngine();
 };
 
 static_assert(sizeof(QzScript) == 24);

@@ -51,13 +51,18 @@ QZScriptInterface::~QZScriptInterface() {
 }
 
 // A text that holds a NUL ends there, and the line break that the compiler needs goes right after what comes before it,
-// as it does after the last byte of any other text.
-void QZScriptInterface::SetSource(std::string_view text) {
-    DiscardProgram();
+// as it does after the last byte of any other text. The copy is made before anything is let go, so that a want of
+// memory leaves the engine as it was.
+bool QZScriptInterface::SetSource(std::string_view text) {
     text = text.substr(0, text.find('\0'));
-    source_.Allocate(int64_t{text.size()} + 1);
-    if (!Verify(!source_.IsEmpty(), kUnit)) return;
-    *std::ranges::copy(text, source_.WritableAt(0)).out = '\n';
+    CountedString copy;
+    copy.Allocate(int64_t{text.size()} + 1);
+    if (copy.IsEmpty()) return false;
+    *std::ranges::copy(text, copy.WritableAt(0)).out = '\n';
+
+    DiscardProgram();
+    source_ = std::move(copy);
+    return true;
 }
 
 void QZScriptInterface::SetContext(host::HostObject* context) {

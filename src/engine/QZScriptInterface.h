@@ -26,8 +26,9 @@ public:
     // the other operations would then pull the program from under the running script, and must not be called.
     bool IsBusy() const { return busy_; }
 
-    // Each of these discards the program, and with it a paused run.
-    void SetSource(std::string_view text);
+    // Each of these discards the program, and with it a paused run. SetSource does nothing, and says false, when there
+    // is no memory for its copy of the text.
+    [[nodiscard]] bool SetSource(std::string_view text);
     void SetContext(host::HostObject* context);
     void AddFunction(void* function, ImportKind kind, const char* declaration);
     void AddProperty(void* getter, void* setter, int32_t param, const char* declaration);

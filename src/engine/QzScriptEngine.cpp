@@ -52,13 +52,13 @@ CountedString QzScriptEngine::Input(std::string_view prompt) {
     return {HostString::View(converted.get()), UTF8Encoding};
 }
 
-void QzScriptEngine::CompilerError(CompileError error, int32_t line) {
+void QzScriptEngine::ReportCompilerError(HostObject* instance, CompileError error, int32_t line) {
     auto* handler =
-        FindEventHandler<void(HostObject*, int32_t, int32_t, HostString*)>(instance_, events[kCompilerError]);
+        FindEventHandler<void(HostObject*, int32_t, int32_t, HostString*)>(instance, events[kCompilerError]);
     if (handler) {
-        handler(instance_, line, static_cast<int32_t>(error), host::BuildString("Error found while compiling").get());
+        handler(instance, line, static_cast<int32_t>(error), host::BuildString("Error found while compiling").get());
     }
-    QzScript::Of(instance_).state = ScriptState::Failed;
+    QzScript::Of(instance).state = ScriptState::Failed;
 }
 
 void QzScriptEngine::RuntimeError(RuntimeErrorCode code, int32_t line) {

@@ -14,10 +14,13 @@ public:
 
     explicit QzScriptEngine(host::HostObject* instance) : instance_(instance) {}
 
+    // Raises the instance's CompilerError and marks it failed, also where the instance has no engine to do so.
+    static void ReportCompilerError(host::HostObject* instance, CompileError error, int32_t line);
+
 private:
     void Print(std::string_view text) override;
     CountedString Input(std::string_view prompt) override;
-    void CompilerError(CompileError error, int32_t line) override;
+    void CompilerError(CompileError error, int32_t line) override { ReportCompilerError(instance_, error, line); }
     void RuntimeError(runtime::RuntimeErrorCode code, int32_t line) override;
 
     void Yield() override { host::ZOVAYieldToQZ(); }
