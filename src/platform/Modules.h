@@ -13,6 +13,10 @@ using Module = ModuleRecord*;
 Module OpenModule(const char* path);
 void CloseModule(Module module);
 
+// Whether the last OpenModule of this thread that gave null did so for want of memory, rather than for a missing or
+// faulty file. On Windows, ask before any other call of the system.
+bool OpenFailedForWantOfMemory();
+
 // Null when the library exports nothing of that name.
 void* FindSymbol(Module module, const char* name);
 

@@ -179,9 +179,12 @@ const Property& Class::GetProperty(std::string_view name) const {
     throw HostError(name_ + " has no property " + std::string(name));
 }
 
+// Takes no memory, so that a handler can be removed however full the memory is.
 const Event& Class::GetEvent(std::string_view name) const {
-    for (const Event* event : WithInherited(&Class::events_)) {
-        if (SameName(event->name, name)) return *event;
+    for (const Class* owner = this; owner; owner = owner->super_) {
+        for (const Event& event : owner->events_) {
+            if (SameName(event.name, name)) return event;
+        }
     }
     throw HostError(name_ + " has no event " + std::string(name));
 }

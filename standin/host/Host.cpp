@@ -96,6 +96,7 @@ void Host::Load(const std::string& name) {
 
     std::string path = BesideExecutable(fileName);
     platform::Module plugin = platform::OpenModule(path.c_str());
+    if (!plugin && platform::OpenFailedForWantOfMemory()) ThrowOutOfMemory();
     if (!plugin) throw HostError("cannot load " + path);
     plugins_.push_back(plugin);
 

@@ -51,6 +51,9 @@ constexpr int kOutOfMemoryStatus = 5;
 // the process as above. The Host does this when it starts.
 void PrepareForFullMemory();
 
+// Throws std::bad_alloc as a failed allocation does, for a call of the system's that failed for want of memory.
+[[noreturn]] void ThrowOutOfMemory();
+
 // What plug-ins and generated code call runs inside this. No C++ exception can cross their frames, so memory that the
 // host cannot get for its own books, or for what it hands over, ends the process as above. Any other exception is a
 // mistake of the host's or of a test, and is left as it was.

@@ -1,5 +1,6 @@
 #include "standin/host/Script.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ostream>
 
@@ -44,13 +45,17 @@ void Script::RunInSlices(int32_t slice) {
     } while (State() == ScriptState::Running);
 }
 
+// The C library needs memory of its own to open a file and to read it, and says so in errno.
 std::optional<std::string> ReadScriptFile(const std::string& path) {
+    errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file && errno == ENOMEM) ThrowOutOfMemory();
     if (!file) return std::nullopt;
 
     std::string text;
     char block[kReadBlockSize];
     for (size_t read; (read = std::fread(block, 1, sizeof block, file.get())) > 0;) text.append(block, read);
+    if (std::ferror(file.get()) && errno == ENOMEM) ThrowOutOfMemory();
     if (std::ferror(file.get())) return std::nullopt;
 
     // A line may end in CR LF, which becomes LF.

@@ -65,7 +65,8 @@ private:
     std::vector<std::string> unhandled_;
 };
 
-// The text of a UTF-8 file without its byte-order mark, and with LF for CR LF. Nothing when it cannot be read.
+// The text of a UTF-8 file without its byte-order mark, and with LF for CR LF. Nothing when it cannot be read, and
+// std::bad_alloc when memory runs out for it.
 std::optional<std::string> ReadScriptFile(const std::string& path);
 
 }  // namespace qz::standin

@@ -82,7 +82,7 @@ std::string Input(const std::string& prompt) {
     return line;
 }
 
-ExitStatus CannotRun(const std::string& reason) {
+ExitStatus CannotRun(std::string_view reason) {
     std::cerr << "qzrun: " << reason << '\n';
     return kCannotRun;
 }
@@ -127,7 +127,7 @@ ExitStatus RunFile(const Options& options) {
     return ReportOutcome(script, options.file);
 }
 
-ExitStatus Main(std::span<char*> arguments) {
+ExitStatus RunArguments(std::span<char*> arguments, const Console& console) {
     std::optional<Options> options = ParseOptions(arguments);
     if (!options) {
         std::cerr << kUsage << '\n';
@@ -138,10 +138,16 @@ ExitStatus Main(std::span<char*> arguments) {
         return kSuccess;
     }
 
+    ExitStatus status = RunFile(*options);
+    return console.SawAssertionReport() ? kFailedAssertion : status;
+}
+
+// Even the options take memory, as a long file name does not fit in a string of its own.
+ExitStatus Main(std::span<char*> arguments) {
+    PrepareForFullMemory();
     Console console;
     try {
-        ExitStatus status = RunFile(*options);
-        return console.SawAssertionReport() ? kFailedAssertion : status;
+        return RunArguments(arguments, console);
     } catch (const HostError& error) {
         return CannotRun(error.what());
     } catch (const std::bad_alloc&) {

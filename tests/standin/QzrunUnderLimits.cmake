@@ -27,6 +27,25 @@ set(out_of_memory "^${script}:([0-9]+): error 5: [^\n]+\n$")
 # The host's own ends, while it starts, reads the file or hands the text over. Near the bottom they come and go with
 # where the system places the blocks.
 set(host_ends "error while loading shared libraries|^qzrun: cannot |^qzrun: out of memory\n$|^host: out of memory")
+# The system's own, where it cannot even load qzrun, and at times says nothing.
+set(cannot_start 127)
+
+# Some of the host's ends are only a few dozen KB wide, as where the libraries have just loaded and the C++ run-time
+# found no memory to set aside for throwing. A script of one line goes through them in small steps.
+set(tiny tiny.qzs)
+file(WRITE ${tiny} "Print \"done\"\n")
+foreach(limit RANGE 4096 16383 8)
+    execute_process(COMMAND sh -c "ulimit -v ${limit} && exec \"$0\" \"$@\"" ${QZRUN} ${tiny}
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    if(status EQUAL 0 AND output STREQUAL "done\n" AND errors STREQUAL "")
+        break()
+    endif()
+    if(NOT status EQUAL ${cannot_start} AND NOT (status EQUAL 1 AND errors MATCHES "^${tiny}:1: error 5: [^\n]+\n$")
+       AND NOT (status GREATER 1 AND errors MATCHES "${host_ends}"))
+        message(SEND_ERROR "the script of one line under ${limit} KB: exit status ${status}\n--- errors\n${errors}")
+    endif()
+endforeach()
+
 set(compiled_lines "")
 foreach(limit IN LISTS limits)
     execute_process(COMMAND sh -c "ulimit -v ${limit} && exec \"$0\" \"$@\"" ${QZRUN} ${script}
@@ -36,7 +55,7 @@ foreach(limit IN LISTS limits)
     endif()
     if(status EQUAL 1 AND output STREQUAL "" AND errors MATCHES "${out_of_memory}")
         list(APPEND compiled_lines ${CMAKE_MATCH_1})
-    elseif(status GREATER 1 AND errors MATCHES "${host_ends}")
+    elseif(status EQUAL ${cannot_start} OR (status GREATER 1 AND errors MATCHES "${host_ends}"))
     else()
         message(SEND_ERROR "under ${limit} KB: exit status ${status}\n--- output\n${output}--- errors\n${errors}")
     endif()

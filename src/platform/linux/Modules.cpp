@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,24 @@ std::string& SystemDirectorySetting() {
     return path;
 }
 
+thread_local bool lastOpenLackedMemory = false;
+
+// The loader says "Cannot allocate memory" where a call of the system failed, and "out of memory" or that it cannot
+// create the descriptor where an allocation of its own did. Where one fails while it looks for the file, it says that
+// there is no such file, though there is.
+bool LoaderLackedMemory(const std::string& path) {
+    const char* error = dlerror();
+    if (!error) return false;
+    std::string_view message = error;
+    for (std::string_view saying :
+         {"Cannot allocate memory", "out of memory", "cannot create shared object descriptor"}) {
+        if (message.find(saying) != message.npos) return true;
+    }
+    constexpr std::string_view kNoSuchFile = ": cannot open shared object file: No such file";
+    return message.starts_with(path) && message.substr(path.size()).starts_with(kNoSuchFile) &&
+           access(path.c_str(), F_OK) == 0;
+}
+
 }  // namespace
 
 void standin::SetSystemDirectory(std::string path) { SystemDirectorySetting() = std::move(path); }
@@ -26,10 +45,14 @@ void standin::SetSystemDirectory(std::string path) { SystemDirectorySetting() = 
 Module OpenModule(const char* path) {
     std::string native = path;
     std::ranges::replace(native, '\\', '/');
-    return static_cast<Module>(dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL));
+    auto* module = static_cast<Module>(dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL));
+    lastOpenLackedMemory = !module && LoaderLackedMemory(native);
+    return module;
 }
 
 void CloseModule(Module module) { dlclose(module); }
+
+bool OpenFailedForWantOfMemory() { return lastOpenLackedMemory; }
 
 void* FindSymbol(Module module, const char* name) { return dlsym(module, name); }
 

@@ -18,6 +18,11 @@ Module OpenModule(const char* path) { return reinterpret_cast<Module>(LoadLibrar
 
 void CloseModule(Module module) { FreeLibrary(reinterpret_cast<HMODULE>(module)); }
 
+bool OpenFailedForWantOfMemory() {
+    DWORD error = GetLastError();
+    return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY || error == ERROR_COMMITMENT_LIMIT;
+}
+
 void* FindSymbol(Module module, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(module), name));
 }
