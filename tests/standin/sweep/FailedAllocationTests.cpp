@@ -121,5 +121,13 @@ TEST_F(FailedAllocation, RunsTheNewSourceWhoseCopyRanOutOfMemory) {
     FailEachAllocationOf([&] { script.SetSource(source); }, [&] { ExpectToRun(script, "new"); });
 }
 
+// The built-in functions and the context's members are imported again for a new context.
+TEST_F(FailedAllocation, RunsWithTheContextWhoseMembersRanOutOfMemory) {
+    host.DefineClass("Ctx").AddMethod("Function Twice(c As Ctx, n As Integer) As Integer", [](int n) { return 2 * n; });
+    Object context = host.New("Ctx");
+    Script script("Print Str(Abs(-Twice(21)))");
+    FailEachAllocationOf([&] { script.SetContext(context); }, [&] { ExpectToRun(script, "42"); });
+}
+
 }  // namespace
 }  // namespace qz::standin
