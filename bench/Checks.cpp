@@ -36,6 +36,14 @@ constexpr uintptr_t kPauseRequested = UINTPTR_MAX;
 // lookup walks the class's table of interfaces. Only the way to the data differs: it lies in globals that nothing else
 // touches, and each floor knows the shape that it is given, where the routine takes every shape.
 
+// A floor is a routine whose callers know nothing of it, as generated code knows nothing of the run-time's. GCC is told
+// so by noipa; clang has no such word, and by default carries nothing that it learns of a routine to its callers.
+#ifdef __clang__
+#define QZ_OPAQUE gnu::noinline
+#else
+#define QZ_OPAQUE gnu::noipa
+#endif
+
 std::atomic<uintptr_t> floorStackTrigger = 0;
 std::atomic<uint32_t> floorLastTick = 0;
 
@@ -50,30 +58,30 @@ std::atomic<uint32_t> floorLastTick = 0;
 [[gnu::noinline, gnu::cold]] void FloorFree(StringStorage*) { std::abort(); }
 [[gnu::noinline, gnu::cold]] void* FloorRaise() { std::abort(); }
 
-[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorCheckStack() {
+[[QZ_OPAQUE, gnu::aligned(kHotRoutineAlignment)]] void FloorCheckStack() {
     auto stackPointer = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (stackPointer < floorStackTrigger.load(std::memory_order_relaxed)) FloorPauseOrRaise();
 }
 
-[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorYield() {
+[[QZ_OPAQUE, gnu::aligned(kHotRoutineAlignment)]] void FloorYield() {
     if (floorStackTrigger.load(std::memory_order_relaxed) == kPauseRequested ||
         platform::TickCount() != floorLastTick.load(std::memory_order_relaxed))
         FloorPauseOrPoll();
 }
 
-[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorLockObject(ObjectHeader* object) {
+[[QZ_OPAQUE, gnu::aligned(kHotRoutineAlignment)]] void FloorLockObject(ObjectHeader* object) {
     if (object && object->referenceCount != 0) ++object->referenceCount;
 }
 
-[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorUnlockObject(ObjectHeader* object) {
+[[QZ_OPAQUE, gnu::aligned(kHotRoutineAlignment)]] void FloorUnlockObject(ObjectHeader* object) {
     if (object && object->referenceCount > 0 && --object->referenceCount == 0) FloorDestroy(object);
 }
 
-[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorLockString(StringStorage* string) {
+[[QZ_OPAQUE, gnu::aligned(kHotRoutineAlignment)]] void FloorLockString(StringStorage* string) {
     if (string) ++string->referenceCount;
 }
 
-[[gnu::noipa, gnu::aligned(kHotRoutineAlignment)]] void FloorUnlockString(StringStorage* string) {
+[[QZ_OPAQUE, gnu::aligned(kHotRoutineAlignment)]] void FloorUnlockString(StringStorage* string) {
     if (string && --string->referenceCount == 0) FloorFree(string);
 }
 

@@ -72,8 +72,12 @@ public:
     // Once the top-level statements have begun: the last-resort handler's variable, where a Return or an Exit outside
     // every loop goes, and the labels of the statements so far.
     struct ProgramStatements {
+        // Not a default member initializer, which a compiler may not read while this class is incomplete, and which
+        // would then leave the record below with no way to be made.
+        ProgramStatements() : end(NilOperand) {}
+
         Value exception;
-        Operand end = NilOperand;
+        Operand end;
         LabelCheck labels;
     };
     std::optional<ProgramStatements> programStatements;

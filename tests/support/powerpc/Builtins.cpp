@@ -17,7 +17,8 @@ using Binder = PowerPCMachine::Address (*)(PowerPCMachine&, host::HostFunction);
 
 template <typename Result, typename... Parameters>
 PowerPCMachine::Address Bind(PowerPCMachine& machine, host::HostFunction entry) {
-    return machine.AddRoutine([&machine, entry]() -> Result {
+    // The machine by a default capture, as a routine without parameters does not read it.
+    return machine.AddRoutine([&, entry]() -> Result {
         std::tuple<Parameters...> arguments{machine.NextArgument<Parameters>()...};  // in their order
         return std::apply(entry.As<Result(Parameters...)>(), arguments);
     });
