@@ -107,9 +107,10 @@ SliceOutcome QZScriptInterface::PartialRun(int32_t millisec) {
     BusyScope busy(*this);
     if (!EnsureProgram()) return {};
 
+    // What a worker needs that can fail is memory: its own, its semaphores', and the thread's stack and state.
     if (!worker_) worker_ = Worker::Start(*program_, *this, pausing_);
     if (!worker_) {
-        RuntimeError(runtime::RuntimeErrorCode::NoWorkerThread, 0);
+        RuntimeError(runtime::RuntimeErrorCode::OutOfMemory, 0);
         return {.failed = true};
     }
 
