@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs a script with qzrun once for each allocation that the run makes after main, failing that one allocation alone
-# (FailOneAllocation.cpp). Each run must end as the plain run does, or with what it printed so far and then exactly
-# one report of the want of memory:
+# (FailOneAllocation.cpp). Each run must end as the plain run does, or with what it printed so far, which may be all,
+# and then exactly one report of the want of memory:
 #
 #   status 1  one compile error 5, before anything was printed
-#   status 2  an exception that left the script (the script's own handlers tell whether it was an OutOfMemoryException)
+#   status 2  an OutOfMemoryException that left the script
 #   status 3  qzrun: out of memory
 #   status 5  the host's own message, where the host found no memory for what it hands over
 #
@@ -34,7 +34,7 @@ fi
 # The endings for want of memory, by exit status, as patterns of one line.
 declare -A endings=(
     [1]="$script:[0-9]*: error 5: *"
-    [2]="$script: unhandled RuntimeException"
+    [2]="$script: unhandled OutOfMemoryException"
     [3]="qzrun: out of memory"
     [5]="host: out of memory*"
 )
@@ -56,7 +56,7 @@ while :; do
     fits=false
     if ((status == 0)); then
         [[ $output == "$expected" && -z $errors ]] && fits=true
-    elif [[ $output != "$expected" && -n ${endings[$status]:-} ]] && begins "$output" "$expected"; then
+    elif [[ -n ${endings[$status]:-} ]] && begins "$output" "$expected"; then
         # One line of errors, and a compile error before anything ran.
         [[ $errors != *$'\n'* && $errors == ${endings[$status]} ]] && fits=true
         ((status == 1)) && [[ -n $output ]] && fits=false
