@@ -26,7 +26,7 @@ TEST_F(Threads, NoneToBeHadIsARunTimeErrorAndTheNextSliceTriesAgain) {
     SetDefaultStackSize(kMoreThanThereIs);
     script.PartialRun(0);
     SetDefaultStackSize(kUsual);
-    EXPECT_EQ(script.Unhandled(), Lines{"RuntimeException"});
+    EXPECT_EQ(script.Unhandled(), Lines{"OutOfMemoryException"});  // what the stack would take
     EXPECT_EQ(script.State(), ScriptState::Failed);
 
     script.RunInSlices(0);
