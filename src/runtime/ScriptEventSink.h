@@ -15,7 +15,6 @@ enum class RuntimeErrorCode : uint8_t {
     StackExhausted = 7,
     OutOfBounds = 9,
     OutOfMemory = 10,  // an OutOfMemoryException that no handler took, or too little memory to go on
-    NoWorkerThread = 13,
 };
 
 enum class AfterPause { Continue, Abandon };
