@@ -60,6 +60,7 @@ void ClassList::FreeAll() {
     }
     while (vtables_) FreeBlock(std::exchange(vtables_, vtables_->next));
     builtIns_ = {};
+    objects_.FreeAll();
 }
 
 }  // namespace qz::runtime

@@ -1,9 +1,11 @@
-// The class records and interface vtables of one run. They are made as the script first needs them and all go together.
+// The class records and interface vtables of one run, and the memory of its objects. They are made as the script first
+// needs them and all go together.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "runtime/Heap.h"
 #include "runtime/Layouts.h"
 
 namespace qz::runtime {
@@ -39,6 +41,9 @@ public:
     // that a script's module happens to call the same.
     ClassRecord*& BuiltIn(BuiltInClass which) { return builtIns_[static_cast<size_t>(which)]; }
 
+    ObjectPool& Objects() { return objects_; }
+
+    // The objects' memory too, of those that are still alive included.
     void FreeAll();
 
 private:
@@ -50,6 +55,7 @@ private:
     ClassRecord* records_ = nullptr;
     VtableLink* vtables_ = nullptr;
     std::array<ClassRecord*, static_cast<size_t>(BuiltInClass::Count)> builtIns_{};
+    ObjectPool objects_;
 };
 
 }  // namespace qz::runtime

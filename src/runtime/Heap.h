@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 
+// Free blocks of the pool are poisoned, so that the sanitizer catches an object used after its release.
+#include "core/Poisoning.h"
+
 namespace qz::runtime {
 
 constexpr uint64_t kLargestBlock = INT32_MAX;
@@ -20,5 +23,68 @@ inline void* AllocateZeroedBlock(uint64_t size) {
 }
 
 inline void FreeBlock(void* block) { ::operator delete(block); }
+
+// Objects come and go by the thousand, and most are a few words long, so a run cuts them from chunks of its own
+// rather than asking the heap for each one. Each size has a list of the blocks that were given back. A larger object
+// goes to the heap.
+//
+// The chunks go back to the heap all at once, when the run frees its class records: no object can outlive the records
+// of its class, and so whatever an abandoned run or a cycle of references left alive goes with them.
+class ObjectPool {
+public:
+    // Blocks are rounded up to a multiple of this, which keeps them aligned as the heap's are.
+    static constexpr int32_t kGrain = 8;
+    static constexpr int32_t kLargestPooledSize = 256;
+
+    ObjectPool() = default;
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+
+    // Null without memory, and then nothing has changed. The block holds whatever it last held.
+    void* Allocate(int32_t size) {
+        if (size > kLargestPooledSize) return AllocateBlock(size);
+        FreeLink*& list = freeLists_[GrainsFor(size)];
+        if (!list) return CutFromChunk(size);
+        FreeLink* block = list;
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
+        list = block->next;
+        return block;
+    }
+
+    // `size` must be the one that the block was allocated with.
+    void Free(void* block, int32_t size) {
+        if (size > kLargestPooledSize) return FreeBlock(block);
+        FreeLink*& list = freeLists_[GrainsFor(size)];
+        auto* freed = static_cast<FreeLink*>(block);
+        freed->next = list;
+        list = freed;
+        ASAN_POISON_MEMORY_REGION(block, GrainsFor(size) * kGrain);
+    }
+
+    // Also gives back the blocks that are still in use.
+    void FreeAll();
+
+private:
+    struct FreeLink {
+        FreeLink* next;
+    };
+
+    // Precedes the blocks of a chunk, and keeps them at the grain.
+    struct alignas(kGrain) ChunkLink {
+        ChunkLink* next;
+    };
+
+    static constexpr int32_t kChunkSize = 16 * 1024;
+    static constexpr int32_t kListCount = kLargestPooledSize / kGrain + 1;
+
+    static int32_t GrainsFor(int32_t size) { return (size + kGrain - 1) / kGrain; }
+
+    void* CutFromChunk(int32_t size);
+
+    FreeLink* freeLists_[kListCount] = {};  // by size in grains
+    ChunkLink* chunks_ = nullptr;
+    char* uncut_ = nullptr;  // in the newest chunk
+    int32_t uncutBytes_ = 0;
+};
 
 }  // namespace qz::runtime

@@ -16,6 +16,11 @@ namespace {
 // list, so that dropping a long linked list cannot overflow the stack.
 constexpr int kMaxFinaliserDepth = 256;
 
+ObjectPool& Pool() { return RunRecord::Current().Classes().Objects(); }
+
+// The record is still the one that the object was made for, so its size is the one the block was allocated with.
+void FreeObject(ObjectHeader* object) { Pool().Free(object, object->classRecord->instanceSize); }
+
 void RunObjectInitialisers(const ClassRecord* record, ObjectHeader* object) {
     if (record->superclass) RunObjectInitialisers(record->superclass, object);
     if (record->initialiser) record->initialiser(object);
@@ -34,12 +39,12 @@ void Finalise(ObjectHeader* object) {
     object->referenceCount = 1;
     record->finaliser(object);
     object->vtable = vtable;
-    if (--object->referenceCount == 0) return FreeBlock(object);
+    if (--object->referenceCount == 0) return FreeObject(object);
     std::memset(object + 1, 0, record->instanceSize - kObjectFieldsOffset);
 }
 
 [[gnu::noinline]] void Destroy(ObjectHeader* object) {
-    if (!object->classRecord->finaliser) return FreeBlock(object);
+    if (!object->classRecord->finaliser) return FreeObject(object);
 
     RunRecord& run = RunRecord::Current();
     RunRecord::Finalisers& active = run.ActiveFinalisers();
@@ -60,8 +65,9 @@ bool HasInstances(const ClassRecord* record) { return record && record->instance
 
 ObjectHeader* AllocateObject(ClassRecord* record) {
     if (!HasInstances(record)) return nullptr;
-    auto* object = static_cast<ObjectHeader*>(AllocateZeroedBlock(record->instanceSize));
+    auto* object = static_cast<ObjectHeader*>(Pool().Allocate(record->instanceSize));
     if (!object) return nullptr;
+    std::memset(object, 0, record->instanceSize);
 
     object->vtable = record->vtable;
     object->classRecord = record;

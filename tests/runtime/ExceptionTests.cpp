@@ -5,6 +5,7 @@
 #include "runtime/BuiltInClasses.h"
 #include "runtime/Checkpoints.h"
 #include "runtime/Exceptions.h"
+#include "runtime/Heap.h"
 #include "runtime/Variants.h"
 
 namespace qz::test {
@@ -129,7 +130,9 @@ TEST(OutOfMemory, IsRaisedWhereNoOtherExceptionCanBeHad) {
     };
     bool reachedEnd = false;
     Events events = RunScript([&] {
+        // Too large for the run's pool of objects, where the exception that the run made has left room.
         ClassRecord* record = NewClass();
+        record->instanceSize = ObjectPool::kLargestPooledSize + ObjectPool::kGrain;
         Heap::failFrom = Heap::allocations;
         for (const Action& raise : raises) {
             for (int time = 0; time < 2; ++time) EXPECT_EQ(RaisedBy(raise), "OutOfMemoryException");

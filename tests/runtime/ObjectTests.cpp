@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "Harness.h"
 #include "runtime/Checkpoints.h"
+#include "runtime/Heap.h"
 
 namespace qz::test {
 namespace {
@@ -189,6 +194,65 @@ TEST_F(Objects, WhoseInitialiserRaisesPastTheNewAreGivenBackUndestructed) {
         });
         EXPECT_EQ(trail, inside ? "df" : "0f");
     }
+}
+
+// The smallest object, the largest that the run's pool holds and the smallest that goes to the heap: enough of each to
+// fill several chunks. No object may overlap another, and the pool serves again what was given back. Some of the pool's
+// are left alive, as a cycle of references leaves them, and the end of the run takes their memory all the same.
+TEST_F(Objects, OfSizesAtThePoolsEdgesKeepApartAndReuseWhatIsGivenBack) {
+    constexpr int kCount = 300;
+    RunScript([] {
+        for (int32_t size : {kObjectFieldsOffset, ObjectPool::kLargestPooledSize, ObjectPool::kLargestPooledSize + 4}) {
+            ClassRecord* record = NewClass();
+            record->instanceSize = size;
+            std::vector<ObjectHeader*> objects;
+            auto makeAll = [&] {
+                for (int i = 0; i < kCount; ++i) {
+                    objects.push_back(RuntimeNewObject(record));
+                    std::memset(objects.back() + 1, i, size - kObjectFieldsOffset);
+                }
+            };
+            auto isIntact = [&](int i) {
+                std::vector<uint8_t> fields(size - kObjectFieldsOffset, static_cast<uint8_t>(i));
+                return objects[i]->classRecord == record && objects[i]->referenceCount == 1 &&
+                       std::memcmp(objects[i] + 1, fields.data(), fields.size()) == 0;
+            };
+
+            makeAll();
+            for (int i = 0; i < kCount; ++i) EXPECT_TRUE(isIntact(i)) << size << " " << i;
+            for (ObjectHeader* object : objects) RuntimeUnlockObject(object);
+            objects.clear();
+
+            int allocationsBefore = Heap::allocations;
+            makeAll();
+            bool isPooled = size <= ObjectPool::kLargestPooledSize;
+            EXPECT_EQ(Heap::allocations - allocationsBefore, isPooled ? 0 : kCount) << size;
+            int leftAlive = isPooled ? kCount / 2 : 0;
+            for (int i = leftAlive; i < kCount; ++i) RuntimeUnlockObject(objects[i]);
+        }
+    });
+}
+
+// Each chunk of the pool is one allocation, and a New that finds no room for another raises for want of memory. The
+// pool is then as it was, and serves once memory is back.
+TEST_F(Objects, WhereThePoolCannotGrowRaiseForWantOfMemoryAndChangeNothing) {
+    constexpr int kMostPerChunk = 100'000;
+    RunScript([] {
+        ClassRecord* record = NewClass();
+        std::vector<ObjectHeader*> objects;
+        Heap::failFrom = Heap::allocations;
+        std::string raised;
+        for (int i = 0; i < kMostPerChunk && raised.empty(); ++i) {
+            raised = RaisedBy([&] { objects.push_back(RuntimeNewObject(record)); });
+        }
+        Heap::failFrom = INT32_MAX;
+        EXPECT_EQ(raised, "OutOfMemoryException");
+        EXPECT_EQ(objects.back(), nullptr);
+        objects.back() = RuntimeNewObject(record);
+        std::ranges::sort(objects);
+        EXPECT_EQ(std::ranges::adjacent_find(objects), objects.end());
+        for (ObjectHeader* object : objects) RuntimeUnlockObject(object);
+    });
 }
 
 }  // namespace

@@ -58,9 +58,9 @@ TEST(Pause, IsHonouredOnceAtEverySafePointUnlessCancelled) {
     }
 }
 
+// The dying object is left alive, and its memory goes with the run's.
 TEST(Pause, CanAbandonTheRunFromInsideAFinaliser) {
     static const Action* pausingCall;
-    static ObjectHeader* dying;
     for (const Action& safePoint : kSafePoints) {
         int liveBefore = Heap::liveBlocks;
         pausingCall = &safePoint;
@@ -68,12 +68,12 @@ TEST(Pause, CanAbandonTheRunFromInsideAFinaliser) {
         sink.onPause = [] { return AfterPause::Abandon; };
         RunRecord run(sink);
         Execute(run, [&] {
-            dying = RuntimeNewObject(NewClass([](ObjectHeader*) { CallFrom(CallSite::Handler, *pausingCall); }));
+            ObjectHeader* dying =
+                RuntimeNewObject(NewClass([](ObjectHeader*) { CallFrom(CallSite::Handler, *pausingCall); }));
             run.RequestPause();
             RuntimeUnlockObject(dying);
             ADD_FAILURE() << "the run went on";
         });
-        operator delete(dying);
         EXPECT_EQ(sink.events, Events{"pause"});
         EXPECT_EQ(Heap::liveBlocks, liveBefore);
         EXPECT_EQ(kOne.Storage()->referenceCount, 1u);
