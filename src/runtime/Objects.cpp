@@ -16,10 +16,23 @@ namespace {
 // list, so that dropping a long linked list cannot overflow the stack.
 constexpr int kMaxFinaliserDepth = 256;
 
-ObjectPool& Pool() { return RunRecord::Current().Classes().Objects(); }
-
 // The record is still the one that the object was made for, so its size is the one the block was allocated with.
-void FreeObject(ObjectHeader* object) { Pool().Free(object, object->classRecord->instanceSize); }
+void FreeObject(RunRecord& run, ObjectHeader* object) {
+    run.Classes().Objects().Free(object, object->classRecord->instanceSize);
+}
+
+// Most objects have a few fields, which a loop of word stores clears sooner than a call of memset does. The empty asm
+// keeps the compiler from turning the loop back into that call. Fields fill whole words, but a size that does not is
+// cleared to its last byte all the same.
+void ClearFields(ObjectHeader* object, int32_t instanceSize) {
+    int32_t fieldBytes = instanceSize - kObjectFieldsOffset;
+    auto* word = reinterpret_cast<uint32_t*>(object + 1);
+    for (int32_t count = fieldBytes / sizeof(uint32_t); count > 0; --count) {
+        *word++ = 0;
+        asm("" : "+r"(word));
+    }
+    std::memset(word, 0, fieldBytes % sizeof(uint32_t));
+}
 
 void RunObjectInitialisers(const ClassRecord* record, ObjectHeader* object) {
     if (record->superclass) RunObjectInitialisers(record->superclass, object);
@@ -31,7 +44,7 @@ void RunObjectInitialisers(const ClassRecord* record, ObjectHeader* object) {
 //
 // Such an object may be filled again, so its next death still releases its fields. Its destructor has had its one
 // call: the finaliser skips the destructors of an object whose vtable word is 0.
-void Finalise(ObjectHeader* object) {
+void Finalise(RunRecord& run, ObjectHeader* object) {
     const ClassRecord* record = object->classRecord;
     VtableEntry* vtable = object->vtable;
     if (object->isFinalised) object->vtable = nullptr;
@@ -39,14 +52,14 @@ void Finalise(ObjectHeader* object) {
     object->referenceCount = 1;
     record->finaliser(object);
     object->vtable = vtable;
-    if (--object->referenceCount == 0) return FreeObject(object);
+    if (--object->referenceCount == 0) return FreeObject(run, object);
     std::memset(object + 1, 0, record->instanceSize - kObjectFieldsOffset);
 }
 
 [[gnu::noinline]] void Destroy(ObjectHeader* object) {
-    if (!object->classRecord->finaliser) return FreeObject(object);
-
     RunRecord& run = RunRecord::Current();
+    if (!object->classRecord->finaliser) return FreeObject(run, object);
+
     RunRecord::Finalisers& active = run.ActiveFinalisers();
     bool isStackLow = run.IsStackLow(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
     if (active.depth == kMaxFinaliserDepth || (active.depth > 0 && isStackLow)) {
@@ -55,24 +68,25 @@ void Finalise(ObjectHeader* object) {
     }
 
     bool isOutermost = active.depth++ == 0;
-    Finalise(object);
-    while (isOutermost && active.waiting) Finalise(std::exchange(active.waiting, active.waiting->nextDead));
+    Finalise(run, object);
+    while (isOutermost && active.waiting) Finalise(run, std::exchange(active.waiting, active.waiting->nextDead));
     --active.depth;
 }
 
 // An interface has no instance size, and so no instances.
 bool HasInstances(const ClassRecord* record) { return record && record->instanceSize >= kObjectFieldsOffset; }
 
-ObjectHeader* AllocateObject(ClassRecord* record) {
-    if (!HasInstances(record)) return nullptr;
-    auto* object = static_cast<ObjectHeader*>(Pool().Allocate(record->instanceSize));
+[[gnu::always_inline]] inline ObjectHeader* AllocateObject(RunRecord& run, ClassRecord* record) {
+    auto* object = static_cast<ObjectHeader*>(run.Classes().Objects().Allocate(record->instanceSize));
     if (!object) return nullptr;
-    std::memset(object, 0, record->instanceSize);
-
-    object->vtable = record->vtable;
-    object->classRecord = record;
-    object->eventTable = record->eventTable;
-    object->referenceCount = 1;
+    *object = {.reserved = 0,
+               .vtable = record->vtable,
+               .classRecord = record,
+               .eventTable = record->eventTable,
+               .referenceCount = 1,
+               .nextDead = nullptr,
+               .isFinalised = 0};
+    ClearFields(object, record->instanceSize);
     return object;
 }
 
@@ -80,8 +94,9 @@ ObjectHeader* AllocateObject(ClassRecord* record) {
 // lands beyond the New. The New's caller then goes to its handler and drops what the New gives back, and so the object
 // is released here, with whatever fields of the chain were made. Its constructor never ran: with its vtable word 0 the
 // finalisers skip the destructors.
-bool Initialise(ClassRecord* record, ObjectHeader* object) {
-    RunRecord& run = RunRecord::Current();
+//
+// Inlined, so that the frame that is compared with the landing is that of the routine that the New's caller called.
+[[gnu::always_inline]] inline bool Initialise(RunRecord& run, ClassRecord* record, ObjectHeader* object) {
     uintptr_t earlierLanding = run.TakeHighestLanding();
     RunObjectInitialisers(record, object);
     uintptr_t landing = run.TakeHighestLanding();
@@ -137,8 +152,10 @@ VtableEntry* RuntimeNewVtable(int32_t entryCount) {
 }
 
 ObjectHeader* TryNewObject(ClassRecord* record) {
-    ObjectHeader* object = AllocateObject(record);
-    return object && Initialise(record, object) ? object : nullptr;
+    if (!HasInstances(record)) return nullptr;
+    RunRecord& run = RunRecord::Current();
+    ObjectHeader* object = AllocateObject(run, record);
+    return object && Initialise(run, record, object) ? object : nullptr;
 }
 
 ObjectHeader* RuntimeNewObject(ClassRecord* record) {
@@ -146,12 +163,13 @@ ObjectHeader* RuntimeNewObject(ClassRecord* record) {
         RuntimeNilObject();
         return nullptr;
     }
-    ObjectHeader* object = AllocateObject(record);
+    RunRecord& run = RunRecord::Current();
+    ObjectHeader* object = AllocateObject(run, record);
     if (!object) {
         RaiseNewException(BuiltInClass::OutOfMemoryException);
         return nullptr;
     }
-    return Initialise(record, object) ? object : nullptr;
+    return Initialise(run, record, object) ? object : nullptr;
 }
 
 [[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockObject(ObjectHeader* object) {
