@@ -77,7 +77,8 @@ private:
     static constexpr int32_t kChunkSize = 16 * 1024;
     static constexpr int32_t kListCount = kLargestPooledSize / kGrain + 1;
 
-    static int32_t GrainsFor(int32_t size) { return (size + kGrain - 1) / kGrain; }
+    // Unsigned, for a shift: every size that reaches it is positive.
+    static int32_t GrainsFor(int32_t size) { return static_cast<uint32_t>(size + kGrain - 1) / kGrain; }
 
     void* CutFromChunk(int32_t size);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/Assembly.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Heap.h"
 #include "runtime/HotRoutines.h"
@@ -44,7 +45,7 @@ void RunObjectInitialisers(const ClassRecord* record, ObjectHeader* object) {
 //
 // Such an object may be filled again, so its next death still releases its fields. Its destructor has had its one
 // call: the finaliser skips the destructors of an object whose vtable word is 0.
-void Finalise(RunRecord& run, ObjectHeader* object) {
+[[gnu::always_inline]] inline void Finalise(RunRecord& run, ObjectHeader* object) {
     const ClassRecord* record = object->classRecord;
     VtableEntry* vtable = object->vtable;
     if (object->isFinalised) object->vtable = nullptr;
@@ -56,7 +57,11 @@ void Finalise(RunRecord& run, ObjectHeader* object) {
     std::memset(object + 1, 0, record->instanceSize - kObjectFieldsOffset);
 }
 
-[[gnu::noinline]] void Destroy(ObjectHeader* object) {
+// Also where the quick ways of the locks below jump to, with the stack as the script left it, so that its frame is the
+// one that a direct call would have made.
+[[gnu::used, gnu::noinline]] void Destroy(ObjectHeader* object) asm("QzDestroyObject");
+
+void Destroy(ObjectHeader* object) {
     RunRecord& run = RunRecord::Current();
     if (!object->classRecord->finaliser) return FreeObject(run, object);
 
@@ -172,6 +177,10 @@ ObjectHeader* RuntimeNewObject(ClassRecord* record) {
     return Initialise(run, record, object) ? object : nullptr;
 }
 
+#ifdef __SANITIZE_ADDRESS__
+
+// The sanitizer cannot look into the quick ways below, so here the routines are what they do, in C++, and it catches a
+// count that is kept in a block that was given back.
 [[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockObject(ObjectHeader* object) {
     if (object && object->referenceCount != 0) ++object->referenceCount;
 }
@@ -184,6 +193,67 @@ ObjectHeader* RuntimeNewObject(ClassRecord* record) {
     RuntimeLockObject(added);
     RuntimeUnlockObject(dropped);
 }
+
+#else
+
+// The drop of the pair's second object, when it dies. The pair comes here by a jump, as a single unlock goes to
+// Destroy, with the stack as the script left it.
+[[gnu::used]] void DestroyDropped(ObjectHeader* added, ObjectHeader* dropped) asm("QzDestroyDropped");
+void DestroyDropped(ObjectHeader* /*added*/, ObjectHeader* dropped) { Destroy(dropped); }
+
+static_assert(offsetof(ObjectHeader, referenceCount) == 0x10);
+static_assert(kHotRoutineAlignment == 1 << 6);
+
+// A script locks and unlocks an object at nearly every step, and a routine in C++ spends as much on its prologue and
+// its realigned stack as on the count. These take a few instructions that touch no callee-saved register and no stack,
+// and leave the deaths to Destroy. They test the counts as the C++ ones of the sanitizer's build do.
+asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockObject") R"(
+    movl 4(%esp), %eax          # the object
+    testl %eax, %eax
+    jz 1f
+    movl 0x10(%eax), %ecx       # its count
+    testl %ecx, %ecx
+    jz 1f
+    incl %ecx
+    movl %ecx, 0x10(%eax)
+1:  ret
+)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockObject"));
+
+asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeUnlockObject") R"(
+    movl 4(%esp), %eax          # the object
+    testl %eax, %eax
+    jz 1f
+    movl 0x10(%eax), %ecx       # its count
+    testl %ecx, %ecx
+    jle 1f
+    decl %ecx
+    movl %ecx, 0x10(%eax)
+    jz QzDestroyObject
+1:  ret
+)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeUnlockObject"));
+
+asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockUnlockObjects") R"(
+    movl 4(%esp), %eax          # the object added, which is locked first
+    testl %eax, %eax
+    jz 1f
+    movl 0x10(%eax), %ecx
+    testl %ecx, %ecx
+    jz 1f
+    incl %ecx
+    movl %ecx, 0x10(%eax)
+1:  movl 8(%esp), %eax          # the object dropped
+    testl %eax, %eax
+    jz 2f
+    movl 0x10(%eax), %ecx
+    testl %ecx, %ecx
+    jle 2f
+    decl %ecx
+    movl %ecx, 0x10(%eax)
+    jz QzDestroyDropped
+2:  ret
+)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockUnlockObjects"));
+
+#endif
 
 bool RuntimeObjectIsa(ObjectHeader* object, ClassRecord* record) {
     if (!object) return false;

@@ -19,9 +19,9 @@ VtableEntry* RuntimeNewVtable(int32_t entryCount);
 ObjectHeader* TryNewObject(ClassRecord* record);
 ObjectHeader* RuntimeNewObject(ClassRecord* record);
 
-void RuntimeLockObject(ObjectHeader* object);
-void RuntimeUnlockObject(ObjectHeader* object);
-void RuntimeLockUnlockObjects(ObjectHeader* added, ObjectHeader* dropped);
+void RuntimeLockObject(ObjectHeader* object) asm("QzRuntimeLockObject");
+void RuntimeUnlockObject(ObjectHeader* object) asm("QzRuntimeUnlockObject");
+void RuntimeLockUnlockObjects(ObjectHeader* added, ObjectHeader* dropped) asm("QzRuntimeLockUnlockObjects");
 
 // The record is a class's or an interface's. Null stands for Object, which every object is.
 bool RuntimeObjectIsa(ObjectHeader* object, ClassRecord* record);

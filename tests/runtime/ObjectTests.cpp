@@ -77,6 +77,48 @@ TEST_F(Objects, AreInitialisedFromTheRootDownAndFinalisedByTheirOwnClass) {
     });
 }
 
+// Each way of counting, on each kind of count. A count of 0 never changes, nor does one below 0 come down, and the
+// unlock that takes a count to 0 destroys the object. Nil is no object to any of them.
+TEST_F(Objects, CountTheirReferencesAndDieWithTheLast) {
+    constexpr int32_t kDied = INT32_MIN;
+    struct Case {
+        void (*count)(ObjectHeader*);
+        int32_t before;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {RuntimeLockObject, 2, 3},
+        {RuntimeLockObject, 0, 0},
+        {RuntimeLockObject, -2, -1},
+        {RuntimeUnlockObject, 2, 1},
+        {RuntimeUnlockObject, 1, kDied},
+        {RuntimeUnlockObject, 0, 0},
+        {RuntimeUnlockObject, -1, -1},
+        {[](ObjectHeader* object) { RuntimeLockUnlockObjects(object, nullptr); }, 2, 3},
+        {[](ObjectHeader* object) { RuntimeLockUnlockObjects(object, nullptr); }, 0, 0},
+        {[](ObjectHeader* object) { RuntimeLockUnlockObjects(nullptr, object); }, 2, 1},
+        {[](ObjectHeader* object) { RuntimeLockUnlockObjects(nullptr, object); }, 1, kDied},
+        {[](ObjectHeader* object) { RuntimeLockUnlockObjects(nullptr, object); }, -1, -1},
+        {[](ObjectHeader* object) { RuntimeLockUnlockObjects(object, object); }, 1, 1},
+        {[](ObjectHeader* object) { RuntimeLockUnlockObjects(object, object); }, 0, 0},
+    };
+    RunScript([&] {
+        ClassRecord* record = NewClass(Mark<'d'>);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            trail.clear();
+            ObjectHeader* object = RuntimeNewObject(record);
+            object->referenceCount = cases[i].before;
+            cases[i].count(object);
+            cases[i].count(nullptr);
+            EXPECT_EQ(trail, cases[i].after == kDied ? "d" : "") << i;
+            if (cases[i].after == kDied) continue;
+            EXPECT_EQ(object->referenceCount, cases[i].after) << i;
+            object->referenceCount = 1;
+            RuntimeUnlockObject(object);
+        }
+    });
+}
+
 TEST_F(Objects, ThatCannotBeMadeAreNil) {
     RunScript([] {
         ClassRecord* anInterface = RuntimeNewClass(nullptr, 0, 0, 0, 0, 0);
