@@ -255,9 +255,10 @@ TEST_F(Objects, OfSizesAtThePoolsEdgesKeepApartAndReuseWhatIsGivenBack) {
                 }
             };
             auto isIntact = [&](int i) {
-                std::vector<uint8_t> fields(size - kObjectFieldsOffset, static_cast<uint8_t>(i));
-                return objects[i]->classRecord == record && objects[i]->referenceCount == 1 &&
-                       std::memcmp(objects[i] + 1, fields.data(), fields.size()) == 0;
+                auto* fields = reinterpret_cast<const uint8_t*>(objects[i] + 1);
+                bool isFilled = std::all_of(fields, fields + size - kObjectFieldsOffset,
+                                            [&](uint8_t byte) { return byte == static_cast<uint8_t>(i); });
+                return objects[i]->classRecord == record && objects[i]->referenceCount == 1 && isFilled;
             };
 
             makeAll();
@@ -272,6 +273,18 @@ TEST_F(Objects, OfSizesAtThePoolsEdgesKeepApartAndReuseWhatIsGivenBack) {
             int leftAlive = isPooled ? kCount / 2 : 0;
             for (int i = leftAlive; i < kCount; ++i) RuntimeUnlockObject(objects[i]);
         }
+    });
+}
+
+// The pool tells the address sanitizer which of its blocks are free, so that it catches the use of a dead object.
+TEST_F(Objects, ThatAreDeadAreWatchedByTheSanitizer) {
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "only the address sanitizer watches the pool";
+#endif
+    RunScript([] {
+        ObjectHeader* object = RuntimeNewObject(NewClass());
+        RuntimeUnlockObject(object);
+        EXPECT_DEATH(RuntimeLockObject(object), "use-after-poison");
     });
 }
 
