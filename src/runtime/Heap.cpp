@@ -7,19 +7,19 @@
 namespace qz::runtime {
 
 // What is left of a chunk that is too small is abandoned. A chunk that cannot be had leaves the pool as it was.
-void* ObjectPool::CutFromChunk(int32_t size) {
+void* ObjectPool::CutFromChunk(ObjectPool& pool, int32_t size) {
     int32_t blockSize = GrainsFor(size) * kGrain;
-    if (uncutBytes_ < blockSize) {
+    if (pool.uncutBytes_ < blockSize) {
         auto* chunk = static_cast<ChunkLink*>(AllocateBlock(sizeof(ChunkLink) + kChunkSize));
         if (!chunk) return nullptr;
-        chunk->next = std::exchange(chunks_, chunk);
-        uncut_ = reinterpret_cast<char*>(chunk + 1);
-        uncutBytes_ = kChunkSize;
-        ASAN_POISON_MEMORY_REGION(uncut_, kChunkSize);
+        chunk->next = std::exchange(pool.chunks_, chunk);
+        pool.uncut_ = reinterpret_cast<char*>(chunk + 1);
+        pool.uncutBytes_ = kChunkSize;
+        ASAN_POISON_MEMORY_REGION(pool.uncut_, kChunkSize);
     }
-    void* block = uncut_;
-    uncut_ += blockSize;
-    uncutBytes_ -= blockSize;
+    void* block = pool.uncut_;
+    pool.uncut_ += blockSize;
+    pool.uncutBytes_ -= blockSize;
     ASAN_UNPOISON_MEMORY_REGION(block, size);
     return block;
 }

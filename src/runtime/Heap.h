@@ -32,7 +32,7 @@ inline void FreeBlock(void* block) { ::operator delete(block); }
 // of its class, and so whatever an abandoned run or a cycle of references left alive goes with them.
 class ObjectPool {
 public:
-    // Blocks are rounded up to a multiple of this, which keeps them aligned as the heap's are.
+    // Blocks are rounded up to a multiple of this, and so begin at one, as the heap's do.
     static constexpr int32_t kGrain = 8;
     static constexpr int32_t kLargestPooledSize = 256;
 
@@ -40,11 +40,11 @@ public:
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 
-    // Null without memory, and then nothing has changed. The block holds whatever it last held.
+    // For a size above 0. Null without memory, and then nothing has changed. The block holds whatever it last held.
     void* Allocate(int32_t size) {
         if (size > kLargestPooledSize) return AllocateBlock(size);
         FreeLink*& list = freeLists_[GrainsFor(size)];
-        if (!list) return CutFromChunk(size);
+        if (!list) return CutFromChunk(*this, size);
         FreeLink* block = list;
         ASAN_UNPOISON_MEMORY_REGION(block, size);
         list = block->next;
@@ -80,7 +80,9 @@ private:
     // Unsigned, for a shift: every size that reaches it is positive.
     static int32_t GrainsFor(int32_t size) { return static_cast<uint32_t>(size + kGrain - 1) / kGrain; }
 
-    void* CutFromChunk(int32_t size);
+    // Not a member function: a call with `this` in a register makes the 32-bit Windows compiler realign the caller's
+    // stack behind a copy of its return address, where a raise cannot find it.
+    static void* CutFromChunk(ObjectPool& pool, int32_t size);
 
     FreeLink* freeLists_[kListCount] = {};  // by size in grains
     ChunkLink* chunks_ = nullptr;

@@ -100,7 +100,8 @@ bool HasInstances(const ClassRecord* record) { return record && record->instance
 // is released here, with whatever fields of the chain were made. Its constructor never ran: with its vtable word 0 the
 // finalisers skip the destructors.
 //
-// Inlined, so that the frame that is compared with the landing is that of the routine that the New's caller called.
+// Inlined, the frame that it compares with the landing is that of the routine that the New's caller called. A raise
+// that lands in that caller notes that very frame, which is not below it.
 [[gnu::always_inline]] inline bool Initialise(RunRecord& run, ClassRecord* record, ObjectHeader* object) {
     uintptr_t earlierLanding = run.TakeHighestLanding();
     RunObjectInitialisers(record, object);
@@ -177,10 +178,15 @@ ObjectHeader* RuntimeNewObject(ClassRecord* record) {
     return Initialise(run, record, object) ? object : nullptr;
 }
 
+// The death of the pair's second object. The quick way of the pair jumps here, as that of a single unlock jumps to
+// Destroy, with the stack as the script left it.
+[[gnu::used]] void DestroyDropped(ObjectHeader* added, ObjectHeader* dropped) asm("QzDestroyDropped");
+void DestroyDropped(ObjectHeader* /*added*/, ObjectHeader* dropped) { Destroy(dropped); }
+
 #ifdef __SANITIZE_ADDRESS__
 
-// The sanitizer cannot look into the quick ways below, so here the routines are what they do, in C++, and it catches a
-// count that is kept in a block that was given back.
+// The sanitizer cannot look into the quick ways below, so here the routines take the same steps in C++, and it catches
+// a count that is kept in a block that was given back.
 [[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockObject(ObjectHeader* object) {
     if (object && object->referenceCount != 0) ++object->referenceCount;
 }
@@ -191,22 +197,17 @@ ObjectHeader* RuntimeNewObject(ClassRecord* record) {
 
 [[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockUnlockObjects(ObjectHeader* added, ObjectHeader* dropped) {
     RuntimeLockObject(added);
-    RuntimeUnlockObject(dropped);
+    if (dropped && dropped->referenceCount > 0 && --dropped->referenceCount == 0) DestroyDropped(added, dropped);
 }
 
 #else
-
-// The drop of the pair's second object, when it dies. The pair comes here by a jump, as a single unlock goes to
-// Destroy, with the stack as the script left it.
-[[gnu::used]] void DestroyDropped(ObjectHeader* added, ObjectHeader* dropped) asm("QzDestroyDropped");
-void DestroyDropped(ObjectHeader* /*added*/, ObjectHeader* dropped) { Destroy(dropped); }
 
 static_assert(offsetof(ObjectHeader, referenceCount) == 0x10);
 static_assert(kHotRoutineAlignment == 1 << 6);
 
 // A script locks and unlocks an object at nearly every step, and a routine in C++ spends as much on its prologue and
 // its realigned stack as on the count. These take a few instructions that touch no callee-saved register and no stack,
-// and leave the deaths to Destroy. They test the counts as the C++ ones of the sanitizer's build do.
+// and leave the deaths to Destroy and DestroyDropped. They test the counts as the C++ ones of the sanitizer's build do.
 asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockObject") R"(
     movl 4(%esp), %eax          # the object
     testl %eax, %eax
