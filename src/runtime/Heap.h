@@ -72,6 +72,7 @@ private:
     // Precedes the blocks of a chunk, and keeps them at the grain.
     struct alignas(kGrain) ChunkLink {
         ChunkLink* next;
+        int32_t size;  // of the blocks that follow
     };
 
     static constexpr int32_t kChunkSize = 16 * 1024;
@@ -83,6 +84,7 @@ private:
     // Not a member function: a call with `this` in a register makes the 32-bit Windows compiler realign the caller's
     // stack behind a copy of its return address, where a raise cannot find it.
     static void* CutFromChunk(ObjectPool& pool, int32_t size);
+    static bool AddChunk(ObjectPool& pool, int32_t blockSize);
 
     FreeLink* freeLists_[kListCount] = {};  // by size in grains
     ChunkLink* chunks_ = nullptr;

@@ -288,16 +288,22 @@ TEST_F(Objects, ThatAreDeadAreWatchedByTheSanitizer) {
     });
 }
 
-// Each chunk of the pool is one allocation, and a New that finds no room for another raises for want of memory. The
-// pool is then as it was, and serves once memory is back.
-TEST_F(Objects, WhereThePoolCannotGrowRaiseForWantOfMemoryAndChangeNothing) {
-    constexpr int kMostPerChunk = 100'000;
+// Where the heap has only small blocks left, the pool takes them, down to one object's, as the objects would have
+// taken them one by one. Where it has none, a New raises for want of memory; the pool is then as it was, and serves
+// once memory is back.
+TEST_F(Objects, TakeTheLastMemoryAndRaiseForWantOfMemoryWhereThereIsNone) {
+    constexpr int kMoreThanAChunkHolds = 3000;
     RunScript([] {
         ClassRecord* record = NewClass();
         std::vector<ObjectHeader*> objects;
+        Heap::largestBlock = 2 * sizeof(Node);
+        for (int i = 0; i < kMoreThanAChunkHolds; ++i) objects.push_back(RuntimeNewObject(record));
+        Heap::largestBlock = SIZE_MAX;
+        EXPECT_EQ(std::ranges::count(objects, nullptr), 0);
+
         Heap::failFrom = Heap::allocations;
         std::string raised;
-        for (int i = 0; i < kMostPerChunk && raised.empty(); ++i) {
+        for (int i = 0; i < kMoreThanAChunkHolds && raised.empty(); ++i) {
             raised = RaisedBy([&] { objects.push_back(RuntimeNewObject(record)); });
         }
         Heap::failFrom = INT32_MAX;
