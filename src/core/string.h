@@ -93,23 +93,17 @@ private:
 
 static_assert(sizeof(CountedString) == 4);
 
-// A record that the caller holds, seen as a CountedString while this lives, without a reference of its own: for the
-// routines that generated code calls most, which would otherwise raise and lower the count of each argument.
-class BorrowedString {
-public:
-    explicit BorrowedString(StringStorage* storage) : string_(CountedString::Adopt(storage)) {}
-    ~BorrowedString() { (void)string_.Detach(); }
-    BorrowedString(const BorrowedString&) = delete;
-    BorrowedString& operator=(const BorrowedString&) = delete;
+// These two are Concatenate and CountedString::Compare on records that the caller holds, for the run-time, whose
+// arguments are records; the joined record carries a reference for the caller.
+[[nodiscard]] StringStorage* ConcatenateRecords(StringStorage* a, StringStorage* b);
+int CompareRecords(StringStorage* a, StringStorage* b);
 
-    const CountedString& operator*() const { return string_; }
-
-private:
-    CountedString string_;
-};
+inline int CountedString::Compare(const CountedString& other) const { return CompareRecords(storage_, other.storage_); }
 
 // Converts the operands when their encodings do not mix.
-CountedString Concatenate(const CountedString& a, const CountedString& b);
+inline CountedString Concatenate(const CountedString& a, const CountedString& b) {
+    return CountedString::Adopt(ConcatenateRecords(a.Storage(), b.Storage()));
+}
 
 // The same as joining them two at a time, from the left.
 CountedString ConcatenateAll(std::initializer_list<CountedString> parts);

@@ -8,14 +8,6 @@
 #include "runtime/Run.h"
 
 namespace qz::runtime {
-namespace {
-
-// Not inlined, so that its caller, which raises, keeps a plain frame.
-[[gnu::noinline]] StringStorage* Join(StringStorage* a, StringStorage* b) {
-    return Concatenate(*BorrowedString(a), *BorrowedString(b)).Detach();
-}
-
-}  // namespace
 
 StringStorage* Input(StringStorage* prompt) {
     RunRecord& run = RunRecord::Current();
@@ -31,12 +23,10 @@ void Print(StringStorage* text) {
     run.Sink().Print(CountedString::Share(text).ToUTF8().View());
 }
 
-int32_t RuntimeStringCompare(StringStorage* a, StringStorage* b) {
-    return (*BorrowedString(a)).Compare(*BorrowedString(b));
-}
+int32_t RuntimeStringCompare(StringStorage* a, StringStorage* b) { return CompareRecords(a, b); }
 
 StringStorage* RuntimeAddString(StringStorage* a, StringStorage* b) {
-    StringStorage* joined = Join(a, b);
+    StringStorage* joined = ConcatenateRecords(a, b);
     if (!joined && a && b && a->length > 0) RaiseNewException(BuiltInClass::OutOfMemoryException);
     return joined;
 }
