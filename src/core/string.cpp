@@ -82,7 +82,7 @@ StringStorage* Copy(std::string_view bytes, TextEncoding encoding) {
     return storage;
 }
 
-StringStorage* Join(std::string_view a, std::string_view b, TextEncoding encoding) {
+[[gnu::always_inline]] inline StringStorage* JoinInline(std::string_view a, std::string_view b, TextEncoding encoding) {
     size_t length = a.size() + b.size();
     if (length < a.size()) return nullptr;  // past what an address can count
     StringStorage* storage = NewStorage(length, encoding);
@@ -91,6 +91,11 @@ StringStorage* Join(std::string_view a, std::string_view b, TextEncoding encodin
         CopyPiece(storage->buffer + 1 + a.size(), b);
     }
     return storage;
+}
+
+// For the joins that scripts make less often, which share this one copy.
+StringStorage* Join(std::string_view a, std::string_view b, TextEncoding encoding) {
+    return JoinInline(a, b, encoding);
 }
 
 std::string_view ViewOf(const StringStorage* storage) {
@@ -125,7 +130,8 @@ bool FoldsAsMacRoman(TextEncoding encoding) {
     return encoding == MacRomanEncoding || encoding == ASCIIEncoding || encoding == UnknownEncoding;
 }
 
-int CompareAsTheyStand(std::string_view a, TextEncoding aEncoding, std::string_view b, TextEncoding bEncoding) {
+[[gnu::always_inline]] inline int CompareAsTheyStand(std::string_view a, TextEncoding aEncoding, std::string_view b,
+                                                     TextEncoding bEncoding) {
     if (FoldsAsMacRoman(aEncoding) && FoldsAsMacRoman(bEncoding)) return CompareBytesIgnoringCase(a, b);
     if (aEncoding == UTF16Encoding && bEncoding == UTF16Encoding) return CompareUTF16IgnoringASCIICase(a, b);
     return CompareIgnoringASCIICase(a, b);
@@ -206,9 +212,12 @@ StringStorage* ConcatenateRecords(StringStorage* a, StringStorage* b) {
         StringStorage::Retain(b);
         return b;
     }
-    if (a->encoding == b->encoding) return Join(ViewOf(a), ViewOf(b), a->encoding);
-    if (!MeetAsTheyStand(a, b)) return JoinConverted(a, b);
-    return Join(ViewOf(a), ViewOf(b), JoinedEncoding(a->encoding, b->encoding));
+    TextEncoding encoding = a->encoding;
+    if (b->encoding != encoding) {
+        if (!MeetAsTheyStand(a, b)) return JoinConverted(a, b);
+        encoding = JoinedEncoding(a->encoding, b->encoding);
+    }
+    return JoinInline(ViewOf(a), ViewOf(b), encoding);
 }
 
 // Each join of two encodings settles the encoding for the next. When the texts share one, as nearly all do, a single
