@@ -16,8 +16,9 @@ int32_t RuntimeStringCompare(StringStorage* a, StringStorage* b);
 StringStorage* RuntimeAddString(StringStorage* a, StringStorage* b);
 StringStorage* RuntimeBuildString(const char* bytes, int32_t length);
 
-void RuntimeLockString(StringStorage* string);
-void RuntimeUnlockString(StringStorage* string);
-void RuntimeLockUnlockStrings(StringStorage* added, StringStorage* dropped);
+// Written in assembly, hence the names that the assembler knows them by.
+void RuntimeLockString(StringStorage* string) asm("QzRuntimeLockString");
+void RuntimeUnlockString(StringStorage* string) asm("QzRuntimeUnlockString");
+void RuntimeLockUnlockStrings(StringStorage* added, StringStorage* dropped) asm("QzRuntimeLockUnlockStrings");
 
 }  // namespace qz::runtime
