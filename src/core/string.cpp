@@ -203,15 +203,7 @@ CountedString CountedString::ToUTF8() const {
     return ConvertTextEncoding(*this, UTF8Encoding);
 }
 
-StringStorage* ConcatenateRecords(StringStorage* a, StringStorage* b) {
-    if (LengthOf(b) == 0) {
-        StringStorage::Retain(a);
-        return a;
-    }
-    if (LengthOf(a) == 0) {
-        StringStorage::Retain(b);
-        return b;
-    }
+StringStorage* JoinRecords(StringStorage* a, StringStorage* b) {
     TextEncoding encoding = a->encoding;
     if (b->encoding != encoding) {
         if (!MeetAsTheyStand(a, b)) return JoinConverted(a, b);

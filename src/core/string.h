@@ -93,9 +93,23 @@ private:
 
 static_assert(sizeof(CountedString) == 4);
 
+// What ConcatenateRecords does for two texts that are not empty. The rest of it is inline, so that a join with an
+// empty text, which shares the other, costs its caller no further call.
+[[nodiscard]] StringStorage* JoinRecords(StringStorage* a, StringStorage* b);
+
 // These two are Concatenate and CountedString::Compare on records that the caller holds, for the run-time, whose
 // arguments are records; the joined record carries a reference for the caller.
-[[nodiscard]] StringStorage* ConcatenateRecords(StringStorage* a, StringStorage* b);
+[[nodiscard]] inline StringStorage* ConcatenateRecords(StringStorage* a, StringStorage* b) {
+    if (!b || b->length == 0) {
+        StringStorage::Retain(a);
+        return a;
+    }
+    if (!a || a->length == 0) {
+        StringStorage::Retain(b);
+        return b;
+    }
+    return JoinRecords(a, b);
+}
 int CompareRecords(StringStorage* a, StringStorage* b);
 
 inline int CountedString::Compare(const CountedString& other) const { return CompareRecords(storage_, other.storage_); }
