@@ -25,8 +25,6 @@ void Print(StringStorage* text) {
     run.Sink().Print(CountedString::Share(text).ToUTF8().View());
 }
 
-int32_t RuntimeStringCompare(StringStorage* a, StringStorage* b) { return CompareRecords(a, b); }
-
 StringStorage* RuntimeAddString(StringStorage* a, StringStorage* b) {
     StringStorage* joined = ConcatenateRecords(a, b);
     if (!joined && a && b && a->length > 0) RaiseNewException(BuiltInClass::OutOfMemoryException);
