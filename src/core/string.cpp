@@ -76,7 +76,7 @@ constexpr size_t kLongestCopiedInPlace = 64;
     }
 }
 
-StringStorage* Copy(std::string_view bytes, TextEncoding encoding) {
+[[gnu::always_inline]] inline StringStorage* Copy(std::string_view bytes, TextEncoding encoding) {
     StringStorage* storage = NewStorage(bytes.size(), encoding);
     if (storage) CopyPiece(storage->buffer + 1, bytes);
     return storage;
@@ -250,7 +250,7 @@ CountedString Substring(const CountedString& string, int32_t start, int32_t coun
     start = std::max(start, 0);
     if (start >= string.Length() || end <= start) return {};
     if (start == 0 && end == string.Length()) return string;
-    return {string.View().substr(start, end - start), string.Encoding()};
+    return CountedString::Adopt(Copy(string.View().substr(start, end - start), string.Encoding()));
 }
 
 CountedString SubstringLeft(const CountedString& string, int32_t count) {
