@@ -28,7 +28,7 @@ int Order(uint32_t a, uint32_t b) { return (a > b) - (a < b); }
 // start or are equal, and need no folding there; shorter ones are quicker to go through byte by byte.
 constexpr size_t kBlock = sizeof(__m128i);
 
-size_t EqualBytes(const char* a, const char* b, size_t count) {
+[[gnu::always_inline]] inline size_t EqualBytes(const char* a, const char* b, size_t count) {
     auto differ = [&](size_t at) {
         auto load = [at](const char* text) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)); };
         return ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(load(a), load(b)))) & 0xFFFF;

@@ -2,34 +2,14 @@
 
 #include <cstdlib>
 
-// Free blocks are poisoned, so that the sanitizer catches a string used after its release.
-#include "core/Poisoning.h"
-
 namespace qz {
 namespace {
 
-constexpr int32_t kWordSize = 4;
-constexpr int32_t kClassCount = 64;
-constexpr int32_t kLargestPooledSize = (kClassCount - 1) * kWordSize;
 constexpr int32_t kChunkSize = 8192;
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-// There is no lock: the host's thread and a script's worker never run at the same time.
-struct SmallBlockPool {
-    FreeBlock* freeLists[kClassCount];  // by size in words
-    char* chunk;
-    int32_t bytesLeft;
-};
-
-constinit SmallBlockPool pool{};
-
-int32_t WordsFor(int32_t size) { return (size + kWordSize - 1) / kWordSize; }
 
 // What is left of a chunk that is too small is abandoned.
 void* CutFromChunk(int32_t size) {
+    SmallBlockPool& pool = smallBlockPool;
     if (pool.bytesLeft < size) {
         void* chunk = LargeBlockAlloc(kChunkSize);
         if (!chunk) return nullptr;
@@ -44,27 +24,12 @@ void* CutFromChunk(int32_t size) {
 
 }  // namespace
 
-void* SmallBlockAlloc(int32_t size) {
+constinit SmallBlockPool smallBlockPool{};
+
+void* SmallBlockAllocSlowly(int32_t size) {
     if (size <= 0) return nullptr;
-    if (size > kLargestPooledSize) return LargeBlockAlloc(size);
-
-    int32_t words = WordsFor(size);
-    FreeBlock* block = pool.freeLists[words];
-    if (!block) return CutFromChunk(words * kWordSize);
-    ASAN_UNPOISON_MEMORY_REGION(block, words * kWordSize);
-    pool.freeLists[words] = block->next;
-    return block;
-}
-
-void SmallBlockFree(void* block, int32_t size) {
-    if (!block) return;
-    if (size > kLargestPooledSize) return LargeBlockFree(block);
-
-    int32_t words = WordsFor(size);
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = pool.freeLists[words];
-    pool.freeLists[words] = freed;
-    ASAN_POISON_MEMORY_REGION(block, words * kWordSize);
+    if (!SmallBlockPool::IsPooled(size)) return LargeBlockAlloc(size);
+    return CutFromChunk(SmallBlockPool::ClassOf(size) * SmallBlockPool::kWordSize);
 }
 
 void* LargeBlockAlloc(uint32_t size) { return std::malloc(size); }

@@ -18,36 +18,53 @@ constexpr char kUnit[] = "string";
 constexpr int32_t kBufferOverhead = 2;  // the length byte and the NUL
 constexpr int32_t kMaxLength = INT32_MAX - kBufferOverhead;
 
-StringStorage* NewStorage(int64_t length, TextEncoding encoding) {
-    if (length <= 0 || length > kMaxLength) return nullptr;
+// The string routines are the ones that scripts call at nearly every step, and most of their texts are a few bytes
+// long, so the common way through each of them takes no call: the pool's own way is expanded here, and so are the
+// copies.
+//
+// Null for no bytes, for more than a string can hold, and when memory has run out, which is noted.
+[[gnu::always_inline]] inline StringStorage* NewStorage(size_t length, TextEncoding encoding) {
+    if (length - 1 >= size_t{kMaxLength}) return nullptr;
 
-    int32_t capacity = length + kBufferOverhead;
+    auto size = static_cast<int32_t>(length);
+    int32_t capacity = size + kBufferOverhead;
     auto* buffer = static_cast<char*>(SmallBlockAlloc(capacity));
     auto* storage = buffer ? static_cast<StringStorage*>(SmallBlockAlloc(sizeof(StringStorage))) : nullptr;
-    if (!storage) {
+    if (!storage) [[unlikely]] {
         SmallBlockFree(buffer, capacity);
         NoteFailedAllocation();
         return nullptr;
     }
 
-    buffer[0] = static_cast<char>(std::min<int64_t>(length, UINT8_MAX));
+    buffer[0] = static_cast<char>(std::min<int32_t>(size, UINT8_MAX));
     buffer[capacity - 1] = '\0';
-    *storage = {1, buffer, static_cast<uint32_t>(capacity), static_cast<int32_t>(length), encoding};
+    *storage = {1, buffer, static_cast<uint32_t>(capacity), size, encoding};
     return storage;
 }
 
-// Most pieces that are joined are a few bytes long, for which a call of the C library's copy costs more than the
-// copying: up to sixteen bytes go as two moves of a fixed size, which overlap where the piece is shorter.
+// The same, for a length that may lie outside the range of a string.
+StringStorage* NewStorageInRange(int64_t length, TextEncoding encoding) {
+    return length > 0 && length <= kMaxLength ? NewStorage(length, encoding) : nullptr;
+}
+
+// A call of the C library's copy costs more than copying a few bytes: up to sixty-four go as moves of a fixed size,
+// the last of which overlaps the one before it where the piece is shorter.
 template <size_t kSize>
-void CopyEnds(char* destination, std::string_view piece) {
+[[gnu::always_inline]] inline void CopyEnds(char* destination, std::string_view piece) {
     std::memcpy(destination, piece.data(), kSize);
     std::memcpy(destination + piece.size() - kSize, piece.data() + piece.size() - kSize, kSize);
 }
 
-void CopyPiece(char* destination, std::string_view piece) {
+constexpr size_t kLongestCopiedInPlace = 64;
+
+[[gnu::always_inline]] inline void CopyPiece(char* destination, std::string_view piece) {
+    constexpr size_t kBlock = 16;
     size_t size = piece.size();
-    if (size > 16) {
+    if (size > kLongestCopiedInPlace) [[unlikely]] {
         std::memcpy(destination, piece.data(), size);
+    } else if (size > kBlock) {
+        for (size_t at = 0; at + kBlock < size; at += kBlock) std::memcpy(destination + at, piece.data() + at, kBlock);
+        std::memcpy(destination + size - kBlock, piece.data() + size - kBlock, kBlock);
     } else if (size >= 8) {
         CopyEnds<8>(destination, piece);
     } else if (size >= 4) {
@@ -59,13 +76,53 @@ void CopyPiece(char* destination, std::string_view piece) {
     }
 }
 
-CountedString Join(std::string_view a, std::string_view b, TextEncoding encoding) {
-    StringStorage* storage = NewStorage(int64_t{a.size()} + b.size(), encoding);
+[[gnu::always_inline]] inline StringStorage* Copy(std::string_view bytes, TextEncoding encoding) {
+    StringStorage* storage = NewStorage(bytes.size(), encoding);
+    if (storage) CopyPiece(storage->buffer + 1, bytes);
+    return storage;
+}
+
+[[gnu::always_inline]] inline StringStorage* JoinInline(std::string_view a, std::string_view b, TextEncoding encoding) {
+    size_t length = a.size() + b.size();
+    if (length < a.size()) return nullptr;  // past what an address can count
+    StringStorage* storage = NewStorage(length, encoding);
     if (storage) {
         CopyPiece(storage->buffer + 1, a);
         CopyPiece(storage->buffer + 1 + a.size(), b);
     }
-    return CountedString::Adopt(storage);
+    return storage;
+}
+
+// For the joins that scripts make less often, which share this one copy.
+StringStorage* Join(std::string_view a, std::string_view b, TextEncoding encoding) {
+    return JoinInline(a, b, encoding);
+}
+
+std::string_view ViewOf(const StringStorage* storage) {
+    return storage ? std::string_view(storage->buffer + 1, storage->length) : std::string_view();
+}
+int32_t LengthOf(const StringStorage* storage) { return storage ? storage->length : 0; }
+TextEncoding EncodingOf(const StringStorage* storage) { return storage ? storage->encoding : ASCIIEncoding; }
+
+// Whether ReconcileTextEncodings would leave both texts as they are, as it does for nearly every pair that meets: a
+// literal, which is ASCII, with a text of the host's, or an untagged text with any other.
+bool MeetAsTheyStand(const StringStorage* a, const StringStorage* b) {
+    TextEncoding first = EncodingOf(a);
+    TextEncoding second = EncodingOf(b);
+    return LengthOf(a) == 0 || LengthOf(b) == 0 || first == UnknownEncoding || second == UnknownEncoding ||
+           CombineTextEncodings(first, second) != UnknownEncoding;
+}
+
+// The encoding in which two texts that are not empty and MeetAsTheyStand are joined.
+TextEncoding JoinedEncoding(TextEncoding a, TextEncoding b) {
+    return a == UnknownEncoding || b == UnknownEncoding ? UnknownEncoding : CombineTextEncodings(a, b);
+}
+
+[[gnu::noinline]] StringStorage* JoinConverted(StringStorage* a, StringStorage* b) {
+    CountedString first = CountedString::Share(a);
+    CountedString second = CountedString::Share(b);
+    TextEncoding encoding = ReconcileTextEncodings(first, second);
+    return Join(first.View(), second.View(), encoding);
 }
 
 // In any other encoding the accented letters of CaseFoldTable are unrelated characters, or parts of them.
@@ -73,14 +130,18 @@ bool FoldsAsMacRoman(TextEncoding encoding) {
     return encoding == MacRomanEncoding || encoding == ASCIIEncoding || encoding == UnknownEncoding;
 }
 
-int CompareAsTheyStand(const CountedString& a, const CountedString& b) {
-    if (FoldsAsMacRoman(a.Encoding()) && FoldsAsMacRoman(b.Encoding())) {
-        return CompareBytesIgnoringCase(a.View(), b.View());
-    }
-    if (a.Encoding() == UTF16Encoding && b.Encoding() == UTF16Encoding) {
-        return CompareUTF16IgnoringASCIICase(a.UTF16Data(), b.UTF16Data());
-    }
-    return CompareIgnoringASCIICase(a.View(), b.View());
+[[gnu::always_inline]] inline int CompareAsTheyStand(std::string_view a, TextEncoding aEncoding, std::string_view b,
+                                                     TextEncoding bEncoding) {
+    if (FoldsAsMacRoman(aEncoding) && FoldsAsMacRoman(bEncoding)) return CompareBytesIgnoringCase(a, b);
+    if (aEncoding == UTF16Encoding && bEncoding == UTF16Encoding) return CompareUTF16IgnoringASCIICase(a, b);
+    return CompareIgnoringASCIICase(a, b);
+}
+
+[[gnu::noinline]] int CompareConverted(StringStorage* a, StringStorage* b) {
+    CountedString first = CountedString::Share(a);
+    CountedString second = CountedString::Share(b);
+    ReconcileTextEncodings(first, second);
+    return CompareAsTheyStand(first.View(), first.Encoding(), second.View(), second.Encoding());
 }
 
 template <typename... Arguments>
@@ -96,8 +157,7 @@ void StringStorage::Free(StringStorage* storage) {
     SmallBlockFree(storage, sizeof(StringStorage));
 }
 
-CountedString::CountedString(std::string_view bytes, TextEncoding encoding)
-    : CountedString(Join(bytes, {}, encoding)) {}
+CountedString::CountedString(std::string_view bytes, TextEncoding encoding) : storage_(Copy(bytes, encoding)) {}
 
 std::string_view CountedString::UTF16Data() const {
     return Verify(IsEmpty() || Encoding() == UTF16Encoding, kUnit, 582) ? View() : std::string_view();
@@ -107,7 +167,7 @@ bool CountedString::IsASCII() const {
     return !IsUTF16Family(Encoding()) && std::ranges::all_of(View(), [](uint8_t byte) { return byte < 0x80; });
 }
 
-void CountedString::Allocate(int64_t length) { *this = Adopt(NewStorage(length, UnknownEncoding)); }
+void CountedString::Allocate(int64_t length) { *this = Adopt(NewStorageInRange(length, UnknownEncoding)); }
 
 void CountedString::SetBytes(std::string_view bytes) { *this = CountedString(bytes, UnknownEncoding); }
 
@@ -129,17 +189,13 @@ void CountedString::SetEncoding(TextEncoding encoding) {
 void CountedString::Append(const CountedString& other) { *this = Concatenate(*this, other); }
 
 void CountedString::AppendCString(const char* text) {
-    if (*text) *this = Join(View(), text, Encoding());
+    if (*text) *this = Adopt(Join(View(), text, Encoding()));
 }
 
-int CountedString::Compare(const CountedString& other) const {
-    if (storage_ == other.storage_) return 0;
-    if (Encoding() == other.Encoding()) return CompareAsTheyStand(*this, other);
-
-    CountedString a = *this;
-    CountedString b = other;
-    ReconcileTextEncodings(a, b);
-    return CompareAsTheyStand(a, b);
+int CompareRecords(StringStorage* a, StringStorage* b) {
+    if (a == b) return 0;
+    if (EncodingOf(a) != EncodingOf(b) && !MeetAsTheyStand(a, b)) return CompareConverted(a, b);
+    return CompareAsTheyStand(ViewOf(a), EncodingOf(a), ViewOf(b), EncodingOf(b));
 }
 
 CountedString CountedString::ToUTF8() const {
@@ -147,15 +203,13 @@ CountedString CountedString::ToUTF8() const {
     return ConvertTextEncoding(*this, UTF8Encoding);
 }
 
-CountedString Concatenate(const CountedString& a, const CountedString& b) {
-    if (b.IsEmpty()) return a;
-    if (a.IsEmpty()) return b;
-    if (a.Encoding() == b.Encoding()) return Join(a.View(), b.View(), a.Encoding());
-
-    CountedString first = a;
-    CountedString second = b;
-    TextEncoding encoding = ReconcileTextEncodings(first, second);
-    return Join(first.View(), second.View(), encoding);
+StringStorage* JoinRecords(StringStorage* a, StringStorage* b) {
+    TextEncoding encoding = a->encoding;
+    if (b->encoding != encoding) {
+        if (!MeetAsTheyStand(a, b)) return JoinConverted(a, b);
+        encoding = JoinedEncoding(a->encoding, b->encoding);
+    }
+    return JoinInline(ViewOf(a), ViewOf(b), encoding);
 }
 
 // Each join of two encodings settles the encoding for the next. When the texts share one, as nearly all do, a single
@@ -177,7 +231,7 @@ CountedString ConcatenateAll(std::initializer_list<CountedString> parts) {
         return joined;
     }
 
-    StringStorage* storage = NewStorage(length, encoding);
+    StringStorage* storage = NewStorageInRange(length, encoding);
     if (storage) {
         char* end = storage->buffer + 1;
         for (const CountedString& part : parts) end = std::ranges::copy(part.View(), end).out;
@@ -188,7 +242,7 @@ CountedString ConcatenateAll(std::initializer_list<CountedString> parts) {
 CountedString AppendByte(const CountedString& string, uint8_t byte) {
     TextEncoding encoding = byte < 0x80 ? CombineTextEncodings(string.Encoding(), ASCIIEncoding) : UnknownEncoding;
     char appended = static_cast<char>(byte);
-    return Join(string.View(), {&appended, 1}, encoding);
+    return CountedString::Adopt(Join(string.View(), {&appended, 1}, encoding));
 }
 
 CountedString Substring(const CountedString& string, int32_t start, int32_t count) {
@@ -196,7 +250,7 @@ CountedString Substring(const CountedString& string, int32_t start, int32_t coun
     start = std::max(start, 0);
     if (start >= string.Length() || end <= start) return {};
     if (start == 0 && end == string.Length()) return string;
-    return {string.View().substr(start, end - start), string.Encoding()};
+    return CountedString::Adopt(Copy(string.View().substr(start, end - start), string.Encoding()));
 }
 
 CountedString SubstringLeft(const CountedString& string, int32_t count) {

@@ -93,23 +93,31 @@ private:
 
 static_assert(sizeof(CountedString) == 4);
 
-// A record that the caller holds, seen as a CountedString while this lives, without a reference of its own: for the
-// routines that generated code calls most, which would otherwise raise and lower the count of each argument.
-class BorrowedString {
-public:
-    explicit BorrowedString(StringStorage* storage) : string_(CountedString::Adopt(storage)) {}
-    ~BorrowedString() { (void)string_.Detach(); }
-    BorrowedString(const BorrowedString&) = delete;
-    BorrowedString& operator=(const BorrowedString&) = delete;
+// What ConcatenateRecords does for two texts that are not empty. The rest of it is inline, so that a join with an
+// empty text, which shares the other, costs its caller no further call.
+[[nodiscard]] StringStorage* JoinRecords(StringStorage* a, StringStorage* b);
 
-    const CountedString& operator*() const { return string_; }
+// These two are Concatenate and CountedString::Compare on records that the caller holds, for the run-time, whose
+// arguments are records; the joined record carries a reference for the caller.
+[[nodiscard]] inline StringStorage* ConcatenateRecords(StringStorage* a, StringStorage* b) {
+    if (!b || b->length == 0) {
+        StringStorage::Retain(a);
+        return a;
+    }
+    if (!a || a->length == 0) {
+        StringStorage::Retain(b);
+        return b;
+    }
+    return JoinRecords(a, b);
+}
+int CompareRecords(StringStorage* a, StringStorage* b);
 
-private:
-    CountedString string_;
-};
+inline int CountedString::Compare(const CountedString& other) const { return CompareRecords(storage_, other.storage_); }
 
 // Converts the operands when their encodings do not mix.
-CountedString Concatenate(const CountedString& a, const CountedString& b);
+inline CountedString Concatenate(const CountedString& a, const CountedString& b) {
+    return CountedString::Adopt(ConcatenateRecords(a.Storage(), b.Storage()));
+}
 
 // The same as joining them two at a time, from the left.
 CountedString ConcatenateAll(std::initializer_list<CountedString> parts);

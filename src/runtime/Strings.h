@@ -5,19 +5,22 @@
 #include <cstdint>
 
 #include "core/StringStorage.h"
+#include "core/string.h"
 
 namespace qz::runtime {
 
 StringStorage* Input(StringStorage* prompt);
 void Print(StringStorage* text);
 
-// -1, 0 or 1, without regard to letter case.
-int32_t RuntimeStringCompare(StringStorage* a, StringStorage* b);
+// -1, 0 or 1, without regard to letter case. The core's comparison takes records as they are, so scripts call it
+// directly, without a routine of the run-time's around it.
+inline constexpr int32_t (*RuntimeStringCompare)(StringStorage* a, StringStorage* b) = CompareRecords;
 StringStorage* RuntimeAddString(StringStorage* a, StringStorage* b);
 StringStorage* RuntimeBuildString(const char* bytes, int32_t length);
 
-void RuntimeLockString(StringStorage* string);
-void RuntimeUnlockString(StringStorage* string);
-void RuntimeLockUnlockStrings(StringStorage* added, StringStorage* dropped);
+// Written in assembly, hence the names that the assembler knows them by.
+void RuntimeLockString(StringStorage* string) asm("QzRuntimeLockString");
+void RuntimeUnlockString(StringStorage* string) asm("QzRuntimeUnlockString");
+void RuntimeLockUnlockStrings(StringStorage* added, StringStorage* dropped) asm("QzRuntimeLockUnlockStrings");
 
 }  // namespace qz::runtime

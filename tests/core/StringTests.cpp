@@ -119,6 +119,8 @@ TEST(CountedString, ComparesWithoutCaseButTellsLettersApart) {
         {{"\x8A", UnknownEncoding}, {"\x80", UnknownEncoding}, 0},
         {{"\x8A", MacRomanEncoding}, {"\x80", MacRomanEncoding}, 0},
         {{"\x8A", UnknownEncoding}, {"\x80", UTF8Encoding}, 1},
+        {{"\x8A", MacRomanEncoding}, "\x80", 0},
+        {"\x8A", {"\x80", UTF8Encoding}, 1},
         {{"Ä", UTF8Encoding}, {"Ö", UTF8Encoding}, -1},
         {{"あ", UTF8Encoding}, {"き", UTF8Encoding}, -1},
         {{"É", UTF8Encoding}, {"é", UTF8Encoding}, -1},
@@ -137,11 +139,12 @@ TEST(CountedString, ComparesWithoutCaseButTellsLettersApart) {
 
 // Short pieces are copied in moves of a fixed size, so every length up to past the longest of those is joined.
 TEST(CountedString, JoinsPiecesOfEveryLength) {
+    constexpr size_t kLongest = 70;
     std::string letters;
-    for (int i = 0; i < 40; ++i) letters += char('a' + i % 26);
+    for (size_t i = 0; i < 2 * kLongest; ++i) letters += char('a' + i % 26);
     std::vector<std::string> failures;
-    for (size_t first = 0; first <= 20; ++first) {
-        for (size_t second = 0; second <= 20; ++second) {
+    for (size_t first = 0; first <= kLongest; ++first) {
+        for (size_t second = 0; second <= kLongest; ++second) {
             std::string a = letters.substr(0, first), b = letters.substr(first, second);
             CountedString joined = Concatenate(CountedString(a, UTF8Encoding), CountedString(b, UTF8Encoding));
             if (joined.View() != a + b) failures.push_back(a + "+" + b);
