@@ -8,7 +8,7 @@
 #include "core/FindBytes.h"
 #include "core/TextEncodingUtil.h"
 #include "standin/host/Builtins.h"
-#include "standin/host/CharacterIndex.h"
+#include "standin/host/CountedText.h"
 #include "standin/host/Unicode.h"
 
 namespace qz::standin {
@@ -178,7 +178,13 @@ public:
     // The judge of a match is inlined into the search, which asks it at each one.
     template <typename Take>
     void Each(size_t offset, Take take) const {
-        std::string_view text = text_.View();
+        std::string_view text = text_;
+        if (isByte_) {
+            for (size_t at = offset; (at = FindEitherByte(text, at, one_, other_)) != kNoMatch; ++at) {
+                if (!take(at)) return;
+            }
+            return;
+        }
         size_t length = MatchLength();
         size_t start = offset, end = offset, free = offset;
         auto judge = [&](size_t match) __attribute__((always_inline)) {
@@ -212,23 +218,43 @@ public:
     }
 
 private:
+    template <typename Fold>
+    Search(Text prepared, Text pattern, Fold fold)
+        : pattern_(Unit::Prepare(pattern)), text_(prepared.View()), finder_(Finder(prepared, fold)) {}
+
     // Where folding goes byte by byte, the finder folds the text and the pattern as it reads them, rather than copies
     // being made.
     template <typename Fold>
-    Search(Text prepared, Text pattern, Fold fold) : pattern_(Unit::Prepare(pattern)) {
+    BytePattern Finder(Text prepared, Fold fold) {
         // A pattern longer than the text matches nowhere, and then neither is folded.
-        if (pattern_.Length() > prepared.Length()) return;
+        if (pattern_.Length() > prepared.Length()) return BytePattern(std::string_view());
         bool byBytes = Unit::FoldsByBytes(pattern_.View());
-        text_ = byBytes ? prepared : fold();
-        if (!byBytes) pattern_ = Unit::Fold(pattern_);
+        if (!byBytes) {
+            folded_ = fold();
+            text_ = folded_.View();
+            pattern_ = Unit::Fold(pattern_);
+        }
+        // One byte that folds byte by byte is an ASCII character, or a byte that the forms counting bytes take
+        // alone. Each place that holds it in either case is then a match of its own, and needs neither finder nor
+        // judge: the commonest search, for a separator, costs little more than the scan.
+        if (byBytes && pattern_.Length() == 1) {
+            constexpr char kCaseBit = 0x20;
+            one_ = pattern_.View()[0];
+            other_ = IsASCIILetter(one_) ? one_ ^ kCaseBit : one_;
+            isByte_ = true;
+            return BytePattern(std::string_view());
+        }
         // Without a letter the pattern's images are its own bytes, and the finder needs no map.
         bool hasLetter = std::ranges::any_of(pattern_.View(), IsASCIILetter);
-        finder_ = BytePattern(pattern_.View(), byBytes && hasLetter ? &kFoldASCII : nullptr);
+        return BytePattern(pattern_.View(), byBytes && hasLetter ? &kFoldASCII : nullptr);
     }
 
-    CountedString text_;
     CountedString pattern_;
-    BytePattern finder_{std::string_view()};
+    CountedString folded_;   // the text, where the search reads it in upper case
+    std::string_view text_;  // the text as the search reads it, which the caller holds
+    bool isByte_ = false;
+    char one_ = 0, other_ = 0;  // the pattern's byte in either case, where it is one
+    BytePattern finder_;
 };
 
 // The search begins at the start's place in the whole text, and what lies before the match is counted from there.
