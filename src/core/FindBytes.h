@@ -47,6 +47,7 @@ public:
     // Two bytes match when `map` gives them the same image or, with no map, when they are equal. The pattern's bytes
     // are not copied, and must outlive this.
     explicit BytePattern(std::string_view pattern, const ByteMap* map = nullptr);
+    BytePattern() = default;  // the empty pattern, made without a call
 
     // The offset of the first match at or after `from` that `accept` takes, or kNoMatch. The matches are offered in
     // increasing order, overlapping ones included. An empty pattern matches nowhere.
@@ -175,7 +176,7 @@ private:
     ByteSet SetOf(char byte) const;
 
     std::string_view pattern_;
-    const ByteMap* map_;
+    const ByteMap* map_ = nullptr;
 
     size_t cut_ = 0;  // the right part begins here
     // How far a place moves after the right part matched. When `periodic_`, the pattern's period, and the bytes of

@@ -101,7 +101,11 @@ struct Characters {
 
     // Folding makes no other character ASCII and keeps the length of each, so an ASCII pattern finds the same matches
     // in the text as folded byte by byte.
-    static bool FoldsByBytes(std::string_view pattern) { return CountLeadingASCII(pattern) == pattern.size(); }
+    // A separator, the commonest pattern, is answered without a call.
+    static bool FoldsByBytes(std::string_view pattern) {
+        if (pattern.size() == 1) return IsASCII(uint8_t(pattern[0]));
+        return CountLeadingASCII(pattern) == pattern.size();
+    }
 };
 
 // The bytes that FoldASCII pairs with another.
@@ -227,7 +231,7 @@ private:
     template <typename Fold>
     BytePattern Finder(Text prepared, Fold fold) {
         // A pattern longer than the text matches nowhere, and then neither is folded.
-        if (pattern_.Length() > prepared.Length()) return BytePattern(std::string_view());
+        if (pattern_.Length() > prepared.Length()) return BytePattern();
         bool byBytes = Unit::FoldsByBytes(pattern_.View());
         if (!byBytes) {
             folded_ = fold();
@@ -242,7 +246,7 @@ private:
             one_ = pattern_.View()[0];
             other_ = IsASCIILetter(one_) ? one_ ^ kCaseBit : one_;
             isByte_ = true;
-            return BytePattern(std::string_view());
+            return BytePattern();
         }
         // Without a letter the pattern's images are its own bytes, and the finder needs no map.
         bool hasLetter = std::ranges::any_of(pattern_.View(), IsASCIILetter);

@@ -46,18 +46,10 @@ int64_t TakeCharacters(std::string_view& rest, int64_t most) {
 
 // A conversion that failed leaves the text empty, and is tried again at the next call, as it would have been.
 void CountedText::Prepare(const CountedString& text, bool isLong) {
-    bool isUTF8 = text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding;
-    if (!isUTF8) converted_ = text.ToUTF8();
-    const CountedString& utf8 = isUTF8 ? text : converted_;
+    if (!IsUTF8(text)) converted_ = text.ToUTF8();
+    const CountedString& utf8 = IsUTF8(text) ? text : converted_;
     if (isLong && !utf8.IsEmpty()) return Take(index_.Keep(text, utf8));
-
-    prepared_ = &utf8;
-    view_ = utf8.View();
-    if (utf8.Length() > CharacterIndex::kLongestReadAtOnce) return;
-    own_.ascii = CountLeadingASCII(view_);
-    own_.asciiEnds = true;
-    if (own_.ascii == utf8.Length()) own_.characters = own_.ascii;
-    index_.Visit(own_.ascii);
+    Own(utf8);
 }
 
 // The known places are the ASCII at the start, the last answers and the end; the nearest on either side is counted
@@ -157,15 +149,6 @@ void CountedText::Mark(CharacterPlace place) {
     if (place.byte <= known.ascii || place.character == known.marks[KnownPlaces::kMarks - 1].character) return;
     std::shift_left(std::begin(known.marks), std::end(known.marks), 1);
     known.marks[KnownPlaces::kMarks - 1] = place;
-}
-
-KnownText* CharacterIndex::Find(const CountedString& text) {
-    for (KnownText& entry : entries_) {
-        if (entry.text.Storage() != text.Storage() || entry.encoding != text.Encoding()) continue;
-        entry.lastUse = ++uses_;
-        return &entry;
-    }
-    return nullptr;
 }
 
 KnownText* CharacterIndex::Keep(const CountedString& text, CountedString utf8) {

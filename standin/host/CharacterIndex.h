@@ -20,10 +20,13 @@
 
 namespace qz::standin {
 
+inline bool IsUTF8(const CountedString& text) {
+    return text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding;
+}
+
 // The text as the forms that count characters read it: empty where a conversion fails.
-inline CountedString InUTF8(const CountedString& text) {
-    bool isUTF8 = text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding;
-    return isUTF8 ? text : text.ToUTF8();
+[[gnu::always_inline]] inline CountedString InUTF8(const CountedString& text) {
+    return IsUTF8(text) ? text : text.ToUTF8();
 }
 
 // A character's number, from 0, and the byte at which it begins.
@@ -67,8 +70,15 @@ public:
     // A text this short is read for its ASCII whole at once, as most of it is asked for.
     static constexpr int32_t kLongestReadAtOnce = 64;  // bytes
 
-    // The entry for the text, or null.
-    KnownText* Find(const CountedString& text);
+    // The entry for the text, or null. Every call that counts in a long text asks, so this is inlined.
+    KnownText* Find(const CountedString& text) {
+        for (KnownText& entry : entries_) {
+            if (entry.text.Storage() != text.Storage() || entry.encoding != text.Encoding()) continue;
+            entry.lastUse = ++uses_;
+            return &entry;
+        }
+        return nullptr;
+    }
 
     // Takes the text into the entry used least lately, with its UTF-8.
     KnownText* Keep(const CountedString& text, CountedString utf8);

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 
 #include "standin/host/CharacterIndex.h"
 #include "standin/host/Host.h"
+#include "standin/host/Unicode.h"
 
 namespace qz::standin {
 
@@ -18,9 +20,11 @@ public:
         bool isLong = text.Length() >= CharacterIndex::kShortestKept;
         if (KnownText* known = isLong ? index_.Find(text) : nullptr) {
             Take(known);
-            return;
+        } else if (!isLong && IsUTF8(text)) {
+            Own(text);
+        } else {
+            Prepare(text, isLong);
         }
-        Prepare(text, isLong);
     }
     CountedText(const CountedText&) = delete;
     CountedText& operator=(const CountedText&) = delete;
@@ -69,6 +73,18 @@ private:
         view_ = known->utf8.View();
         places_ = &known->places;
     }
+    // A text known for the call alone, in UTF-8.
+    void Own(const CountedString& utf8) {
+        prepared_ = &utf8;
+        view_ = utf8.View();
+        KnownPlaces& own = own_.emplace();
+        places_ = &own;
+        if (utf8.Length() > CharacterIndex::kLongestReadAtOnce) return;
+        own.ascii = CountLeadingASCII(view_);
+        own.asciiEnds = true;
+        if (own.ascii == utf8.Length()) own.characters = own.ascii;
+        index_.Visit(own.ascii);
+    }
     void Prepare(const CountedString& text, bool isLong);
     CharacterPlace LocatePastASCII(int64_t character);
     int64_t CharacterPastASCII(CharacterPlace from, int32_t byte);
@@ -81,10 +97,10 @@ private:
     KnownText* known_ = nullptr;  // the table's entry, for a long text
     const CountedString* prepared_ = nullptr;
     std::string_view view_;
-    KnownPlaces* places_ = &own_;
-    KnownPlaces own_;
-    CountedString converted_;  // a text known for the call alone, in UTF-8 where it came in another encoding
-    CountedString folded_;     // and in upper case
+    KnownPlaces* places_ = nullptr;
+    std::optional<KnownPlaces> own_;  // made only for a text known for the call alone
+    CountedString converted_;         // a text known for the call alone, in UTF-8 where it came in another encoding
+    CountedString folded_;            // and in upper case
 };
 
 }  // namespace qz::standin
