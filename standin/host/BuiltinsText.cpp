@@ -183,12 +183,6 @@ public:
     template <typename Take>
     void Each(size_t offset, Take take) const {
         std::string_view text = text_;
-        if (isByte_) {
-            for (size_t at = offset; (at = FindEitherByte(text, at, one_, other_)) != kNoMatch; ++at) {
-                if (!take(at)) return;
-            }
-            return;
-        }
         size_t length = MatchLength();
         size_t start = offset, end = offset, free = offset;
         auto judge = [&](size_t match) __attribute__((always_inline)) {
@@ -200,7 +194,15 @@ public:
             free = end;
             return !take(match);
         };
-        finder_.Find(text, offset, judge);
+        if (!isShort_) {
+            finder_.Find(text, offset, judge);
+            return;
+        }
+        std::string_view rest = pattern_.View().substr(1);
+        for (size_t at = offset; (at = FindEitherByte(text, at, first_, firstOther_)) != kNoMatch; ++at) {
+            if (text.size() - at < length) return;
+            if (std::ranges::equal(text.substr(at + 1, rest.size()), rest, {}, FoldByte, FoldByte) && judge(at)) return;
+        }
     }
 
     size_t From(size_t offset) const {
@@ -238,14 +240,14 @@ private:
             text_ = folded_.View();
             pattern_ = Unit::Fold(pattern_);
         }
-        // One byte that folds byte by byte is an ASCII character, or a byte that the forms counting bytes take
-        // alone. Each place that holds it in either case is then a match of its own, and needs neither finder nor
-        // judge: the commonest search, for a separator, costs little more than the scan.
-        if (byBytes && pattern_.Length() == 1) {
+        // A short pattern that folds byte by byte, as most are, is compared whole at each place where its first byte
+        // lies in either case, which costs less than making a finder: the search makes no more comparisons a byte of
+        // text than the pattern has bytes.
+        if (byBytes && !pattern_.IsEmpty() && pattern_.Length() <= kShortPattern) {
             constexpr char kCaseBit = 0x20;
-            one_ = pattern_.View()[0];
-            other_ = IsASCIILetter(one_) ? one_ ^ kCaseBit : one_;
-            isByte_ = true;
+            first_ = pattern_.View()[0];
+            firstOther_ = IsASCIILetter(first_) ? first_ ^ kCaseBit : first_;
+            isShort_ = true;
             return BytePattern();
         }
         // Without a letter the pattern's images are its own bytes, and the finder needs no map.
@@ -254,10 +256,13 @@ private:
     }
 
     CountedString pattern_;
-    CountedString folded_;   // the text, where the search reads it in upper case
-    std::string_view text_;  // the text as the search reads it, which the caller holds
-    bool isByte_ = false;
-    char one_ = 0, other_ = 0;  // the pattern's byte in either case, where it is one
+    CountedString folded_;                       // the text, where the search reads it in upper case
+    std::string_view text_;                      // the text as the search reads it, which the caller holds
+    static constexpr int32_t kShortPattern = 8;  // bytes
+    static uint8_t FoldByte(char byte) { return kFoldASCII[uint8_t(byte)]; }
+
+    bool isShort_ = false;
+    char first_ = 0, firstOther_ = 0;  // the first byte of a short pattern, in either case
     BytePattern finder_;
 };
 
