@@ -16,7 +16,7 @@ namespace qz::standin {
 // reads the caller's text in place, which the caller holds until the call returns.
 class CountedText {
 public:
-    explicit CountedText(const CountedString& text) : index_(Host::Current().Texts()) {
+    [[gnu::always_inline]] explicit CountedText(const CountedString& text) : index_(Host::Current().Texts()) {
         bool isLong = text.Length() >= CharacterIndex::kShortestKept;
         if (KnownText* known = isLong ? index_.Find(text) : nullptr) {
             Take(known);
