@@ -28,16 +28,19 @@ int32_t StartBefore(std::string_view text, int32_t end) {
     return end - 1;
 }
 
-// Takes up to `most` characters from the start of the text, and gives how many it took.
+// Takes up to `most` characters from the start of the text, and gives how many it took. A run of ASCII is counted at
+// once; in a text of other characters the next is mostly not ASCII, and is taken without asking.
 int64_t TakeCharacters(std::string_view& rest, int64_t most) {
     int64_t count = 0;
     while (count < most && !rest.empty()) {
+        if (!IsASCII(uint8_t(rest.front()))) {
+            TakeCharacter(rest);
+            ++count;
+            continue;
+        }
         size_t plain = CountLeadingASCII(rest.substr(0, std::min<int64_t>(most - count, rest.size())));
         count += plain;
         rest.remove_prefix(plain);
-        if (count == most || rest.empty()) break;
-        TakeCharacter(rest);
-        ++count;
     }
     return count;
 }
