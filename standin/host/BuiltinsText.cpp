@@ -198,6 +198,14 @@ public:
             finder_.Find(text, offset, judge);
             return;
         }
+        // One byte alone is an ASCII character, or a byte that the forms counting bytes take alone, and each place
+        // that holds it is a match of its own.
+        if (length == 1) {
+            for (size_t at = offset; (at = FindEitherByte(text, at, first_, firstOther_)) != kNoMatch; ++at) {
+                if (!take(at)) return;
+            }
+            return;
+        }
         std::string_view rest = pattern_.View().substr(1);
         for (size_t at = offset; (at = FindEitherByte(text, at, first_, firstOther_)) != kNoMatch; ++at) {
             if (text.size() - at < length) return;
