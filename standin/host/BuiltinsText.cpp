@@ -138,6 +138,13 @@ int32_t Len(Text text) {
     return typename Unit::Counted(text).Count();
 }
 
+// The length asked most is that of a short piece of ASCII, which needs nothing else of a view.
+template <>
+int32_t Len<Characters>(Text text) {
+    if (int64_t count = CountedText::CountIfPlain(text); count >= 0) return count;
+    return CountedText(text).Count();
+}
+
 // A start below 1 shortens the piece by as much.
 template <typename Unit>
 CountedString Mid(Text argument, int32_t start, int32_t length) {

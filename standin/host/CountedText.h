@@ -29,6 +29,15 @@ public:
     CountedText(const CountedText&) = delete;
     CountedText& operator=(const CountedText&) = delete;
 
+    // The characters of a short text in UTF-8 that is all ASCII, read as a view of it reads them, or -1.
+    static int64_t CountIfPlain(const CountedString& text) {
+        if (text.Length() > CharacterIndex::kLongestReadAtOnce || !IsUTF8(text)) return -1;
+        int32_t ascii = CountLeadingASCII(text.View());
+        if (ascii != text.Length()) return -1;
+        Host::Current().Texts().Visit(ascii);
+        return ascii;
+    }
+
     // The text in UTF-8.
     const CountedString& Prepared() const { return *prepared_; }
     std::string_view View() const { return view_; }
