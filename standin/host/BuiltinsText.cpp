@@ -100,8 +100,7 @@ struct Characters {
     }
 
     // Folding makes no other character ASCII and keeps the length of each, so an ASCII pattern finds the same matches
-    // in the text as folded byte by byte.
-    // A separator, the commonest pattern, is answered without a call.
+    // in the text as folded byte by byte. A separator, the commonest pattern, is answered without a call.
     static bool FoldsByBytes(std::string_view pattern) {
         if (pattern.size() == 1) return IsASCII(uint8_t(pattern[0]));
         return CountLeadingASCII(pattern) == pattern.size();
@@ -239,6 +238,9 @@ public:
     }
 
 private:
+    static constexpr int32_t kShortPattern = 8;  // bytes
+    static uint8_t FoldByte(char byte) { return kFoldASCII[uint8_t(byte)]; }
+
     template <typename Fold>
     Search(Text prepared, Text pattern, Fold fold)
         : pattern_(Unit::Prepare(pattern)), text_(prepared.View()), finder_(Finder(prepared, fold)) {}
@@ -271,11 +273,8 @@ private:
     }
 
     CountedString pattern_;
-    CountedString folded_;                       // the text, where the search reads it in upper case
-    std::string_view text_;                      // the text as the search reads it, which the caller holds
-    static constexpr int32_t kShortPattern = 8;  // bytes
-    static uint8_t FoldByte(char byte) { return kFoldASCII[uint8_t(byte)]; }
-
+    CountedString folded_;   // the text, where the search reads it in upper case
+    std::string_view text_;  // the text as the search reads it, which the caller holds
     bool isShort_ = false;
     char first_ = 0, firstOther_ = 0;  // the first byte of a short pattern, in either case
     BytePattern finder_;
