@@ -239,6 +239,7 @@ public:
 
 private:
     static constexpr int32_t kShortPattern = 8;  // bytes
+    static constexpr int32_t kFewPlaces = 64;
     static uint8_t FoldByte(char byte) { return kFoldASCII[uint8_t(byte)]; }
 
     template <typename Fold>
@@ -259,8 +260,11 @@ private:
         }
         // A short pattern that folds byte by byte, as most are, is compared whole at each place where its first byte
         // lies in either case, which costs less than making a finder: the search makes no more comparisons a byte of
-        // text than the pattern has bytes.
-        if (byBytes && !pattern_.IsEmpty() && pattern_.Length() <= kShortPattern) {
+        // text than the pattern has bytes. Over many places the finder is quicker, as it passes most of them sixteen
+        // at a time by their first and last bytes, unless the pattern is one byte and each place found is a match.
+        bool isFewPlaces = prepared.Length() - pattern_.Length() < kFewPlaces;
+        bool isShort = pattern_.Length() == 1 || (pattern_.Length() <= kShortPattern && isFewPlaces);
+        if (byBytes && !pattern_.IsEmpty() && isShort) {
             constexpr char kCaseBit = 0x20;
             first_ = pattern_.View()[0];
             firstOther_ = IsASCIILetter(first_) ? first_ ^ kCaseBit : first_;
