@@ -4,8 +4,43 @@
 
 namespace qz {
 
+// Sixteen bytes are compared at a time while as many remain, and then the last sixteen of the text, with the bytes
+// already seen shifted out; a text shorter than that goes byte by byte. So it reads only within the text, and never
+// more than a block past a match, which a walk from match to match needs to cost what it walks.
+size_t FindEitherOfTwoBytes(std::string_view text, size_t from, char one, char other) {
+    constexpr size_t kBlock = sizeof(__m128i);
+    size_t size = text.size();
+    __m128i ones = _mm_set1_epi8(one), others = _mm_set1_epi8(other);
+    auto holding = [&](size_t at) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, ones), _mm_cmpeq_epi8(bytes, others))));
+    };
+    size_t at = from;
+    for (; at + kBlock <= size; at += kBlock) {
+        if (unsigned found = holding(at); found != 0) return at + std::countr_zero(found);
+    }
+    if (at == size) return std::string_view::npos;
+    if (size >= kBlock) {
+        unsigned found = holding(size - kBlock) >> (kBlock - (size - at));
+        return found != 0 ? at + std::countr_zero(found) : std::string_view::npos;
+    }
+    for (; at < size; ++at) {
+        if (text[at] == one || text[at] == other) return at;
+    }
+    return std::string_view::npos;
+}
+
 BytePattern::BytePattern(std::string_view pattern, const ByteMap* map) : pattern_(pattern), map_(map) {
     if (pattern.empty()) return;
+    firstBytes_ = SetOf(pattern.front());
+
+    // A single byte is its own period, and its own last byte.
+    if (pattern.size() == 1) {
+        periodic_ = true;
+        lastBytes_ = firstBytes_;
+        knowsLastBytes_ = true;
+        return;
+    }
 
     // Of the two orders, the one whose greatest suffix begins later gives a cut that the method can rely on.
     auto [cut, period] = std::max(GreatestSuffix(std::greater<uint8_t>()), GreatestSuffix(std::less<uint8_t>()),
@@ -15,8 +50,6 @@ BytePattern::BytePattern(std::string_view pattern, const ByteMap* map) : pattern
     for (size_t i = 0; periodic_ && i < cut; ++i) periodic_ = Same(pattern[i], pattern[i + period]);
     // Without a period that short, no two matches lie closer than the longer of the two parts.
     shift_ = periodic_ ? period : std::max(cut, pattern.size() - cut) + 1;
-
-    firstBytes_ = SetOf(pattern.front());
 }
 
 // Searches are often short, so this walks the map no more than it must. The two cases of a letter are most often

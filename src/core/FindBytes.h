@@ -28,6 +28,17 @@
 
 namespace qz {
 
+// The first offset at or after `from` that holds either byte, or std::string_view::npos: a pattern of one byte, which
+// needs none of the method's preparation. The two may be the same byte, and that one is what memchr is for.
+size_t FindEitherOfTwoBytes(std::string_view text, size_t from, char one, char other);
+
+inline size_t FindEitherByte(std::string_view text, size_t from, char one, char other) {
+    if (from >= text.size()) return std::string_view::npos;
+    if (one != other) return FindEitherOfTwoBytes(text, from, one, other);
+    const void* found = std::memchr(text.data() + from, static_cast<uint8_t>(one), text.size() - from);
+    return found ? static_cast<const char*>(found) - text.data() : std::string_view::npos;
+}
+
 class BytePattern {
 public:
     using ByteMap = std::array<uint8_t, 256>;
@@ -36,6 +47,7 @@ public:
     // Two bytes match when `map` gives them the same image or, with no map, when they are equal. The pattern's bytes
     // are not copied, and must outlive this.
     explicit BytePattern(std::string_view pattern, const ByteMap* map = nullptr);
+    BytePattern() = default;  // the empty pattern, made without a call
 
     // The offset of the first match at or after `from` that `accept` takes, or kNoMatch. The matches are offered in
     // increasing order, overlapping ones included. An empty pattern matches nowhere.
@@ -153,6 +165,8 @@ private:
     size_t FindInBlocks(Images image, std::string_view text, size_t from, Accept accept) const;
     template <typename Starts, typename Accept, typename Images>
     size_t FindFrom(Starts starts, Images image, std::string_view text, size_t from, Accept accept) const;
+    template <typename Accept>
+    size_t FindByte(std::string_view text, size_t from, Accept accept) const;
 
     uint8_t Image(char byte) const { return map_ ? (*map_)[static_cast<uint8_t>(byte)] : static_cast<uint8_t>(byte); }
     bool Same(char a, char b) const { return Image(a) == Image(b); }
@@ -162,7 +176,7 @@ private:
     ByteSet SetOf(char byte) const;
 
     std::string_view pattern_;
-    const ByteMap* map_;
+    const ByteMap* map_ = nullptr;
 
     size_t cut_ = 0;  // the right part begins here
     // How far a place moves after the right part matched. When `periodic_`, the pattern's period, and the bytes of
@@ -197,6 +211,7 @@ size_t BytePattern::FindThrough(Images image, std::string_view text, size_t from
     if (length == 0 || from > text.size() || text.size() - from < length) return kNoMatch;
 
     size_t end = text.size() - length + 1;  // no match begins here or later
+    if (length == 1 && !firstBytes_.isAny) return FindByte(text, from, accept);
     if (end - from >= kLongSearch) return FindInBlocks(image, text, from, accept);
     return FindFrom(ScannedStarts(text, firstBytes_, from, end), image, text, from, accept);
 }
@@ -208,6 +223,15 @@ template <typename Accept, typename Images>
     size_t length = pattern_.size();
     JudgedStarts starts(text, firstBytes_, LastBytes(), length - 1, text.size() - length + 1);
     return FindFrom(starts, image, text, from, accept);
+}
+
+// Each place that holds a byte of the set is a match of a pattern of one byte.
+template <typename Accept>
+size_t BytePattern::FindByte(std::string_view text, size_t from, Accept accept) const {
+    for (size_t at = from; (at = FindEitherByte(text, at, firstBytes_.one, firstBytes_.other)) != kNoMatch; ++at) {
+        if (accept(at)) return at;
+    }
+    return kNoMatch;
 }
 
 template <typename Starts, typename Accept, typename Images>

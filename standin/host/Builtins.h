@@ -17,12 +17,22 @@ struct StringAdapter<kFunction> {
     template <typename Type>
     using AtBorder = std::conditional_t<std::is_same_v<std::decay_t<Type>, CountedString>, HostString*, Type>;
 
-    static AtBorder<Result> Call(AtBorder<Parameters>... arguments) { return Cross(kFunction(Cross(arguments)...)); }
+    static AtBorder<Result> Call(AtBorder<Parameters>... arguments) {
+        return Cross(kFunction(Pass(Cross(arguments))...));
+    }
 
-    static CountedString Cross(HostString* argument) { return Borrowed(argument); }
+    // The caller holds its arguments until the entry returns, so the function reads them without a reference of its
+    // own; whatever keeps one, as the character index does, takes it by copying.
+    static BorrowedString Cross(HostString* argument) { return BorrowedString(argument); }
     static HostString* Cross(CountedString result) { return HandOver(std::move(result)); }
     static int32_t Cross(int32_t number) { return number; }
     static double Cross(double number) { return number; }
+
+    static const CountedString& Pass(const BorrowedString& argument) { return *argument; }
+    template <typename Number>
+    static Number Pass(Number number) {
+        return number;
+    }
 };
 
 // The function as an entry: it borrows the strings that it is given, and hands over the one that it returns.

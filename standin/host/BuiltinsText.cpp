@@ -8,7 +8,7 @@
 #include "core/FindBytes.h"
 #include "core/TextEncodingUtil.h"
 #include "standin/host/Builtins.h"
-#include "standin/host/CharacterIndex.h"
+#include "standin/host/CountedText.h"
 #include "standin/host/Unicode.h"
 
 namespace qz::standin {
@@ -100,8 +100,11 @@ struct Characters {
     }
 
     // Folding makes no other character ASCII and keeps the length of each, so an ASCII pattern finds the same matches
-    // in the text as folded byte by byte.
-    static bool FoldsByBytes(std::string_view pattern) { return CountLeadingASCII(pattern) == pattern.size(); }
+    // in the text as folded byte by byte. A separator, the commonest pattern, is answered without a call.
+    static bool FoldsByBytes(std::string_view pattern) {
+        if (pattern.size() == 1) return IsASCII(uint8_t(pattern[0]));
+        return CountLeadingASCII(pattern) == pattern.size();
+    }
 };
 
 // The bytes that FoldASCII pairs with another.
@@ -132,6 +135,13 @@ CountedString ChrB(int32_t code) { return Made(AppendByte({}, code), 1); }
 template <typename Unit>
 int32_t Len(Text text) {
     return typename Unit::Counted(text).Count();
+}
+
+// The length asked most is that of a short piece of ASCII, which needs nothing else of a view.
+template <>
+int32_t Len<Characters>(Text text) {
+    if (int64_t count = CountedText::CountIfPlain(text); count >= 0) return count;
+    return CountedText(text).Count();
 }
 
 // A start below 1 shortens the piece by as much.
@@ -178,7 +188,7 @@ public:
     // The judge of a match is inlined into the search, which asks it at each one.
     template <typename Take>
     void Each(size_t offset, Take take) const {
-        std::string_view text = text_.View();
+        std::string_view text = text_;
         size_t length = MatchLength();
         size_t start = offset, end = offset, free = offset;
         auto judge = [&](size_t match) __attribute__((always_inline)) {
@@ -190,7 +200,23 @@ public:
             free = end;
             return !take(match);
         };
-        finder_.Find(text, offset, judge);
+        if (!isShort_) {
+            finder_.Find(text, offset, judge);
+            return;
+        }
+        // One byte alone is an ASCII character, or a byte that the forms counting bytes take alone, and each place
+        // that holds it is a match of its own.
+        if (length == 1) {
+            for (size_t at = offset; (at = FindEitherByte(text, at, first_, firstOther_)) != kNoMatch; ++at) {
+                if (!take(at)) return;
+            }
+            return;
+        }
+        std::string_view rest = pattern_.View().substr(1);
+        for (size_t at = offset; (at = FindEitherByte(text, at, first_, firstOther_)) != kNoMatch; ++at) {
+            if (text.size() - at < length) return;
+            if (std::ranges::equal(text.substr(at + 1, rest.size()), rest, {}, FoldByte, FoldByte) && judge(at)) return;
+        }
     }
 
     size_t From(size_t offset) const {
@@ -212,23 +238,50 @@ public:
     }
 
 private:
+    static constexpr int32_t kShortPattern = 8;  // bytes
+    static constexpr int32_t kFewPlaces = 64;
+    static uint8_t FoldByte(char byte) { return kFoldASCII[uint8_t(byte)]; }
+
+    template <typename Fold>
+    Search(Text prepared, Text pattern, Fold fold)
+        : pattern_(Unit::Prepare(pattern)), text_(prepared.View()), finder_(Finder(prepared, fold)) {}
+
     // Where folding goes byte by byte, the finder folds the text and the pattern as it reads them, rather than copies
     // being made.
     template <typename Fold>
-    Search(Text prepared, Text pattern, Fold fold) : pattern_(Unit::Prepare(pattern)) {
+    BytePattern Finder(Text prepared, Fold fold) {
         // A pattern longer than the text matches nowhere, and then neither is folded.
-        if (pattern_.Length() > prepared.Length()) return;
+        if (pattern_.Length() > prepared.Length()) return BytePattern();
         bool byBytes = Unit::FoldsByBytes(pattern_.View());
-        text_ = byBytes ? prepared : fold();
-        if (!byBytes) pattern_ = Unit::Fold(pattern_);
+        if (!byBytes) {
+            folded_ = fold();
+            text_ = folded_.View();
+            pattern_ = Unit::Fold(pattern_);
+        }
+        // A short pattern that folds byte by byte, as most are, is compared whole at each place where its first byte
+        // lies in either case, which costs less than making a finder: the search makes no more comparisons a byte of
+        // text than the pattern has bytes. Over many places the finder is quicker, as it passes most of them sixteen
+        // at a time by their first and last bytes, unless the pattern is one byte and each place found is a match.
+        bool isFewPlaces = prepared.Length() - pattern_.Length() < kFewPlaces;
+        bool isShort = pattern_.Length() == 1 || (pattern_.Length() <= kShortPattern && isFewPlaces);
+        if (byBytes && !pattern_.IsEmpty() && isShort) {
+            constexpr char kCaseBit = 0x20;
+            first_ = pattern_.View()[0];
+            firstOther_ = IsASCIILetter(first_) ? first_ ^ kCaseBit : first_;
+            isShort_ = true;
+            return BytePattern();
+        }
         // Without a letter the pattern's images are its own bytes, and the finder needs no map.
         bool hasLetter = std::ranges::any_of(pattern_.View(), IsASCIILetter);
-        finder_ = BytePattern(pattern_.View(), byBytes && hasLetter ? &kFoldASCII : nullptr);
+        return BytePattern(pattern_.View(), byBytes && hasLetter ? &kFoldASCII : nullptr);
     }
 
-    CountedString text_;
     CountedString pattern_;
-    BytePattern finder_{std::string_view()};
+    CountedString folded_;   // the text, where the search reads it in upper case
+    std::string_view text_;  // the text as the search reads it, which the caller holds
+    bool isShort_ = false;
+    char first_ = 0, firstOther_ = 0;  // the first byte of a short pattern, in either case
+    BytePattern finder_;
 };
 
 // The search begins at the start's place in the whole text, and what lies before the match is counted from there.

@@ -1,5 +1,7 @@
 #include "standin/host/CharacterIndex.h"
 
+#include "standin/host/CountedText.h"
+
 #include <algorithm>
 
 #include "standin/host/Host.h"
@@ -26,46 +28,37 @@ int32_t StartBefore(std::string_view text, int32_t end) {
     return end - 1;
 }
 
-// Takes up to `most` characters from the start of the text, and gives how many it took.
+// Takes up to `most` characters from the start of the text, and gives how many it took. A run of ASCII is counted at
+// once; in a text of other characters the next is mostly not ASCII, and is taken without asking.
 int64_t TakeCharacters(std::string_view& rest, int64_t most) {
     int64_t count = 0;
     while (count < most && !rest.empty()) {
+        if (!IsASCII(uint8_t(rest.front()))) {
+            TakeCharacter(rest);
+            ++count;
+            continue;
+        }
         size_t plain = CountLeadingASCII(rest.substr(0, std::min<int64_t>(most - count, rest.size())));
         count += plain;
         rest.remove_prefix(plain);
-        if (count == most || rest.empty()) break;
-        TakeCharacter(rest);
-        ++count;
     }
     return count;
 }
 
 }  // namespace
 
-CountedText::CountedText(const CountedString& text) : index_(Host::Current().Texts()) {
-    bool isLong = text.Length() >= CharacterIndex::kShortestKept;
-    if (KnownText* known = isLong ? index_.Find(text) : nullptr) {
-        known_ = known;
-        return;
-    }
-    CountedString utf8 = InUTF8(text);
-    // A conversion that failed leaves the text empty, and is tried again at the next call, as it would have been.
-    if (isLong && !utf8.IsEmpty()) {
-        known_ = index_.Keep(text, std::move(utf8));
-        return;
-    }
-    own_.utf8 = std::move(utf8);
-    if (own_.utf8.Length() > CharacterIndex::kLongestReadAtOnce) return;
-    own_.ascii = CountLeadingASCII(own_.utf8.View());
-    own_.asciiEnds = true;
-    if (own_.ascii == own_.utf8.Length()) own_.characters = own_.ascii;
-    index_.Visit(own_.ascii);
+// A conversion that failed leaves the text empty, and is tried again at the next call, as it would have been.
+void CountedText::Prepare(const CountedString& text, bool isLong) {
+    if (!IsUTF8(text)) converted_ = text.ToUTF8();
+    const CountedString& utf8 = IsUTF8(text) ? text : converted_;
+    if (isLong && !utf8.IsEmpty()) return Take(index_.Keep(text, utf8));
+    Own(utf8);
 }
 
 // The known places are the ASCII at the start, the last answers and the end; the nearest on either side is counted
 // from.
 CharacterPlace CountedText::LocatePastASCII(int64_t character) {
-    KnownText& known = *known_;
+    KnownPlaces& known = *places_;
     if (ExtendASCII(character)) return {character, int32_t(character)};
     if (known.characters >= 0 && character >= known.characters) return {known.characters, int32_t(View().size())};
 
@@ -86,7 +79,7 @@ CharacterPlace CountedText::LocatePastASCII(int64_t character) {
 // Where nothing is known of the end, the count goes back from it until it reaches a place whose number is known, and
 // the text's count is then known as well.
 int32_t CountedText::ByteOfLast(int64_t count) {
-    KnownText& known = *known_;
+    KnownPlaces& known = *places_;
     std::string_view text = View();
     if (known.characters >= 0) return Locate(known.characters - count).byte;
 
@@ -109,9 +102,8 @@ int32_t CountedText::ByteOfLast(int64_t count) {
     return Locate(known.characters - count).byte;
 }
 
-int64_t CountedText::CharacterAt(CharacterPlace from, int32_t byte) {
-    KnownText& known = *known_;
-    if (byte <= known.ascii) return byte;
+int64_t CountedText::CharacterPastASCII(CharacterPlace from, int32_t byte) {
+    KnownPlaces& known = *places_;
     if (from.byte < known.ascii) from = {known.ascii, known.ascii};
     std::string_view rest = View().substr(from.byte, byte - from.byte);
     index_.Visit(rest.size());
@@ -124,7 +116,7 @@ int64_t CountedText::CharacterAt(CharacterPlace from, int32_t byte) {
 // as far again as it knew, so that a walk forward reads on a few times in all, and never more than twice as far as
 // it was asked.
 bool CountedText::ExtendASCII(int64_t character) {
-    KnownText& known = *known_;
+    KnownPlaces& known = *places_;
     if (known.asciiEnds) return false;
     std::string_view text = View();
     int32_t limit = std::min<int64_t>(std::max<int64_t>(character, 2 * int64_t{known.ascii}), text.size());
@@ -142,7 +134,7 @@ CharacterPlace CountedText::Forwards(CharacterPlace from, int64_t character) {
     int64_t count = from.character + TakeCharacters(rest, character - from.character);
     int32_t byte = text.size() - rest.size();
     index_.Visit(byte - from.byte);
-    if (rest.empty()) known_->characters = count;
+    if (rest.empty()) places_->characters = count;
     return {count, byte};
 }
 
@@ -156,19 +148,10 @@ CharacterPlace CountedText::Backwards(CharacterPlace from, int64_t character) {
 
 // The ASCII at the start needs no mark.
 void CountedText::Mark(CharacterPlace place) {
-    KnownText& known = *known_;
-    if (place.byte <= known.ascii || place.character == known.marks[KnownText::kMarks - 1].character) return;
+    KnownPlaces& known = *places_;
+    if (place.byte <= known.ascii || place.character == known.marks[KnownPlaces::kMarks - 1].character) return;
     std::shift_left(std::begin(known.marks), std::end(known.marks), 1);
-    known.marks[KnownText::kMarks - 1] = place;
-}
-
-KnownText* CharacterIndex::Find(const CountedString& text) {
-    for (KnownText& entry : entries_) {
-        if (entry.text.Storage() != text.Storage() || entry.encoding != text.Encoding()) continue;
-        entry.lastUse = ++uses_;
-        return &entry;
-    }
-    return nullptr;
+    known.marks[KnownPlaces::kMarks - 1] = place;
 }
 
 KnownText* CharacterIndex::Keep(const CountedString& text, CountedString utf8) {

@@ -14,17 +14,19 @@
 // begins.
 #pragma once
 
-#include <algorithm>
 #include <string_view>
 
 #include "core/string.h"
 
 namespace qz::standin {
 
+inline bool IsUTF8(const CountedString& text) {
+    return text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding;
+}
+
 // The text as the forms that count characters read it: empty where a conversion fails.
-inline CountedString InUTF8(const CountedString& text) {
-    bool isUTF8 = text.Encoding() == UTF8Encoding || text.Encoding() == ASCIIEncoding;
-    return isUTF8 ? text : text.ToUTF8();
+[[gnu::always_inline]] inline CountedString InUTF8(const CountedString& text) {
+    return IsUTF8(text) ? text : text.ToUTF8();
 }
 
 // A character's number, from 0, and the byte at which it begins.
@@ -33,18 +35,23 @@ struct CharacterPlace {
     int32_t byte = 0;
 };
 
-// What is known of one text.
-struct KnownText {
+// Where the characters of one text are known to begin.
+struct KnownPlaces {
     static constexpr int kMarks = 2;  // a search's start and its match, or a piece's two ends
 
-    CountedString text;  // the text as it was given, which the entry is for
-    TextEncoding encoding = UTF8Encoding;
-    CountedString utf8;                 // the same text, converted where it came in another encoding
-    CountedString folded;               // in the upper case in which a search reads it, once one has needed that
     int32_t ascii = 0;                  // bytes at the start known to be ASCII
     bool asciiEnds = false;             // whether the byte after those is known not to be
     int64_t characters = -1;            // in the whole text, once it has been counted to its end
     CharacterPlace marks[kMarks] = {};  // where the last answers past the ASCII lay, the latest last
+};
+
+// What is known of one text.
+struct KnownText {
+    CountedString text;  // the text as it was given, which the entry is for
+    TextEncoding encoding = UTF8Encoding;
+    CountedString utf8;    // the same text, converted where it came in another encoding
+    CountedString folded;  // in the upper case in which a search reads it, once one has needed that
+    KnownPlaces places;
     uint64_t lastUse = 0;
 };
 
@@ -63,8 +70,15 @@ public:
     // A text this short is read for its ASCII whole at once, as most of it is asked for.
     static constexpr int32_t kLongestReadAtOnce = 64;  // bytes
 
-    // The entry for the text, or null.
-    KnownText* Find(const CountedString& text);
+    // The entry for the text, or null. Every call that counts in a long text asks, so this is inlined.
+    KnownText* Find(const CountedString& text) {
+        for (KnownText& entry : entries_) {
+            if (entry.text.Storage() != text.Storage() || entry.encoding != text.Encoding()) continue;
+            entry.lastUse = ++uses_;
+            return &entry;
+        }
+        return nullptr;
+    }
 
     // Takes the text into the entry used least lately, with its UTF-8.
     KnownText* Keep(const CountedString& text, CountedString utf8);
@@ -86,56 +100,6 @@ private:
     KnownText entries_[kEntries];
     uint64_t uses_ = 0;
     uint64_t visited_ = 0;
-};
-
-// A text as one call of a text function counts in it. A long one is looked up, or taken into the table in place of the
-// one used least lately; a short one costs little to count and is known for the call alone.
-class CountedText {
-public:
-    explicit CountedText(const CountedString& text);
-    CountedText(const CountedText&) = delete;
-    CountedText& operator=(const CountedText&) = delete;
-
-    // The text in UTF-8.
-    const CountedString& Prepared() const { return known_->utf8; }
-    std::string_view View() const { return known_->utf8.View(); }
-
-    // The place of the character with this number, or of the end where the text holds no more.
-    CharacterPlace Locate(int64_t character) {
-        character = std::max<int64_t>(character, 0);
-        if (character <= known_->ascii) return {character, int32_t(character)};
-        return LocatePastASCII(character);
-    }
-
-    // The byte at which the last `count` characters begin. Where nothing is known of the end, the count goes back from
-    // it, and costs what the caller takes.
-    int32_t ByteOfLast(int64_t count);
-
-    // The number of the character that begins at `byte`, counted on from `from`, which lies before it.
-    int64_t CharacterAt(CharacterPlace from, int32_t byte);
-
-    int64_t Count() { return Locate(INT64_MAX).character; }
-
-    // The text as `fold` makes it, which is made once for a long text.
-    template <typename Fold>
-    const CountedString& Folded(Fold fold) {
-        if (known_->folded.IsEmpty()) {
-            index_.Visit(Prepared().Length());
-            known_->folded = fold(Prepared());
-        }
-        return known_->folded;
-    }
-
-private:
-    CharacterPlace LocatePastASCII(int64_t character);
-    CharacterPlace Forwards(CharacterPlace from, int64_t character);
-    CharacterPlace Backwards(CharacterPlace from, int64_t character);
-    bool ExtendASCII(int64_t character);
-    void Mark(CharacterPlace place);
-
-    CharacterIndex& index_;
-    KnownText own_;
-    KnownText* known_ = &own_;
 };
 
 }  // namespace qz::standin

@@ -9,8 +9,6 @@
 namespace qz::standin {
 namespace {
 
-constinit Host* currentHost = nullptr;
-
 void* Resolve(const char* name) { return reinterpret_cast<void*>(Host::Current().FindEntry(name).As<void()>()); }
 
 std::string BesideExecutable(const std::string& fileName) {
@@ -53,8 +51,8 @@ std::ostream& operator<<(std::ostream& out, const LiveCounts& counts) {
 }
 
 Host::Host(HostOptions options) : options_(options) {
-    if (currentHost) throw HostError("a process has one host at a time");
-    currentHost = this;
+    if (current_) throw HostError("a process has one host at a time");
+    current_ = this;
     PrepareForFullMemory();
 
     ProvideRegistrationEntries(*this);
@@ -74,10 +72,8 @@ Host::~Host() {
     objects_.Close();
     classes_.clear();
     for (platform::Module plugin : plugins_) platform::CloseModule(plugin);
-    currentHost = nullptr;
+    current_ = nullptr;
 }
-
-Host& Host::Current() { return *currentHost; }
 
 void Host::Provide(std::string name, host::HostFunction function) { entries_[std::move(name)] = function; }
 

@@ -96,7 +96,8 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    static Host& Current();
+    // Every entry asks for it, so it is read in place.
+    static Host& Current() { return *current_; }
 
     double Version() const { return options_.version; }
 
@@ -163,6 +164,8 @@ public:
 private:
     const Class& GetClass(std::string_view name);
     Value CallWith(std::string_view name, std::vector<Value> arguments);
+
+    static constinit inline Host* current_ = nullptr;
 
     HostOptions options_;
     struct EntryNameHash {

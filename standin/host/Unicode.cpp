@@ -59,14 +59,26 @@ int EncodedSize(char32_t character) {
 
 }  // namespace
 
-// A text shorter than a block goes a word at a time.
+// A text shorter than a block goes a word at a time. Most such texts are all ASCII, and four words that overlap, two
+// from either end, say so at once for any of four bytes or more.
 size_t CountLeadingASCII(std::string_view utf8) {
     if (utf8.size() >= sizeof(__m128i)) return CountLeadingASCIIInBlocks(utf8);
     constexpr uint32_t kTopBits = 0x80808080;
+    auto wordAt = [&](size_t at) {
+        uint32_t word;
+        std::memcpy(&word, &utf8[at], sizeof word);
+        return word;
+    };
+    size_t size = utf8.size();
+    if (size >= sizeof(uint32_t)) {
+        size_t inner = size >= 2 * sizeof(uint32_t) ? sizeof(uint32_t) : 0;
+        uint32_t words =
+            wordAt(0) | wordAt(inner) | wordAt(size - sizeof(uint32_t) - inner) | wordAt(size - sizeof(uint32_t));
+        if ((words & kTopBits) == 0) return size;
+    }
     size_t count = 0;
-    for (uint32_t word; count + sizeof word <= utf8.size(); count += sizeof word) {
-        std::memcpy(&word, &utf8[count], sizeof word);
-        if (word & kTopBits) break;
+    for (; count + sizeof(uint32_t) <= size; count += sizeof(uint32_t)) {
+        if (wordAt(count) & kTopBits) break;
     }
     while (count < utf8.size() && IsASCII(static_cast<uint8_t>(utf8[count]))) ++count;
     return count;

@@ -1,0 +1,115 @@
+// A text as one call of a text function counts its characters, through what the host's character index knows of it.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+
+#include "standin/host/CharacterIndex.h"
+#include "standin/host/Host.h"
+#include "standin/host/Unicode.h"
+
+namespace qz::standin {
+
+// A text as one call of a text function counts in it. A long one is looked up, or taken into the table in place of the
+// one used least lately; a short one costs little to count and is known for the call alone. A call that counts in a
+// text makes one of these, so the common case, a UTF-8 text whose places are known, copies and counts nothing: it
+// reads the caller's text in place, which the caller holds until the call returns.
+class CountedText {
+public:
+    [[gnu::always_inline]] explicit CountedText(const CountedString& text) : index_(Host::Current().Texts()) {
+        bool isLong = text.Length() >= CharacterIndex::kShortestKept;
+        if (KnownText* known = isLong ? index_.Find(text) : nullptr) {
+            Take(known);
+        } else if (!isLong && IsUTF8(text)) {
+            Own(text);
+        } else {
+            Prepare(text, isLong);
+        }
+    }
+    CountedText(const CountedText&) = delete;
+    CountedText& operator=(const CountedText&) = delete;
+
+    // The characters of a short text in UTF-8 that is all ASCII, read as a view of it reads them, or -1.
+    static int64_t CountIfPlain(const CountedString& text) {
+        if (text.Length() > CharacterIndex::kLongestReadAtOnce || !IsUTF8(text)) return -1;
+        int32_t ascii = CountLeadingASCII(text.View());
+        if (ascii != text.Length()) return -1;
+        Host::Current().Texts().Visit(ascii);
+        return ascii;
+    }
+
+    // The text in UTF-8.
+    const CountedString& Prepared() const { return *prepared_; }
+    std::string_view View() const { return view_; }
+
+    // The place of the character with this number, or of the end where the text holds no more.
+    CharacterPlace Locate(int64_t character) {
+        character = std::max<int64_t>(character, 0);
+        if (character <= places_->ascii) return {character, int32_t(character)};
+        return LocatePastASCII(character);
+    }
+
+    // The byte at which the last `count` characters begin. Where nothing is known of the end, the count goes back from
+    // it, and costs what the caller takes.
+    int32_t ByteOfLast(int64_t count);
+
+    // The number of the character that begins at `byte`, counted on from `from`, which lies before it.
+    int64_t CharacterAt(CharacterPlace from, int32_t byte) {
+        if (byte <= places_->ascii) return byte;
+        return CharacterPastASCII(from, byte);
+    }
+
+    int64_t Count() {
+        if (places_->characters >= 0) return places_->characters;
+        return Locate(INT64_MAX).character;
+    }
+
+    // The text as `fold` makes it, which is made once for a long text.
+    template <typename Fold>
+    const CountedString& Folded(Fold fold) {
+        CountedString& folded = known_ ? known_->folded : folded_;
+        if (folded.IsEmpty()) {
+            index_.Visit(Prepared().Length());
+            folded = fold(Prepared());
+        }
+        return folded;
+    }
+
+private:
+    void Take(KnownText* known) {
+        known_ = known;
+        prepared_ = &known->utf8;
+        view_ = known->utf8.View();
+        places_ = &known->places;
+    }
+    // A text known for the call alone, in UTF-8.
+    void Own(const CountedString& utf8) {
+        prepared_ = &utf8;
+        view_ = utf8.View();
+        KnownPlaces& own = own_.emplace();
+        places_ = &own;
+        if (utf8.Length() > CharacterIndex::kLongestReadAtOnce) return;
+        own.ascii = CountLeadingASCII(view_);
+        own.asciiEnds = true;
+        if (own.ascii == utf8.Length()) own.characters = own.ascii;
+        index_.Visit(own.ascii);
+    }
+    void Prepare(const CountedString& text, bool isLong);
+    CharacterPlace LocatePastASCII(int64_t character);
+    int64_t CharacterPastASCII(CharacterPlace from, int32_t byte);
+    CharacterPlace Forwards(CharacterPlace from, int64_t character);
+    CharacterPlace Backwards(CharacterPlace from, int64_t character);
+    bool ExtendASCII(int64_t character);
+    void Mark(CharacterPlace place);
+
+    CharacterIndex& index_;
+    KnownText* known_ = nullptr;  // the table's entry, for a long text
+    const CountedString* prepared_ = nullptr;
+    std::string_view view_;
+    KnownPlaces* places_ = nullptr;
+    std::optional<KnownPlaces> own_;  // made only for a text known for the call alone
+    CountedString converted_;         // a text known for the call alone, in UTF-8 where it came in another encoding
+    CountedString folded_;            // and in upper case
+};
+
+}  // namespace qz::standin
