@@ -140,7 +140,8 @@ std::shared_ptr<const MethodTable> SharedRoutines(std::span<FunctionImport> func
 std::unique_ptr<DeclarationTable> DeclareScriptRoot(Imports& imports) {
     std::span<FunctionImport> shared = SharedFunctions(imports);
     auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize, SharedRoutines(shared));
-    DeclareIntrinsicClasses(*table);
+    if (imports.classes.empty()) imports.classes = MakeIntrinsicClasses();
+    for (const DeclarationRef<ClassDeclaration>& declaration : imports.classes) table->AddClass(declaration);
 
     for (FunctionImport& import : std::span(imports.functions.begin() + shared.size(), imports.functions.end())) {
         DeclareFunction(import, imports.context, *table);

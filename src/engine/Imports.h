@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/SimpleVector.h"
 #include "core/string.h"
@@ -35,6 +36,9 @@ struct Imports {
     host::HostObject* context = nullptr;
     SimpleVector<FunctionImport> functions;
     SimpleVector<PropertyImport> properties;
+
+    // The language's own classes, made at the first compile and shared by the later ones.
+    std::vector<DeclarationRef<ClassDeclaration>> classes;
 };
 
 // The declarations that a compile starts from: the language's own, and the imports. An import that does not parse,
