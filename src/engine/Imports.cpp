@@ -71,15 +71,20 @@ DeclarationRef<MethodDeclaration> RecallBuiltIn(FunctionImport& import) {
     return import.declared;
 }
 
+DeclarationRef<MethodDeclaration> RecallMember(FunctionImport& import, host::HostObject* context) {
+    if (!import.declared) import.declared = ParseImport(import, context);
+    return import.declared;
+}
+
 void DeclareFunction(FunctionImport& import, host::HostObject* context, DeclarationTable& table) {
     DeclarationRef<MethodDeclaration> method =
-        import.kind == ImportKind::Function ? RecallBuiltIn(import) : ParseImport(import, context);
+        import.kind == ImportKind::Function ? RecallBuiltIn(import) : RecallMember(import, context);
     if (method) table.AddMethod(method);
 }
 
 // Name As Type  becomes  Function Name(self, param) As Type
 //                and     Sub Name(self, param, Assigns value As Type)
-void DeclareProperty(const PropertyImport& import, host::HostObject* context, DeclarationTable& table) {
+void ParseProperty(PropertyImport& import, host::HostObject* context) {
     DeclarationRef<PropertyDeclaration> property = ParsePropertyDeclaration(import.declaration);
     if (!property || !CanCross(property->GetType().Kind())) return;
 
@@ -100,14 +105,26 @@ void DeclareProperty(const PropertyImport& import, host::HostObject* context, De
     if (import.getter) {
         DeclarationRef<MethodDeclaration> getter = newAccessor();
         getter->SetType(property->GetType());
-        table.AddMethod(MakeExternal(getter, import.getter));
+        import.getterDeclared = MakeExternal(getter, import.getter);
     }
     if (import.setter) {
         DeclarationRef<MethodDeclaration> setter = newAccessor();
         setter->AddParameter(NewParameterDeclaration("value", property->GetType()));
         setter->Parameters().back()->isAssigns = true;
-        table.AddMethod(MakeExternal(setter, import.setter));
+        import.setterDeclared = MakeExternal(setter, import.setter);
     }
+}
+
+// Memory that runs out half way leaves the property to be parsed again whole.
+void DeclareProperty(PropertyImport& import, host::HostObject* context, DeclarationTable& table) {
+    if (!import.declared) {
+        import.getterDeclared = nullptr;
+        import.setterDeclared = nullptr;
+        ParseProperty(import, context);
+        import.declared = true;
+    }
+    if (import.getterDeclared) table.AddMethod(import.getterDeclared);
+    if (import.setterDeclared) table.AddMethod(import.setterDeclared);
 }
 
 // The functions ahead of the first member of the context, so that the routines keep the order of the imports.
@@ -146,8 +163,17 @@ std::unique_ptr<DeclarationTable> DeclareScriptRoot(Imports& imports) {
     for (FunctionImport& import : std::span(imports.functions.begin() + shared.size(), imports.functions.end())) {
         DeclareFunction(import, imports.context, *table);
     }
-    for (const PropertyImport& import : imports.properties) DeclareProperty(import, imports.context, *table);
+    for (PropertyImport& import : imports.properties) DeclareProperty(import, imports.context, *table);
     return table;
+}
+
+void ChangeContext(Imports& imports, host::HostObject* context) {
+    if (context == imports.context) return;
+    imports.context = context;
+    for (FunctionImport& import : imports.functions) {
+        if (import.kind != ImportKind::Function) import.declared = nullptr;
+    }
+    for (PropertyImport& import : imports.properties) import.declared = false;
 }
 
 }  // namespace qz

@@ -67,7 +67,7 @@ bool QZScriptInterface::SetSource(std::string_view text) {
 
 void QZScriptInterface::SetContext(host::HostObject* context) {
     DiscardProgram();
-    imports_.context = context;
+    ChangeContext(imports_, context);
 }
 
 void QZScriptInterface::AddFunction(void* function, ImportKind kind, const char* declaration) {
@@ -77,7 +77,7 @@ void QZScriptInterface::AddFunction(void* function, ImportKind kind, const char*
 
 void QZScriptInterface::AddProperty(void* getter, void* setter, int32_t param, const char* declaration) {
     DiscardProgram();
-    imports_.properties.Append({getter, setter, param, declaration});
+    imports_.properties.Append({getter, setter, param, declaration, false, nullptr, nullptr});
 }
 
 void QZScriptInterface::ClearImports() {
