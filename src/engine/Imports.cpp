@@ -156,7 +156,8 @@ std::shared_ptr<const MethodTable> SharedRoutines(std::span<FunctionImport> func
 
 std::unique_ptr<DeclarationTable> DeclareScriptRoot(Imports& imports) {
     std::span<FunctionImport> shared = SharedFunctions(imports);
-    auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize, SharedRoutines(shared));
+    if (!imports.sharedRoutines) imports.sharedRoutines = SharedRoutines(shared);
+    auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize, imports.sharedRoutines);
     if (imports.classes.empty()) imports.classes = MakeIntrinsicClasses();
     for (const DeclarationRef<ClassDeclaration>& declaration : imports.classes) table->AddClass(declaration);
 

@@ -46,6 +46,9 @@ struct Imports {
 
     // The language's own classes, made at the first compile and shared by the later ones.
     std::vector<DeclarationRef<ClassDeclaration>> classes;
+
+    // The base of the routines that do not name the context, until the functions change.
+    std::shared_ptr<const MethodTable> sharedRoutines;
 };
 
 // The declarations that a compile starts from: the language's own, and the imports. An import that does not parse,

@@ -72,6 +72,7 @@ void QZScriptInterface::SetContext(host::HostObject* context) {
 
 void QZScriptInterface::AddFunction(void* function, ImportKind kind, const char* declaration) {
     DiscardProgram();
+    imports_.sharedRoutines = nullptr;
     if (Verify(function && declaration, kUnit)) imports_.functions.Append({function, declaration, kind, nullptr});
 }
 
@@ -82,6 +83,7 @@ void QZScriptInterface::AddProperty(void* getter, void* setter, int32_t param, c
 
 void QZScriptInterface::ClearImports() {
     DiscardProgram();
+    imports_.sharedRoutines = nullptr;
     imports_.functions.Clear();
     imports_.properties.Clear();
 }
