@@ -57,29 +57,54 @@ DeclarationRef<MethodDeclaration> ParseImport(const FunctionImport& import, host
     return MakeExternal(method, import.function);
 }
 
+struct RecalledBuiltIn {
+    CountedString declaration;
+    DeclarationRef<MethodDeclaration> declared;
+};
+
+bool IsRecalled(const RecalledBuiltIn& recalled, const FunctionImport& import) {
+    return recalled.declared && recalled.declared->slot == AsWord(import.function) &&
+           recalled.declaration.View() == import.declaration.View();
+}
+
 // The built-ins are the same for every script, and longer than many a script, so a process parses each only once,
-// and an engine looks each up only once. Every compile shares the declaration, which it only reads.
-DeclarationRef<MethodDeclaration> RecallBuiltIn(FunctionImport& import) {
+// and an engine looks each up only once. Every compile shares the declaration, which it only reads. Engines list the
+// built-ins in the same order, so the one that the last engine had at the same place is found by comparing two texts,
+// which costs less than hashing one.
+DeclarationRef<MethodDeclaration> RecallBuiltIn(FunctionImport& import, size_t place) {
     if (import.declared) return import.declared;
+
+    static std::vector<RecalledBuiltIn> byPlace;
+    if (place < byPlace.size() && IsRecalled(byPlace[place], import)) return import.declared = byPlace[place].declared;
 
     static CaseSensitiveStringMap<DeclarationRef<MethodDeclaration>> parsed;
     const auto* known = parsed.Find(import.declaration);
-    if (known && (*known)->slot == AsWord(import.function)) return import.declared = *known;
-
-    import.declared = ParseImport(import, nullptr);
-    if (import.declared) parsed.Insert(import.declaration, import.declared);
+    if (known && (*known)->slot == AsWord(import.function)) {
+        import.declared = *known;
+    } else {
+        import.declared = ParseImport(import, nullptr);
+        if (import.declared) parsed.Insert(import.declaration, import.declared);
+    }
+    if (!import.declared) return nullptr;
+    if (place >= byPlace.size()) byPlace.resize(place + 1);
+    byPlace[place] = {import.declaration, import.declared};
     return import.declared;
 }
 
-void DeclareFunction(FunctionImport& import, host::HostObject* context, DeclarationTable& table) {
+DeclarationRef<MethodDeclaration> RecallMember(FunctionImport& import, host::HostObject* context) {
+    if (!import.declared) import.declared = ParseImport(import, context);
+    return import.declared;
+}
+
+void DeclareFunction(FunctionImport& import, size_t place, host::HostObject* context, DeclarationTable& table) {
     DeclarationRef<MethodDeclaration> method =
-        import.kind == ImportKind::Function ? RecallBuiltIn(import) : ParseImport(import, context);
+        import.kind == ImportKind::Function ? RecallBuiltIn(import, place) : RecallMember(import, context);
     if (method) table.AddMethod(method);
 }
 
 // Name As Type  becomes  Function Name(self, param) As Type
 //                and     Sub Name(self, param, Assigns value As Type)
-void DeclareProperty(const PropertyImport& import, host::HostObject* context, DeclarationTable& table) {
+void ParseProperty(PropertyImport& import, host::HostObject* context) {
     DeclarationRef<PropertyDeclaration> property = ParsePropertyDeclaration(import.declaration);
     if (!property || !CanCross(property->GetType().Kind())) return;
 
@@ -100,14 +125,26 @@ void DeclareProperty(const PropertyImport& import, host::HostObject* context, De
     if (import.getter) {
         DeclarationRef<MethodDeclaration> getter = newAccessor();
         getter->SetType(property->GetType());
-        table.AddMethod(MakeExternal(getter, import.getter));
+        import.getterDeclared = MakeExternal(getter, import.getter);
     }
     if (import.setter) {
         DeclarationRef<MethodDeclaration> setter = newAccessor();
         setter->AddParameter(NewParameterDeclaration("value", property->GetType()));
         setter->Parameters().back()->isAssigns = true;
-        table.AddMethod(MakeExternal(setter, import.setter));
+        import.setterDeclared = MakeExternal(setter, import.setter);
     }
+}
+
+// Memory that runs out half way leaves the property to be parsed again whole.
+void DeclareProperty(PropertyImport& import, host::HostObject* context, DeclarationTable& table) {
+    if (!import.declared) {
+        import.getterDeclared = nullptr;
+        import.setterDeclared = nullptr;
+        ParseProperty(import, context);
+        import.declared = true;
+    }
+    if (import.getterDeclared) table.AddMethod(import.getterDeclared);
+    if (import.setterDeclared) table.AddMethod(import.setterDeclared);
 }
 
 // The functions ahead of the first member of the context, so that the routines keep the order of the imports.
@@ -119,8 +156,8 @@ std::span<FunctionImport> SharedFunctions(Imports& imports) {
 std::shared_ptr<const MethodTable> SharedRoutines(std::span<FunctionImport> functions) {
     std::vector<MethodDeclaration*> routines;
     for (const DeclarationRef<MethodDeclaration>& routine : IntrinsicRoutines()) routines.push_back(routine.Get());
-    for (FunctionImport& import : functions) {
-        if (MethodDeclaration* routine = RecallBuiltIn(import).Get()) routines.push_back(routine);
+    for (size_t place = 0; place < functions.size(); ++place) {
+        if (MethodDeclaration* routine = RecallBuiltIn(functions[place], place).Get()) routines.push_back(routine);
     }
 
     // A process mostly compiles with one set of imports. The table holds the routines, so no other can have their
@@ -139,14 +176,25 @@ std::shared_ptr<const MethodTable> SharedRoutines(std::span<FunctionImport> func
 
 std::unique_ptr<DeclarationTable> DeclareScriptRoot(Imports& imports) {
     std::span<FunctionImport> shared = SharedFunctions(imports);
-    auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize, SharedRoutines(shared));
-    DeclareIntrinsicClasses(*table);
+    if (!imports.sharedRoutines) imports.sharedRoutines = SharedRoutines(shared);
+    auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize, imports.sharedRoutines);
+    if (imports.classes.empty()) imports.classes = MakeIntrinsicClasses();
+    for (const DeclarationRef<ClassDeclaration>& declaration : imports.classes) table->AddClass(declaration);
 
-    for (FunctionImport& import : std::span(imports.functions.begin() + shared.size(), imports.functions.end())) {
-        DeclareFunction(import, imports.context, *table);
+    for (size_t place = shared.size(); place < size_t(imports.functions.Count()); ++place) {
+        DeclareFunction(imports.functions[place], place, imports.context, *table);
     }
-    for (const PropertyImport& import : imports.properties) DeclareProperty(import, imports.context, *table);
+    for (PropertyImport& import : imports.properties) DeclareProperty(import, imports.context, *table);
     return table;
+}
+
+void ChangeContext(Imports& imports, host::HostObject* context) {
+    if (context == imports.context) return;
+    imports.context = context;
+    for (FunctionImport& import : imports.functions) {
+        if (import.kind != ImportKind::Function) import.declared = nullptr;
+    }
+    for (PropertyImport& import : imports.properties) import.declared = false;
 }
 
 }  // namespace qz

@@ -1,9 +1,11 @@
 // What a script may use of its host: the built-in functions, and the members of the context object. Each arrives as an
 // address and a declaration in the script's own language. A built-in function is parsed once, and every compile shares
-// its declaration; the members of the context are declared afresh for every compile, since they name the object.
+// its declaration; a member of the context is parsed once for its object, and the engine's compiles share it until
+// the context changes.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/SimpleVector.h"
 #include "core/string.h"
@@ -21,7 +23,7 @@ struct FunctionImport {
     void* function = nullptr;
     CountedString declaration;
     ImportKind kind = ImportKind::Function;
-    DeclarationRef<MethodDeclaration> declared;  // of a Function, once a compile has declared it
+    DeclarationRef<MethodDeclaration> declared;  // once a compile has declared it
 };
 
 struct PropertyImport {
@@ -29,12 +31,24 @@ struct PropertyImport {
     void* setter = nullptr;
     int32_t param = 0;
     CountedString declaration;
+
+    // Once a compile has declared the property: its accessors, each null where it is missing or where the declaration
+    // could not be used.
+    bool declared = false;
+    DeclarationRef<MethodDeclaration> getterDeclared;
+    DeclarationRef<MethodDeclaration> setterDeclared;
 };
 
 struct Imports {
     host::HostObject* context = nullptr;
     SimpleVector<FunctionImport> functions;
     SimpleVector<PropertyImport> properties;
+
+    // The language's own classes, made at the first compile and shared by the later ones.
+    std::vector<DeclarationRef<ClassDeclaration>> classes;
+
+    // The base of the routines that do not name the context, until the functions change.
+    std::shared_ptr<const MethodTable> sharedRoutines;
 };
 
 // The declarations that a compile starts from: the language's own, and the imports. An import that does not parse,
@@ -43,5 +57,8 @@ struct Imports {
 // The routines that do not name the context object lie in a base under the table, which the compiles share until
 // the imports change. This runs the lexer, so it must come before the compile itself.
 std::unique_ptr<DeclarationTable> DeclareScriptRoot(Imports& imports);
+
+// The members of the old context named that object, so they are parsed again for the new one.
+void ChangeContext(Imports& imports, host::HostObject* context);
 
 }  // namespace qz

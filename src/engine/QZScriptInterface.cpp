@@ -67,21 +67,23 @@ bool QZScriptInterface::SetSource(std::string_view text) {
 
 void QZScriptInterface::SetContext(host::HostObject* context) {
     DiscardProgram();
-    imports_.context = context;
+    ChangeContext(imports_, context);
 }
 
 void QZScriptInterface::AddFunction(void* function, ImportKind kind, const char* declaration) {
     DiscardProgram();
+    imports_.sharedRoutines = nullptr;
     if (Verify(function && declaration, kUnit)) imports_.functions.Append({function, declaration, kind, nullptr});
 }
 
 void QZScriptInterface::AddProperty(void* getter, void* setter, int32_t param, const char* declaration) {
     DiscardProgram();
-    imports_.properties.Append({getter, setter, param, declaration});
+    imports_.properties.Append({getter, setter, param, declaration, false, nullptr, nullptr});
 }
 
 void QZScriptInterface::ClearImports() {
     DiscardProgram();
+    imports_.sharedRoutines = nullptr;
     imports_.functions.Clear();
     imports_.properties.Clear();
 }
@@ -124,7 +126,14 @@ SliceOutcome QZScriptInterface::PartialRun(int32_t millisec) {
 // the compiler is done. What is found at the end of the text, as a block left open, belongs on its last line, not on
 // the line that the added line break opens, nor on the one after a line break of the host's own.
 void QZScriptInterface::ReportCompileError(CompileError error, const SourceRange& range) {
-    errors_.Append({error, std::min(range.startLine, lastLine_)});
+    errors_.Append({error, range.startLine});
+}
+
+// Counting the lines costs a scan of the whole text, which a compile without errors does not need.
+void QZScriptInterface::KeepErrorsInText() {
+    if (errors_.IsEmpty()) return;
+    int32_t lastLine = LastLine(source_);
+    for (QueuedError& queued : errors_) queued.line = std::min(queued.line, lastLine);
 }
 
 bool QZScriptInterface::EnsureProgram() {
@@ -133,11 +142,13 @@ bool QZScriptInterface::EnsureProgram() {
     bool ranOutOfMemory = false;
     try {
         UnwindOnFailedAllocation unwinding;
-        lastLine_ = LastLine(source_);
         program_ = CompileAndLink();
+        KeepErrorsInText();
     } catch (const std::bad_alloc&) {
-        // The compile reports its own, at the line in hand. This ran out before it or after it, where no line is.
+        // The compile reports its own, at the line in hand. This ran out before it or after it, where no line is; and
+        // errors whose lines could not be counted are left for that report.
         ranOutOfMemory = true;
+        errors_.Clear();
     }
 
     SimpleVector<QueuedError> errors = std::move(errors_);

@@ -66,11 +66,11 @@ private:
     void ReportCompileError(CompileError error, const SourceRange& range) override;
 
     bool EnsureProgram();
+    void KeepErrorsInText();
     std::unique_ptr<LinkedProgram> CompileAndLink();
     void DiscardProgram();
 
     CountedString source_;  // ends in a line break, so it is empty only when none was set
-    int32_t lastLine_ = 0;  // of the text as the host gave it
     Imports imports_;
     SimpleVector<QueuedError> errors_;
     CodePagePool codePages_;  // for this engine's programs, one after another

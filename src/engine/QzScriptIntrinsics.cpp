@@ -104,11 +104,12 @@ const std::vector<DeclarationRef<MethodDeclaration>>& IntrinsicRoutines() {
     return routines;
 }
 
-void DeclareIntrinsicClasses(DeclarationTable& table) {
-    table.AddClass(DeclareVariantClass());
+std::vector<DeclarationRef<ClassDeclaration>> MakeIntrinsicClasses() {
+    std::vector<DeclarationRef<ClassDeclaration>> classes = {DeclareVariantClass()};
     DeclarationRef<ClassDeclaration> root = DeclareExceptionClass(kRuntimeExceptionClassName);
-    table.AddClass(root);
-    for (const char* name : kExceptionSubclasses) table.AddClass(DeclareExceptionSubclass(*root, name));
+    classes.push_back(root);
+    for (const char* name : kExceptionSubclasses) classes.push_back(DeclareExceptionSubclass(*root, name));
+    return classes;
 }
 
 }  // namespace qz

@@ -1,5 +1,10 @@
 #include "parser/ProgramBody.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string_view>
+
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/LabelUtilities.h"
 #include "frontend/model/SymbolUtilities.h"
@@ -9,11 +14,20 @@
 namespace qz {
 namespace {
 
-// Spare words among the globals. No instruction refers to them.
+// Spare words among the globals. No instruction refers to them, so they are declared without a value for each, under
+// names that no script can write: "__filler12[#]".
 void DeclareFillers() {
     constexpr int kFillerCount = 27;
+    constexpr std::string_view kPrefix = "__filler";
+    constexpr std::string_view kSuffix = "[#]";
+    static_assert(kFillerCount <= 100, "two digits of a number");
+    SymbolTable& globals = *CurrentCompilerContext().currentScope;
+    std::array<char, kPrefix.size() + 2 + kSuffix.size()> name;
+    std::ranges::copy(kPrefix, name.begin());
     for (int i = 0; i < kFillerCount; ++i) {
-        DeclareTemporary(TypeKind::Integer, Concatenate("__filler", IntegerToString(i)));
+        char* end = std::to_chars(name.begin() + kPrefix.size(), name.end(), i).ptr;
+        end = std::ranges::copy(kSuffix, end).out;
+        globals.Declare(CountedString(std::string_view(name.begin(), end), ASCIIEncoding), TypeKind::Integer);
     }
 }
 

@@ -1,4 +1,8 @@
 // Pages for generated code. They are writable until they are sealed and executable afterwards, never both.
+//
+// The protection of the whole room changes at once. Changing only the pages of shorter code would cut the system's
+// record of the mapping in two, and join it again at the next change, which costs as much again as the change itself.
+// What lies past the code is blank.
 #pragma once
 
 #include <cstdint>

@@ -48,6 +48,76 @@ TEST(Registration, AScriptsTwinOfABuiltinChangesItForNoOtherCompile) {
     EXPECT_EQ(caller.Printed(), Lines{"2"});
 }
 
+// An engine gives the same built-in classes to each of its compiles. A script's subclasses of them, with fields,
+// methods and events of their own, must leave nothing in them for the next script.
+TEST(Registration, AScriptsExceptionClassesChangeTheBuiltInOnesForNoOtherCompile) {
+    Host host;
+    host.Load(kScriptPlugin);
+    const std::string subclasses =
+        "Class Refusal\n"
+        "  Inherits OutOfBoundsException\n"
+        "  Dim a, b As Integer\n"
+        "  New Event Refused(why As String)\n"
+        "  Function Sum() As Integer\n"
+        "    Return a + b\n"
+        "  End Function\n"
+        "End Class\n"
+        "Class Root\n"
+        "  Inherits RuntimeException\n"
+        "  Dim text As String\n"
+        "  Sub Root(t As String)\n"
+        "    text = t\n"
+        "  End Sub\n"
+        "End Class\n";
+    const std::string raising = subclasses +
+                                "Sub Raising(problem As RuntimeException)\n"
+                                "  Raise problem\n"
+                                "Exception r As Refusal\n"
+                                "  Print Str(r.Sum)\n"
+                                "Exception other As Root\n"
+                                "  Print other.text\n"
+                                "End Sub\n"
+                                "Dim r As Refusal\n"
+                                "r = New Refusal\n"
+                                "r.a = 2\n"
+                                "r.b = 3\n"
+                                "Raising(r)\n"
+                                "Raising(New Root(\"root\"))\n";
+    const std::string builtIn =
+        "Sub Sort(problem As RuntimeException)\n"
+        "  Dim a(1) As Integer\n"
+        "  If problem Is Nil Then a(2) = 1\n"
+        "  Raise problem\n"
+        "Exception b As OutOfBoundsException\n"
+        "  Print \"bounds\"\n"
+        "Exception n As NilObjectException\n"
+        "  Print \"nil\"\n"
+        "End Sub\n"
+        "Sort(Nil)\n"
+        "Sort(New NilObjectException)\n";
+    auto alone = [](const std::string& source) {
+        Script script(source);
+        script.Run();
+        return script.Printed();
+    };
+    const Lines raisingAlone = alone(raising);
+    const Lines builtInAlone = alone(builtIn);
+    ASSERT_EQ(raisingAlone, (Lines{"5", "root"}));
+    ASSERT_EQ(builtInAlone, (Lines{"bounds", "nil"}));
+
+    Script script;
+    for (const std::string* source : {&raising, &builtIn, &raising, &subclasses, &builtIn}) {
+        script.SetSource(*source);
+        script.Run();
+        EXPECT_EQ(script.CompileErrors(), Errors());
+    }
+    Lines expected = raisingAlone;
+    expected.insert(expected.end(), builtInAlone.begin(), builtInAlone.end());
+    expected.insert(expected.end(), raisingAlone.begin(), raisingAlone.end());
+    expected.insert(expected.end(), builtInAlone.begin(), builtInAlone.end());
+    EXPECT_EQ(script.Printed(), expected);
+}
+
 using Properties = EngineTest;
 
 TEST_F(Properties, SourceIsKeptAsUTF8AndEndsAtANul) {

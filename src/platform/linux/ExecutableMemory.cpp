@@ -19,14 +19,14 @@ ExecutableMemory::~ExecutableMemory() {
 }
 
 bool ExecutableMemory::Seal() {
-    sealed_ = mprotect(bytes_.data(), bytes_.size(), PROT_READ | PROT_EXEC) == 0;
+    sealed_ = mprotect(bytes_.data(), room_, PROT_READ | PROT_EXEC) == 0;
     return sealed_;
 }
 
 bool ExecutableMemory::Reopen(size_t size) {
     if (!*this || size == 0 || size > room_) return false;
     if (sealed_) {
-        if (mprotect(bytes_.data(), bytes_.size(), PROT_READ | PROT_WRITE) != 0) return false;
+        if (mprotect(bytes_.data(), room_, PROT_READ | PROT_WRITE) != 0) return false;
         std::fill(bytes_.begin(), bytes_.end(), uint8_t{0});
         sealed_ = false;
     }

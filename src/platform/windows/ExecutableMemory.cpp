@@ -20,7 +20,7 @@ ExecutableMemory::~ExecutableMemory() {
 
 bool ExecutableMemory::Seal() {
     DWORD formerProtection;
-    sealed_ = VirtualProtect(bytes_.data(), bytes_.size(), PAGE_EXECUTE_READ, &formerProtection) &&
+    sealed_ = VirtualProtect(bytes_.data(), room_, PAGE_EXECUTE_READ, &formerProtection) &&
               FlushInstructionCache(GetCurrentProcess(), bytes_.data(), bytes_.size());
     return sealed_;
 }
@@ -29,7 +29,7 @@ bool ExecutableMemory::Reopen(size_t size) {
     if (!*this || size == 0 || size > room_) return false;
     if (sealed_) {
         DWORD formerProtection;
-        if (!VirtualProtect(bytes_.data(), bytes_.size(), PAGE_READWRITE, &formerProtection)) return false;
+        if (!VirtualProtect(bytes_.data(), room_, PAGE_READWRITE, &formerProtection)) return false;
         std::fill(bytes_.begin(), bytes_.end(), uint8_t{0});
         sealed_ = false;
     }

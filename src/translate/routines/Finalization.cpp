@@ -49,9 +49,12 @@ Value EmitScopeRelease(const SmartRef<SymbolTable>& scope) {
     }
     if (scope->Kind() == ScopeKind::Global) std::ranges::stable_partition(variables, HoldsObjects);
 
-    // One for all, since a finaliser has no stack check and its frame must not grow with the class.
+    // One for all, since a finaliser has no stack check and its frame must not grow with the class. A variable of a
+    // kind that is not counted has nothing to clear, and is passed over without making a value for it.
     Value scratch = DeclareTemporary(TypeKind::Address, "unlock");
-    for (SymbolEntry* variable : variables) EmitClear(NewSymbolValue(variable), code, scratch);
+    for (SymbolEntry* variable : variables) {
+        if (IsCounted(variable->Type().Kind())) EmitClear(NewSymbolValue(variable), code, scratch);
+    }
     return code;
 }
 
