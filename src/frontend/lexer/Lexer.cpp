@@ -56,7 +56,7 @@ size_t LineEndLength(char first, char second) {
 }
 
 int32_t LexerLastLine(const char* text) {
-    Scanner scanner(text ? text : "");
+    Scanner scanner(text ? text : "", TokenValues::Skipped);
     while (scanner.Scan().code != TokenCode::EndOfText) {
     }
     // A comment yields no token, yet it is a line, as are blanks; so the text ends in a line end only when nothing at

@@ -41,9 +41,13 @@ private:
     int32_t nameCount_ = 0;  // a dot takes one back, so that a whole path counts as one
 };
 
+// Whether tokens carry their values. A pass that only counts lines skips making them.
+enum class TokenValues : bool { Made, Skipped };
+
 class Scanner {
 public:
-    explicit constexpr Scanner(const char* text = "") : next_(text), lineStart_(text), tokenStart_(text) {}
+    explicit constexpr Scanner(const char* text = "", TokenValues values = TokenValues::Made)
+        : next_(text), lineStart_(text), tokenStart_(text), values_(values) {}
 
     // Gives every line end, those of blank lines too. A comment gives the line end that follows it.
     Token Scan();
@@ -78,6 +82,11 @@ private:
     uint32_t ReadRadixDigits(int bitsPerDigit);
     uint32_t ReadColorDigits();
 
+    template <typename Make>
+    Token Valued(TokenCode code, Make make) const {
+        return {code, values_ == TokenValues::Made ? make() : nullptr};
+    }
+
     std::string_view TokenText() const { return {tokenStart_, next_}; }
     SourceRange TokenRange() const;
     SourceRange LineRange() const { return {tokenLine_, SourceRange::kUnset, tokenLine_, SourceRange::kUnset}; }
@@ -88,6 +97,7 @@ private:
     int32_t lineCounter_ = 0;
     int32_t tokenLine_ = 0;  // lags behind the counter while the last token is a line end
     AssignmentTracker statement_;
+    TokenValues values_;
 };
 
 }  // namespace qz
