@@ -153,11 +153,17 @@ private:
         Entry* nextInOrder = nullptr;
     };
 
+    // Most searches are for a name that the compile copied from the key itself, and so share its record, which no
+    // comparison of the bytes can then deny.
+    bool SameKey(const CountedString& entryKey, const CountedString& key) const {
+        return entryKey.Storage() == key.Storage() || Equal(entryKey, key);
+    }
+
     Value* FindValue(const CountedString& key) const { return buckets_ ? FindInBucket(Hash(key), key) : nullptr; }
 
     Value* FindInBucket(uint32_t hash, const CountedString& key) const {
         for (Entry* entry = buckets_[hash % bucketCount_]; entry; entry = entry->nextInBucket) {
-            if (entry->hash == hash && Equal(entry->pair.key, key)) return &entry->pair.value;
+            if (entry->hash == hash && SameKey(entry->pair.key, key)) return &entry->pair.value;
         }
         return nullptr;
     }
