@@ -46,6 +46,15 @@ TokenCode LexerNextToken() {
     return token.code;
 }
 
+TokenCode LexerNextBareToken() {
+    // Put back even when the scan runs out of memory, so that the next reader gets its values.
+    struct Bare {
+        Bare() { position.scanner.SetDetail(ScanDetail::Codes); }
+        ~Bare() { position.scanner.SetDetail(ScanDetail::Values); }
+    } bare;
+    return LexerNextToken();
+}
+
 int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }
 
 int32_t LexerLineCount() { return lineCount; }
@@ -56,7 +65,7 @@ size_t LineEndLength(char first, char second) {
 }
 
 int32_t LexerLastLine(const char* text) {
-    Scanner scanner(text ? text : "", TokenValues::Skipped);
+    Scanner scanner(text ? text : "", ScanDetail::Lines);
     while (scanner.Scan().code != TokenCode::EndOfText) {
     }
     // A comment yields no token, yet it is a line, as are blanks; so the text ends in a line end only when nothing at

@@ -172,6 +172,11 @@ Token Scanner::ScanEndOfLine() {
 
 Token Scanner::ScanWord() {
     SkipWhile(IsNameByte);
+    constexpr std::string_view kComment = "Rem";
+    if (detail_ == ScanDetail::Lines &&
+        (TokenText().size() != kComment.size() || CompareIgnoringASCIICase(TokenText(), kComment) != 0)) {
+        return {TokenCode::Identifier};
+    }
     TokenCode code = FindKeyword(TokenText()).value_or(TokenCode::Identifier);
     if (code == TokenCode::Rem) return ScanAfterComment();
 
