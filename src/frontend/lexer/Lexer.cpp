@@ -1,6 +1,7 @@
 #include "frontend/lexer/Lexer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "frontend/lexer/Scanner.h"
@@ -27,7 +28,9 @@ constinit Value yylval;
 void LexerStart(const char* text) {
     if (!text) text = "";
     position = {Scanner(text)};
-    lineCount = std::ranges::count(std::string_view(text), '\n');
+    // strchr goes through a long text many bytes at a time.
+    lineCount = 0;
+    for (const char* feed = std::strchr(text, '\n'); feed; feed = std::strchr(feed + 1, '\n')) ++lineCount;
     DefaultTokenValue = NewBaseValue();
 }
 
