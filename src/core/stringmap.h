@@ -25,6 +25,20 @@ namespace qz {
 template <typename Value>
 class StringMapIterator;
 
+// Mixes a sum of a name's bytes so that every bit of it reaches every bit of the result. Names that differ only in
+// their digits, the more so where one number appears twice ("Kind12.Link12"), have sums whose low bits, which pick the
+// bucket, fall into a few values; mixed, they spread over all the buckets.
+constexpr uint32_t SpreadHash(uint32_t hash) {
+    constexpr uint32_t kFirstSpread = 0x85EBCA6B;
+    constexpr uint32_t kSecondSpread = 0xC2B2AE35;
+    hash ^= hash >> 16;
+    hash *= kFirstSpread;
+    hash ^= hash >> 13;
+    hash *= kSecondSpread;
+    hash ^= hash >> 16;
+    return hash;
+}
+
 // Asks for 2 to this power buckets.
 struct BucketExponent {
     int exponent;
@@ -138,7 +152,7 @@ protected:
     static uint32_t HashOf(const CountedString& key, Fold fold) {
         uint32_t hash = 0;
         for (uint8_t byte : key.View()) hash = hash * 31 + static_cast<int8_t>(fold(byte));
-        return hash;
+        return SpreadHash(hash);
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "frontend/model/SymbolTable.h"
 
 #include "core/CaseFolding.h"
+#include "core/stringmap.h"
 #include "frontend/model/NameMangler.h"
 
 namespace qz {
@@ -9,9 +10,6 @@ namespace {
 
 constexpr char kUnit[] = "InterRep";
 constexpr size_t kFirstBucketCount = 17;
-// Odd multipliers whose products, with the shifts between them, let every bit of the sum reach every bit of the hash.
-constexpr uint32_t kFirstSpread = 0x85EBCA6B;
-constexpr uint32_t kSecondSpread = 0xC2B2AE35;
 
 constinit uint32_t nextSerial = 0;
 
@@ -70,12 +68,7 @@ void SymbolTable::FreeBuckets() { buckets_ = decltype(buckets_)(); }
 uint32_t SymbolTable::Hash(const CountedString& name) {
     uint32_t hash = 0;
     for (uint8_t byte : name.View()) hash = hash * 31 + static_cast<int8_t>(FoldASCII(byte));
-    hash ^= hash >> 16;
-    hash *= kFirstSpread;
-    hash ^= hash >> 13;
-    hash *= kSecondSpread;
-    hash ^= hash >> 16;
-    return hash;
+    return SpreadHash(hash);
 }
 
 CountedString SymbolTable::Qualify(const CountedString& name) const {
