@@ -143,7 +143,9 @@ protected:
         return HashOf(key, [](uint8_t byte) { return CaseFoldTable[byte]; });
     }
 
+    // The same bytes in the same encoding are the same text, which needs no folding to tell.
     virtual bool Equal(const CountedString& entryKey, const CountedString& key) const {
+        if (entryKey.Encoding() == key.Encoding() && entryKey.View() == key.View()) return true;
         return entryKey.EqualsIgnoringCase(key);
     }
 
