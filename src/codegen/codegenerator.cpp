@@ -135,8 +135,8 @@ void CodeGenerator::AddFixup(FixupKind kind, const CountedString& name, bool inL
 void CodeGenerator::AddGlobalFixup(const SymbolEntry& global, int32_t delta) {
     AddSymbolFixup(FixupKind::Global, global.qualifiedName, delta);
     const uint32_t size = StorageSize(global.Type());
-    const uint32_t* known = program_->globalSizes.Find(global.qualifiedName);
-    if (!known || *known < size) program_->globalSizes.Insert(global.qualifiedName, size);
+    auto [known, added] = program_->globalSizes.Emplace(global.qualifiedName, uint32_t{size});
+    if (known && !added && *known < size) *known = size;
 }
 
 void CodeGenerator::AddRoutineFixup(FixupKind kind, const IRInstruction& instruction, int32_t delta) {

@@ -89,13 +89,8 @@ bool CodeStorage::HasField(uint32_t offset, uint32_t width, int checkLine) const
     return Verify(data_ != nullptr, kUnit, checkLine) && uint64_t{offset} + width <= capacity_;
 }
 
-uint32_t CodeStorage::PlaceOfByte(uint32_t significance, uint32_t width) const {
-    return order_ == ByteOrder::LittleEndian ? significance : width - 1 - significance;
-}
-
 void CodeStorage::Write(uint32_t offset, uint32_t width, uint32_t value, int checkLine) {
-    if (!HasField(offset, width, checkLine)) return;
-    for (uint32_t i = 0; i < width; ++i) data_.get()[offset + PlaceOfByte(i, width)] = value >> i * CHAR_BIT;
+    if (HasField(offset, width, checkLine)) Store(offset, width, value);
 }
 
 SmartRef<CodeObject> CodeObject::CreateFor(const CompiledProgram& program) {

@@ -31,8 +31,8 @@ public:
         uint32_t offset = Extend(sizeof value);
         data_.get()[offset] = value;
     }
-    void Append16(uint16_t value) { Write16(Extend(sizeof value), value); }
-    void Append32(uint32_t value) { Write32(Extend(sizeof value), value); }
+    void Append16(uint16_t value) { Store(Extend(sizeof value), sizeof value, value); }
+    void Append32(uint32_t value) { Store(Extend(sizeof value), sizeof value, value); }
     void AppendBytes(std::span<const uint8_t> bytes);
 
     // Room for `count` more bytes and no more, for a caller that knows how much is coming.
@@ -64,8 +64,17 @@ private:
     void Resize(uint32_t capacity);  // not below the length
 
     bool HasField(uint32_t offset, uint32_t width, int checkLine) const;
-    uint32_t PlaceOfByte(uint32_t significance, uint32_t width) const;
+    uint32_t PlaceOfByte(uint32_t significance, uint32_t width) const {
+        return order_ == ByteOrder::LittleEndian ? significance : width - 1 - significance;
+    }
     void Write(uint32_t offset, uint32_t width, uint32_t value, int checkLine);
+
+    // Into a field that lies within the capacity, as every appended one does. Here in the header, so that the width is
+    // a constant where the code generators append, and the bytes go in as one store.
+    void Store(uint32_t offset, uint32_t width, uint32_t value) {
+        uint8_t* field = data_.get() + offset;
+        for (uint32_t i = 0; i < width; ++i) field[PlaceOfByte(i, width)] = value >> i * CHAR_BIT;
+    }
 
     struct FreeBlock {
         void operator()(uint8_t* data) const;

@@ -71,11 +71,18 @@ void CompileMemory::Give(void* block, size_t size) {
     ASAN_POISON_MEMORY_REGION(object, grains * kGrain);
 }
 
+// A block is most often given back near the last one, so the block of the last search is tried first.
 bool CompileMemory::Owns(const void* block) const {
     const char* byte = static_cast<const char*>(block);
+    auto holds = [byte](const Block& candidate) {
+        return byte >= candidate.start && byte < candidate.start + candidate.size;
+    };
+    if (lastOwner_ < blockCount_ && holds(blocks_[lastOwner_])) return true;
     const Block* after = std::upper_bound(blocks_, blocks_ + blockCount_, byte,
                                           [](const char* byte, const Block& block) { return byte < block.start; });
-    return after != blocks_ && byte < after[-1].start + after[-1].size;
+    if (after == blocks_ || !holds(after[-1])) return false;
+    lastOwner_ = static_cast<int>(after - blocks_) - 1;
+    return true;
 }
 
 // What is left of the block before is abandoned: less than the largest object.

@@ -25,6 +25,20 @@ namespace qz {
 template <typename Value>
 class StringMapIterator;
 
+// Mixes a sum of a name's bytes so that every bit of it reaches every bit of the result. Names that differ only in
+// their digits, the more so where one number appears twice ("Kind12.Link12"), have sums whose low bits, which pick the
+// bucket, fall into a few values; mixed, they spread over all the buckets.
+constexpr uint32_t SpreadHash(uint32_t hash) {
+    constexpr uint32_t kFirstSpread = 0x85EBCA6B;
+    constexpr uint32_t kSecondSpread = 0xC2B2AE35;
+    hash ^= hash >> 16;
+    hash *= kFirstSpread;
+    hash ^= hash >> 13;
+    hash *= kSecondSpread;
+    hash ^= hash >> 16;
+    return hash;
+}
+
 // Asks for 2 to this power buckets.
 struct BucketExponent {
     int exponent;
@@ -129,7 +143,9 @@ protected:
         return HashOf(key, [](uint8_t byte) { return CaseFoldTable[byte]; });
     }
 
+    // The same bytes in the same encoding are the same text, which needs no folding to tell.
     virtual bool Equal(const CountedString& entryKey, const CountedString& key) const {
+        if (entryKey.Encoding() == key.Encoding() && entryKey.View() == key.View()) return true;
         return entryKey.EqualsIgnoringCase(key);
     }
 
@@ -138,7 +154,7 @@ protected:
     static uint32_t HashOf(const CountedString& key, Fold fold) {
         uint32_t hash = 0;
         for (uint8_t byte : key.View()) hash = hash * 31 + static_cast<int8_t>(fold(byte));
-        return hash;
+        return SpreadHash(hash);
     }
 
 private:
@@ -153,11 +169,17 @@ private:
         Entry* nextInOrder = nullptr;
     };
 
+    // Most searches are for a name that the compile copied from the key itself, and so share its record, which no
+    // comparison of the bytes can then deny.
+    bool SameKey(const CountedString& entryKey, const CountedString& key) const {
+        return entryKey.Storage() == key.Storage() || Equal(entryKey, key);
+    }
+
     Value* FindValue(const CountedString& key) const { return buckets_ ? FindInBucket(Hash(key), key) : nullptr; }
 
     Value* FindInBucket(uint32_t hash, const CountedString& key) const {
         for (Entry* entry = buckets_[hash % bucketCount_]; entry; entry = entry->nextInBucket) {
-            if (entry->hash == hash && Equal(entry->pair.key, key)) return &entry->pair.value;
+            if (entry->hash == hash && SameKey(entry->pair.key, key)) return &entry->pair.value;
         }
         return nullptr;
     }

@@ -35,9 +35,9 @@ TEST(CompileMemory, TakesWhatWasFreedBeforeCuttingNewRoom) {
     EXPECT_LE(memory.BlockBytes(), size_t(128) << 10);
 }
 
-// Objects made before it opened, or too large for it, are the heap's, and go back there; its own go back with it.
-TEST(CompileMemory, GivesTheHeapBackItsOwnAndItsBlocksWhole) {
-    size_t before = test::HeapInUse();
+// Objects made before it opened, or too large for it, are the heap's, and go back there; its own go back with it. The
+// round before the measured one leaves whatever the library sets up once, at first use, out of the count.
+void MakeAndDropInAndOutOfAMemory() {
     auto early = std::make_unique<Node>(1);
     auto handle = MakeRef<Node>(2);
     {
@@ -55,6 +55,12 @@ TEST(CompileMemory, GivesTheHeapBackItsOwnAndItsBlocksWhole) {
         kept.clear();
         kept.shrink_to_fit();
     }
+}
+
+TEST(CompileMemory, GivesTheHeapBackItsOwnAndItsBlocksWhole) {
+    MakeAndDropInAndOutOfAMemory();
+    size_t before = test::HeapInUse();
+    MakeAndDropInAndOutOfAMemory();
     EXPECT_EQ(test::HeapInUse(), before);
 }
 

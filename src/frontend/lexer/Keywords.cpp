@@ -52,7 +52,9 @@ constexpr auto KeywordMap = [] {
 
 std::optional<TokenCode> FindKeyword(std::string_view word) {
     for (size_t bucket = BucketOf(word); KeywordMap[bucket] != kEmpty; bucket = NextBucket(bucket)) {
-        if (CompareIgnoringASCIICase(KeywordTable[KeywordMap[bucket]], word) != 0) continue;
+        // Most words are names, not keywords; their lengths alone tell them apart from the keyword in the bucket.
+        const std::string_view keywordText = KeywordTable[KeywordMap[bucket]];
+        if (keywordText.size() != word.size() || CompareIgnoringASCIICase(keywordText, word) != 0) continue;
         auto keyword = static_cast<TokenCode>(kFirstKeyword + KeywordMap[bucket]);
 
         // "#bad" only holds a place in the numbering.

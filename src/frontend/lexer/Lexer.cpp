@@ -1,6 +1,7 @@
 #include "frontend/lexer/Lexer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "frontend/lexer/Scanner.h"
@@ -27,7 +28,9 @@ constinit Value yylval;
 void LexerStart(const char* text) {
     if (!text) text = "";
     position = {Scanner(text)};
-    lineCount = std::ranges::count(std::string_view(text), '\n');
+    // strchr goes through a long text many bytes at a time.
+    lineCount = 0;
+    for (const char* feed = std::strchr(text, '\n'); feed; feed = std::strchr(feed + 1, '\n')) ++lineCount;
     DefaultTokenValue = NewBaseValue();
 }
 
@@ -46,6 +49,15 @@ TokenCode LexerNextToken() {
     return token.code;
 }
 
+TokenCode LexerNextBareToken() {
+    // Put back even when the scan runs out of memory, so that the next reader gets its values.
+    struct Bare {
+        Bare() { position.scanner.SetDetail(ScanDetail::Codes); }
+        ~Bare() { position.scanner.SetDetail(ScanDetail::Values); }
+    } bare;
+    return LexerNextToken();
+}
+
 int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }
 
 int32_t LexerLineCount() { return lineCount; }
@@ -56,7 +68,7 @@ size_t LineEndLength(char first, char second) {
 }
 
 int32_t LexerLastLine(const char* text) {
-    Scanner scanner(text ? text : "");
+    Scanner scanner(text ? text : "", ScanDetail::Lines);
     while (scanner.Scan().code != TokenCode::EndOfText) {
     }
     // A comment yields no token, yet it is a line, as are blanks; so the text ends in a line end only when nothing at

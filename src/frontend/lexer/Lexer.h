@@ -26,6 +26,10 @@ void LexerFinish();
 // After the last token, EndOfText for ever.
 TokenCode LexerNextToken();
 
+// The same without the token's value, for a reader that looks only at what kind of token it is: yylval is then the
+// bare value.
+TokenCode LexerNextBareToken();
+
 // The line of the last token.
 int32_t LexerCurrentLine();
 

@@ -172,13 +172,22 @@ Token Scanner::ScanEndOfLine() {
 
 Token Scanner::ScanWord() {
     SkipWhile(IsNameByte);
+    constexpr std::string_view kComment = "Rem";
+    if (detail_ == ScanDetail::Lines &&
+        (TokenText().size() != kComment.size() || CompareIgnoringASCIICase(TokenText(), kComment) != 0)) {
+        return {TokenCode::Identifier};
+    }
     TokenCode code = FindKeyword(TokenText()).value_or(TokenCode::Identifier);
     if (code == TokenCode::Rem) return ScanAfterComment();
 
     statement_.NoteWord(code);
-    if (code == TokenCode::Identifier) return {code, NewIdentifierAt({TokenText(), UTF8Encoding}, TokenRange())};
+    if (code == TokenCode::Identifier) {
+        return Valued(code, [&] { return NewIdentifierAt({TokenText(), UTF8Encoding}, TokenRange()); });
+    }
     if (code != TokenCode::True && code != TokenCode::False) return {code};
-    return {code, NewConstant(ConstantValue::OfInteger(code == TokenCode::True), TypeKind::Boolean, TokenRange())};
+    return Valued(code, [&] {
+        return NewConstant(ConstantValue::OfInteger(code == TokenCode::True), TypeKind::Boolean, TokenRange());
+    });
 }
 
 // An unknown word goes with its "#", which no rule of the grammar takes.
@@ -192,7 +201,7 @@ Token Scanner::ScanDot() {
     if (Accept('.')) return {Accept('.') ? TokenCode::Ellipsis : TokenCode::DotDot};
     if (IsDigit(Peek())) {
         double value = ReadFraction(0);
-        return {TokenCode::DoubleLiteral, NewDoubleConstant(value, TokenRange())};
+        return Valued(TokenCode::DoubleLiteral, [&] { return NewDoubleConstant(value, TokenRange()); });
     }
     statement_.NoteDot();
     return {TokenCode::Dot};
@@ -213,9 +222,10 @@ Token Scanner::ScanDecimal() {
     }
 
     if (hasFraction || hasExponent || value > INT32_MAX) {
-        return {TokenCode::DoubleLiteral, NewDoubleConstant(value, TokenRange())};
+        return Valued(TokenCode::DoubleLiteral, [&] { return NewDoubleConstant(value, TokenRange()); });
     }
-    return {TokenCode::IntegerLiteral, NewIntegerConstant(static_cast<int32_t>(value), TokenRange())};
+    return Valued(TokenCode::IntegerLiteral,
+                  [&] { return NewIntegerConstant(static_cast<int32_t>(value), TokenRange()); });
 }
 
 double Scanner::ReadDigits() {
@@ -235,12 +245,13 @@ Token Scanner::ScanRadixLiteral() {
     statement_.NoteOtherOperand();
     if (AcceptLetter('C')) {
         ConstantValue color = ConstantValue::OfInteger(ReadColorDigits());
-        return {TokenCode::ColorLiteral, NewConstant(color, TypeKind::Color, LineRange())};
+        return Valued(TokenCode::ColorLiteral, [&] { return NewConstant(color, TypeKind::Color, LineRange()); });
     }
 
     for (auto [letter, bits] : {std::pair('H', kHexDigitBits), {'O', kOctalDigitBits}, {'B', kBinaryDigitBits}}) {
         if (!AcceptLetter(letter)) continue;
-        return {TokenCode::IntegerLiteral, NewIntegerConstant(ReadRadixDigits(bits), LineRange())};
+        uint32_t value = ReadRadixDigits(bits);
+        return Valued(TokenCode::IntegerLiteral, [&] { return NewIntegerConstant(value, LineRange()); });
     }
     return {TokenCode::Ampersand};
 }
@@ -265,7 +276,9 @@ uint32_t Scanner::ReadColorDigits() {
 Token Scanner::ScanString() {
     statement_.NoteOtherOperand();
     std::string text;
-    auto finish = [&](TokenCode code) { return Token{code, NewStringConstant({text, UTF8Encoding}, TokenRange())}; };
+    auto finish = [&](TokenCode code) {
+        return Valued(code, [&] { return NewStringConstant({text, UTF8Encoding}, TokenRange()); });
+    };
 
     while (IsInsideLine(Peek())) {
         char byte = *next_++;
@@ -284,9 +297,11 @@ Token Scanner::ScanEscapedString() {
     for (bool escaped = false; Peek() != '\0' && (escaped || Peek() != '"'); ++next_) {
         escaped = !escaped && Peek() == '\\';
     }
-    std::string text = LexerDecodeEscape({start, next_});
+    std::string_view raw(start, next_);
     Accept('"');
-    return {TokenCode::StringLiteral, NewStringConstant({text, UTF8Encoding}, TokenRange())};
+    return Valued(TokenCode::StringLiteral, [&] {
+        return NewStringConstant({LexerDecodeEscape(raw), UTF8Encoding}, TokenRange());
+    });
 }
 
 }  // namespace qz

@@ -41,14 +41,25 @@ private:
     int32_t nameCount_ = 0;  // a dot takes one back, so that a whole path counts as one
 };
 
+// How much of each token a reader needs. Values cost an allocation each, and a pass that only counts lines needs not
+// even the keywords, but for Rem, which opens a comment.
+enum class ScanDetail : uint8_t {
+    Values,  // the code, and the value of an identifier, a literal, True and False
+    Codes,   // the code alone
+    Lines,   // only where the lines end: every word but Rem is an identifier, and nothing has a value
+};
+
 class Scanner {
 public:
-    explicit constexpr Scanner(const char* text = "") : next_(text), lineStart_(text), tokenStart_(text) {}
+    explicit constexpr Scanner(const char* text = "", ScanDetail detail = ScanDetail::Values)
+        : next_(text), lineStart_(text), tokenStart_(text), detail_(detail) {}
 
     // Gives every line end, those of blank lines too. A comment gives the line end that follows it.
     Token Scan();
 
     void SkipToEndOfLine();
+
+    void SetDetail(ScanDetail detail) { detail_ = detail; }
 
     int32_t TokenLine() const { return tokenLine_; }
 
@@ -78,6 +89,11 @@ private:
     uint32_t ReadRadixDigits(int bitsPerDigit);
     uint32_t ReadColorDigits();
 
+    template <typename Make>
+    Token Valued(TokenCode code, Make make) const {
+        return {code, detail_ == ScanDetail::Values ? make() : nullptr};
+    }
+
     std::string_view TokenText() const { return {tokenStart_, next_}; }
     SourceRange TokenRange() const;
     SourceRange LineRange() const { return {tokenLine_, SourceRange::kUnset, tokenLine_, SourceRange::kUnset}; }
@@ -88,6 +104,7 @@ private:
     int32_t lineCounter_ = 0;
     int32_t tokenLine_ = 0;  // lags behind the counter while the last token is a line end
     AssignmentTracker statement_;
+    ScanDetail detail_;
 };
 
 }  // namespace qz

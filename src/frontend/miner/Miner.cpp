@@ -112,7 +112,7 @@ const stringmap<bool>& Miner::ForeignSymbols() {
 
 BlockStructure Miner::ReadTopLevel() {
     for (;;) {
-        switch (TokenCode token = LexerNextToken()) {
+        switch (TokenCode token = LexerNextBareToken()) {
         case TokenCode::EndOfText: return structure_;
         case TokenCode::Sub:
         case TokenCode::Function: ReadTopLevelRoutine(token); break;
@@ -122,7 +122,7 @@ BlockStructure Miner::ReadTopLevel() {
         case TokenCode::Module: FileModule(ReadModule()); break;
         default:
             // By tokens, since a statement's escaped string may span lines.
-            while (!EndsLine(token)) token = LexerNextToken();
+            while (!EndsLine(token)) token = LexerNextBareToken();
         }
     }
 }
@@ -181,9 +181,9 @@ void Miner::ReadTopLevelRoutine(TokenCode keyword) {
 DeclarationRef<MethodDeclaration> Miner::ReadRoutine(TokenCode keyword, ClassDeclaration* owner,
                                                      const CountedString& moduleName) {
     DeclarationRef<MethodDeclaration> routine = MinerReadMethodHeader(owner, moduleName);
-    for (TokenCode token = LexerNextToken(); token != TokenCode::EndOfText; token = LexerNextToken()) {
+    for (TokenCode token = LexerNextBareToken(); token != TokenCode::EndOfText; token = LexerNextBareToken()) {
         if (token == TokenCode::Declare) routine->AddMethod(MinerReadDeclare());
-        if (token == TokenCode::End && Closes(keyword, LexerNextToken())) return routine;
+        if (token == TokenCode::End && Closes(keyword, LexerNextBareToken())) return routine;
     }
     structure_ = BlockStructure::Broken;
     return routine;

@@ -2,6 +2,7 @@
 #include "frontend/model/SymbolTable.h"
 
 #include "core/CaseFolding.h"
+#include "core/stringmap.h"
 #include "frontend/model/NameMangler.h"
 
 namespace qz {
@@ -9,9 +10,6 @@ namespace {
 
 constexpr char kUnit[] = "InterRep";
 constexpr size_t kFirstBucketCount = 17;
-// Odd multipliers whose products, with the shifts between them, let every bit of the sum reach every bit of the hash.
-constexpr uint32_t kFirstSpread = 0x85EBCA6B;
-constexpr uint32_t kSecondSpread = 0xC2B2AE35;
 
 constinit uint32_t nextSerial = 0;
 
@@ -24,7 +22,22 @@ SymbolEntry* SymbolTable::Declare(const CountedString& name, const DataType& typ
     return AddSymbol(name, type, frameSize_, release);
 }
 
+SymbolEntry* SymbolTable::DeclareTemporary(const CountedString& name, const DataType& type, Release release) {
+    SymbolEntry* entry = AddEntry(name, type, frameSize_, release);
+    entry->indexed = false;
+    return entry;
+}
+
 SymbolEntry* SymbolTable::AddSymbol(const CountedString& name, const DataType& type, int32_t offset, Release release) {
+    SymbolEntry* entry = AddEntry(name, type, offset, release);
+    entry->hash = Hash(name);
+    if (!Verify(!buckets_.empty(), kUnit, 163)) return entry;
+    Insert(entry);
+    if (++indexedCount_ > buckets_.size() / 2) Rehash(buckets_.size() * 2);
+    return entry;
+}
+
+SymbolEntry* SymbolTable::AddEntry(const CountedString& name, const DataType& type, int32_t offset, Release release) {
     SymbolEntry* entry = symbols_.emplace_back(std::make_unique<SymbolEntry>()).get();
     entry->name = name;
     entry->qualifiedName = Qualify(name);
@@ -35,19 +48,14 @@ SymbolEntry* SymbolTable::AddSymbol(const CountedString& name, const DataType& t
     entry->scopeKind = kind_;
     entry->release = release;
     entry->serial = nextSerial++;
-    entry->hash = Hash(name);
-
     frameSize_ = std::max(frameSize_, offset + StorageSize(type));
-    if (!Verify(!buckets_.empty(), kUnit, 163)) return entry;
-    Insert(entry);
-    if (symbols_.size() > buckets_.size() / 2) Rehash(buckets_.size() * 2);
     return entry;
 }
 
 SymbolTable::Found SymbolTable::Lookup(const CountedString& name) {
     const uint32_t hash = Hash(name);
     for (SymbolTable* scope = this; scope; scope = scope->parent_.Get()) {
-        if (scope->symbols_.empty() || !Verify(!scope->buckets_.empty(), kUnit, 318)) continue;
+        if (scope->indexedCount_ == 0 || !Verify(!scope->buckets_.empty(), kUnit, 318)) continue;
         if (SymbolEntry* entry = scope->BucketFor(name, hash)) return {entry, scope};
     }
     return {};
@@ -60,12 +68,7 @@ void SymbolTable::FreeBuckets() { buckets_ = decltype(buckets_)(); }
 uint32_t SymbolTable::Hash(const CountedString& name) {
     uint32_t hash = 0;
     for (uint8_t byte : name.View()) hash = hash * 31 + static_cast<int8_t>(FoldASCII(byte));
-    hash ^= hash >> 16;
-    hash *= kFirstSpread;
-    hash ^= hash >> 13;
-    hash *= kSecondSpread;
-    hash ^= hash >> 16;
-    return hash;
+    return SpreadHash(hash);
 }
 
 CountedString SymbolTable::Qualify(const CountedString& name) const {
@@ -96,7 +99,9 @@ void SymbolTable::Insert(SymbolEntry* entry) {
 
 void SymbolTable::Rehash(size_t bucketCount) {
     buckets_.assign(bucketCount, nullptr);
-    for (const auto& entry : symbols_) Insert(entry.get());
+    for (const auto& entry : symbols_) {
+        if (entry->indexed) Insert(entry.get());
+    }
 }
 
 SmartRef<SymbolTable> ScopeList::At(int number) const {

@@ -31,6 +31,7 @@ struct SymbolEntry : CompileScoped {
     int32_t offset = 0;  // in bytes, and not aligned
     ScopeKind scopeKind = ScopeKind::Global;
     Release release = Release::WithScope;
+    bool indexed = true;  // found by name; a temporary is not
     uint32_t serial = 0;  // tells entries apart in the names of temporaries
     uint32_t hash = 0;    // of the name, which the scope's index compares first
 };
@@ -58,6 +59,9 @@ public:
 
     // At the next free offset.
     SymbolEntry* Declare(const CountedString& name, const DataType& type, Release release = Release::WithScope);
+    // The same for a temporary, whose name no script can write and no lookup asks for, so that it stays out of the
+    // index. The name is still the symbol's, and a global's address is found by it.
+    SymbolEntry* DeclareTemporary(const CountedString& name, const DataType& type, Release release);
     SymbolEntry* AddSymbol(const CountedString& name, const DataType& type, int32_t offset, Release release);
 
     // From this scope outwards, ignoring the case of ASCII letters. A name declared twice gives the first.
@@ -70,6 +74,7 @@ private:
     static uint32_t Hash(const CountedString& name);
 
     CountedString Qualify(const CountedString& name) const;
+    SymbolEntry* AddEntry(const CountedString& name, const DataType& type, int32_t offset, Release release);
     SymbolEntry*& BucketFor(const CountedString& name, uint32_t hash);
     void Insert(SymbolEntry* entry);
     void Rehash(size_t bucketCount);
@@ -78,6 +83,7 @@ private:
     ScopeKind kind_;
     CountedString name_;
     int32_t frameSize_ = 0;
+    size_t indexedCount_ = 0;
     std::vector<std::unique_ptr<SymbolEntry>, CompileAllocator<std::unique_ptr<SymbolEntry>>> symbols_;
     std::vector<SymbolEntry*, CompileAllocator<SymbolEntry*>> buckets_;
 };

@@ -76,7 +76,7 @@ Value DeclareLocal(const Value& identifier) {
 
 Value DeclareTemporary(const DataType& type, const CountedString& prefix, const SourceRange& range, Release release) {
     CountedString name = Concatenate(prefix, "[#", IntegerToString(TemporaryCounter++), "]");
-    return NewSymbolValue(CurrentScope().Declare(name, type, release), range);
+    return NewSymbolValue(CurrentScope().DeclareTemporary(name, type, release), range);
 }
 
 ScopedSymbol LookupSymbolWithScope(const Value& identifier) {
