@@ -114,6 +114,21 @@ int CompareRecords(StringStorage* a, StringStorage* b);
 
 inline int CountedString::Compare(const CountedString& other) const { return CompareRecords(storage_, other.storage_); }
 
+// A record that the caller holds, seen as a CountedString while this lives, without a reference of its own: for the
+// host's text functions that generated code calls, which would otherwise raise and lower the count of each argument.
+class BorrowedString {
+public:
+    explicit BorrowedString(StringStorage* storage) : string_(CountedString::Adopt(storage)) {}
+    ~BorrowedString() { (void)string_.Detach(); }
+    BorrowedString(const BorrowedString&) = delete;
+    BorrowedString& operator=(const BorrowedString&) = delete;
+
+    const CountedString& operator*() const { return string_; }
+
+private:
+    CountedString string_;
+};
+
 // Converts the operands when their encodings do not mix.
 inline CountedString Concatenate(const CountedString& a, const CountedString& b) {
     return CountedString::Adopt(ConcatenateRecords(a.Storage(), b.Storage()));
