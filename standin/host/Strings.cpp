@@ -36,8 +36,6 @@ HostString* ConvertString(HostString* string, TextEncoding encoding) {
     return HandOver(Kept({converted.View(), encoding}, converted.View()));
 }
 
-uint64_t Footprint(const StringStorage& string) { return sizeof string + string.capacity; }
-
 }  // namespace
 
 HostString* HandOver(CountedString string) {
@@ -45,14 +43,11 @@ HostString* HandOver(CountedString string) {
     return static_cast<HostString*>(string.Detach());
 }
 
-void StringLedger::Enter(const CountedString& string) {
-    StringStorage* storage = string.Storage();
-    if (!storage) return;
+void StringLedger::EnterOther(StringStorage* storage, uint64_t footprint) {
     if (storage->referenceCount != 1) {
         if (!shared_.Contains(storage)) EnterHeld(storage);
         return;
     }
-    uint64_t footprint = Footprint(*storage);
     if (footprint <= kLongestYoung) {
         young_[youngCount_++] = storage;
     } else {
@@ -106,7 +101,11 @@ size_t StringLedger::JudgeYoung(size_t count) {
     try {
         for (; judged < count; ++judged) {
             StringStorage* string = young_[judged];
-            if (IsHeldElsewhere(string)) {
+            // Most die young, held by the ledger alone: that needs no look at the character index.
+            if (string->referenceCount == 1) {
+                bytesHeld_ -= Footprint(*string);
+                StringStorage::Release(string);
+            } else if (IsHeldElsewhere(string)) {
                 references_.Push(reinterpret_cast<uintptr_t>(string));
             } else {
                 LetGo(string);

@@ -4,6 +4,9 @@
 // string, and both then free it by the same rule.
 #pragma once
 
+#include <cstdint>
+#include <iterator>
+
 #include "core/string.h"
 #include "hostapi/HostRecords.h"
 #include "standin/host/AddressSet.h"
@@ -29,7 +32,18 @@ inline CountedString Borrowed(host::HostString* string) { return CountedString::
 // last, and only those that outlive them join the sweep.
 class StringLedger {
 public:
-    void Enter(const CountedString& string);
+    // Nearly every string that a host entry makes is short, fresh and entered while nothing else is due, and that one
+    // is only put among the young, without a call.
+    void Enter(const CountedString& string) {
+        StringStorage* storage = string.Storage();
+        if (!storage) return;
+        uint64_t footprint = Footprint(*storage);
+        bool isDue = youngCount_ + 1 == std::size(young_) || IsSweeping() || bytesHeld_ + footprint >= nextSweep_;
+        if (storage->referenceCount != 1 || footprint > kLongestYoung || isDue) return EnterOther(storage, footprint);
+        young_[youngCount_++] = storage;
+        ++storage->referenceCount;
+        bytesHeld_ += footprint;
+    }
     int CountLive();
     ~StringLedger();
 
@@ -47,7 +61,9 @@ private:
     static constexpr size_t kYoung = 8;
     static constexpr uint64_t kLongestYoung = 1024;  // bytes
 
+    static uint64_t Footprint(const StringStorage& string) { return sizeof string + string.capacity; }
     bool IsSweeping() const { return toVisit_ > 0; }
+    void EnterOther(StringStorage* storage, uint64_t footprint);
     void EnterHeld(StringStorage* storage);
     void Count(uint64_t footprint);
     size_t JudgeYoung(size_t count);
