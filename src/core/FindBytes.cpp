@@ -11,10 +11,7 @@ size_t FindEitherOfTwoBytes(std::string_view text, size_t from, char one, char o
     constexpr size_t kBlock = sizeof(__m128i);
     size_t size = text.size();
     __m128i ones = _mm_set1_epi8(one), others = _mm_set1_epi8(other);
-    auto holding = [&](size_t at) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, ones), _mm_cmpeq_epi8(bytes, others))));
-    };
+    auto holding = [&](size_t at) { return BytesHolding(text.data() + at, ones, others); };
     size_t at = from;
     for (; at + kBlock <= size; at += kBlock) {
         if (unsigned found = holding(at); found != 0) return at + std::countr_zero(found);

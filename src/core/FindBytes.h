@@ -28,12 +28,25 @@
 
 namespace qz {
 
+// Which of the sixteen bytes at `at` are one or the other, a bit for each.
+inline unsigned BytesHolding(const char* at, __m128i ones, __m128i others) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, ones), _mm_cmpeq_epi8(bytes, others))));
+}
+
 // The first offset at or after `from` that holds either byte, or std::string_view::npos: a pattern of one byte, which
 // needs none of the method's preparation. The two may be the same byte, and that one is what memchr is for.
 size_t FindEitherOfTwoBytes(std::string_view text, size_t from, char one, char other);
 
+// A walk from one separator to the next mostly finds it within a block, which is judged here without a call.
 inline size_t FindEitherByte(std::string_view text, size_t from, char one, char other) {
+    constexpr size_t kBlock = sizeof(__m128i);
     if (from >= text.size()) return std::string_view::npos;
+    if (text.size() - from >= kBlock) {
+        unsigned found = BytesHolding(text.data() + from, _mm_set1_epi8(one), _mm_set1_epi8(other));
+        if (found != 0) return from + std::countr_zero(found);
+        from += kBlock;
+    }
     if (one != other) return FindEitherOfTwoBytes(text, from, one, other);
     const void* found = std::memchr(text.data() + from, static_cast<uint8_t>(one), text.size() - from);
     return found ? static_cast<const char*>(found) - text.data() : std::string_view::npos;
