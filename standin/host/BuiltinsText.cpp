@@ -110,6 +110,20 @@ struct Characters {
 // The bytes that FoldASCII pairs with another.
 constexpr bool IsASCIILetter(char byte) { return unsigned((byte | 0x20) - 'a') < 26; }
 
+// The byte of the other case, for a letter; any other byte has none.
+constexpr char OtherCase(char byte) {
+    constexpr char kCaseBit = 0x20;
+    return IsASCIILetter(byte) ? byte ^ kCaseBit : byte;
+}
+
+// A pattern of one byte that the unit reads as it stands: every place that holds it, in either case, is a match of its
+// own, and the commonest search, for a separator, needs nothing made for it.
+template <typename Unit>
+bool IsLoneByte(Text pattern) {
+    if (pattern.Length() != 1) return false;
+    return std::is_same_v<Unit, Bytes> || (IsUTF8(pattern) && IsASCII(uint8_t(pattern.View()[0])));
+}
+
 // FoldASCII as the finder takes it.
 constexpr BytePattern::ByteMap kFoldASCII = [] {
     BytePattern::ByteMap map{};
@@ -265,9 +279,8 @@ private:
         bool isFewPlaces = prepared.Length() - pattern_.Length() < kFewPlaces;
         bool isShort = pattern_.Length() == 1 || (pattern_.Length() <= kShortPattern && isFewPlaces);
         if (byBytes && !pattern_.IsEmpty() && isShort) {
-            constexpr char kCaseBit = 0x20;
             first_ = pattern_.View()[0];
-            firstOther_ = IsASCIILetter(first_) ? first_ ^ kCaseBit : first_;
+            firstOther_ = OtherCase(first_);
             isShort_ = true;
             return BytePattern();
         }
@@ -291,7 +304,9 @@ int32_t InStr(int32_t start, Text argument, Text pattern) {
     if (pattern.IsEmpty()) return start;
     typename Unit::Counted text(argument);
     CharacterPlace from = text.Locate(std::max(start, 1) - 1);
-    size_t match = Search<Unit>(text, pattern).From(from.byte);
+    char first = pattern.View()[0];
+    size_t match = IsLoneByte<Unit>(pattern) ? FindEitherByte(text.View(), from.byte, first, OtherCase(first))
+                                             : Search<Unit>(text, pattern).From(from.byte);
     return match == kNoMatch ? 0 : 1 + text.CharacterAt(from, match);
 }
 
