@@ -2,6 +2,8 @@
 // code page and would cut a script's UTF-8 apart.
 //
 // Most come in two forms, written once over a unit of counting: Len counts Characters and LenB counts Bytes.
+#include <emmintrin.h>
+
 #include <algorithm>
 
 #include "core/CaseFolding.h"
@@ -58,10 +60,30 @@ struct Bytes {
     static CountedString Prepare(Text text) { return text; }
     static size_t Boundary(std::string_view, size_t, size_t offset) { return offset; }
 
+    // Written as it is folded, rather than copied first and folded in place.
     static CountedString Fold(Text text) {
-        CountedString copy = Made({text.View(), text.Encoding()}, text.Length());
-        std::ranges::transform(copy.View(), copy.WritableAt(0), FoldASCII);
-        return copy;
+        CountedString folded;
+        folded.Allocate(text.Length());
+        if (folded.IsEmpty()) return Made(folded, text.Length());
+        folded.SetEncoding(text.Encoding());
+        FoldInto(text.View(), folded.WritableAt(0));
+        return folded;
+    }
+
+    // Sixteen bytes at a time, as a text to be searched without regard to case is mostly longer. The compares are
+    // signed, so a byte past ASCII is never taken for a small letter.
+    static void FoldInto(std::string_view text, char* out) {
+        constexpr size_t kBlock = sizeof(__m128i);
+        constexpr char kCaseBit = 0x20;
+        const __m128i beforeA = _mm_set1_epi8('a' - 1), afterZ = _mm_set1_epi8('z' + 1);
+        size_t at = 0;
+        for (; at + kBlock <= text.size(); at += kBlock) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            __m128i small = _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmpgt_epi8(afterZ, bytes));
+            __m128i folded = _mm_sub_epi8(bytes, _mm_and_si128(small, _mm_set1_epi8(kCaseBit)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), folded);
+        }
+        std::ranges::transform(text.substr(at), out + at, FoldASCII);
     }
 
     static bool FoldsByBytes(std::string_view) { return true; }
