@@ -35,6 +35,23 @@ StringStorage* RuntimeBuildString(const char* bytes, int32_t length) {
     return CountedString({bytes, static_cast<size_t>(std::max(length, 0))}, UnknownEncoding).Detach();
 }
 
+#ifdef __SANITIZE_ADDRESS__
+
+// The sanitizer cannot look into the quick ways below, so here the routines take the same steps in C++, and it catches
+// a count that is kept in a record that was given back.
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockString(StringStorage* string) { StringStorage::Retain(string); }
+
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeUnlockString(StringStorage* string) {
+    StringStorage::Release(string);
+}
+
+[[gnu::aligned(kHotRoutineAlignment)]] void RuntimeLockUnlockStrings(StringStorage* added, StringStorage* dropped) {
+    StringStorage::Retain(added);
+    StringStorage::Release(dropped);
+}
+
+#else
+
 namespace {
 
 // A string's last reference goes by way of this, which the quick ways below reach by a jump, with the string in EAX
@@ -79,5 +96,7 @@ asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockString") R"(
     subl $1, (%eax)
 2:  ret
 )" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockUnlockStrings"));
+
+#endif
 
 }  // namespace qz::runtime

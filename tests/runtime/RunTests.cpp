@@ -178,6 +178,19 @@ TEST(Strings, BorrowTheirArgumentsAndGiveOneReference) {
     RuntimeUnlockString(abc);
 }
 
+// The pool tells the address sanitizer which of its blocks are free, so that it catches a lock or an unlock of a string
+// that was given back.
+TEST(Strings, ThatAreDeadAreWatchedByTheSanitizer) {
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "only the address sanitizer watches the pool";
+#endif
+    StringStorage* dead = RuntimeBuildString("abc", 3);
+    RuntimeUnlockString(dead);
+    EXPECT_DEATH(RuntimeLockString(dead), "use-after-poison");
+    EXPECT_DEATH(RuntimeUnlockString(dead), "use-after-poison");
+    EXPECT_DEATH(RuntimeLockUnlockStrings(nullptr, dead), "use-after-poison");
+}
+
 TEST(Strings, RaiseWhenAJoinIsTooLong) {
     char buffer[2] = {};
     StringStorage huge = {1, buffer, INT32_MAX, 1 << 30, ASCIIEncoding};  // its text is never reached
