@@ -113,11 +113,6 @@ bool MeetAsTheyStand(const StringStorage* a, const StringStorage* b) {
            CombineTextEncodings(first, second) != UnknownEncoding;
 }
 
-// The encoding in which two texts that are not empty and MeetAsTheyStand are joined.
-TextEncoding JoinedEncoding(TextEncoding a, TextEncoding b) {
-    return a == UnknownEncoding || b == UnknownEncoding ? UnknownEncoding : CombineTextEncodings(a, b);
-}
-
 [[gnu::noinline]] StringStorage* JoinConverted(StringStorage* a, StringStorage* b) {
     CountedString first = CountedString::Share(a);
     CountedString second = CountedString::Share(b);
@@ -203,11 +198,16 @@ CountedString CountedString::ToUTF8() const {
     return ConvertTextEncoding(*this, UTF8Encoding);
 }
 
+// Texts of two encodings meet when they are joined in a line of text and a literal, so the test of MeetAsTheyStand is
+// taken here in one step: with both texts there, the two encodings combine, or one of them is untagged, which is what
+// the join is tagged then and what CombineTextEncodings gives too.
 StringStorage* JoinRecords(StringStorage* a, StringStorage* b) {
     TextEncoding encoding = a->encoding;
     if (b->encoding != encoding) {
-        if (!MeetAsTheyStand(a, b)) return JoinConverted(a, b);
-        encoding = JoinedEncoding(a->encoding, b->encoding);
+        encoding = CombineTextEncodings(a->encoding, b->encoding);
+        if (encoding == UnknownEncoding && a->encoding != UnknownEncoding && b->encoding != UnknownEncoding) {
+            return JoinConverted(a, b);
+        }
     }
     return JoinInline(ViewOf(a), ViewOf(b), encoding);
 }
