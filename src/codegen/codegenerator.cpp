@@ -8,6 +8,9 @@ namespace {
 
 constexpr char kUnit[] = "codegenerator";
 
+// The globals that a stretch of code refers to again and again.
+constexpr int kRecentGlobals = 1024;
+
 bool BeginsRoutine(const IRInstruction& instruction) {
     return instruction.opcode == IROpcode::Label && instruction.a->type.Kind() == TypeKind::String;
 }
@@ -35,6 +38,8 @@ void CodeGenerator::BeginProgram(SmartRef<ScopeList> scopes) {
     scopes_ = std::move(scopes);
     program_ = MakeRef<CompiledProgram>();
     program_->targetKind = TargetKind();
+    globalSizes_.emplace(program_->globalSizes);
+    globalSizes_->Expect(kRecentGlobals, false);
 
     // Code that is reused may be all that refers to a global.
     for (auto& [name, size] : previousGlobalSizes_) program_->globalSizes.Insert(name, size);
@@ -63,6 +68,7 @@ SmartRef<CompiledProgram> CodeGenerator::FinishProgram(InstructionList& instruct
         if (progressSink_) progressSink_->ReportCompileError(error, {.startLine = line, .endLine = line});
     }
     scopes_ = nullptr;
+    globalSizes_.reset();
     if (stopped_) program_ = nullptr;
     return program_;
 }
@@ -135,7 +141,7 @@ void CodeGenerator::AddFixup(FixupKind kind, const CountedString& name, bool inL
 void CodeGenerator::AddGlobalFixup(const SymbolEntry& global, int32_t delta) {
     AddSymbolFixup(FixupKind::Global, global.qualifiedName, delta);
     const uint32_t size = StorageSize(global.Type());
-    auto [known, added] = program_->globalSizes.Emplace(global.qualifiedName, uint32_t{size});
+    auto [known, added] = globalSizes_->Emplace(global.qualifiedName, uint32_t{size});
     if (known && !added && *known < size) *known = size;
 }
 

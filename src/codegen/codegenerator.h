@@ -9,11 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "codegen/DebuggerSymbols.h"
 #include "codegen/DependencyMap.h"
+#include "codegen/FoundNames.h"
 #include "codegen/codestorage.h"
 #include "frontend/model/InterRep.h"
 #include "frontend/model/ParserError.h"
@@ -136,6 +138,7 @@ private:
     SmartRef<DependencyMap> dependencies_;
     stringmap<SmartRef<CodeObject>> previousCode_;
     stringmap<uint32_t> previousGlobalSizes_;
+    std::optional<FoundNames<stringmap<uint32_t>>> globalSizes_;  // of program_, whose fixups hold the names
 
     // Of the open routine.
     int frameScope_ = 0;  // the number of symbolTable_

@@ -76,6 +76,7 @@ bool MiniLinker::Concatenate() {
         starts_.push_back(length);
         length += routine->Length();
     }
+    ExpectNames();
     SimpleVector<CountedString> stubs = PlanStubs(length);
     length += stubs.Count() * StubLength();
 
@@ -86,6 +87,17 @@ bool MiniLinker::Concatenate() {
     }
     for (const CountedString& routine : stubs) AppendStub(routine);
     return true;
+}
+
+// A long script refers to many names, and a short one to few.
+void MiniLinker::ExpectNames() {
+    int fixups = 0;
+    for (const SmartRef<CodeObject>& routine : program_.codeObjects) fixups += routine->fixups.Count();
+    foundCode_.Expect(fixups, true);
+    foundStubs_.Expect(fixups, false);
+    foundGlobals_.Expect(fixups, false);
+    foundStrings_.Expect(fixups, false);
+    foundRuntime_.Expect(fixups, true);
 }
 
 // The routines' own fixups, each with the start of its routine in the joined code, and then the stubs', which start at
@@ -105,8 +117,7 @@ SimpleVector<CountedString> MiniLinker::PlanStubs(uint32_t codeLength) {
     SimpleVector<CountedString> stubs;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
         for (const Fixup& fixup : routine->fixups) {
-            if (fixup.kind != FixupKind::Call || codeMap_.Contains(fixup.name) || stubMap_.Contains(fixup.name))
-                continue;
+            if (fixup.kind != FixupKind::Call || foundCode_.Find(fixup.name) || foundStubs_.Find(fixup.name)) continue;
             stubMap_.Insert(fixup.name, codeLength + stubs.Count() * StubLength());
             stubs.Append(fixup.name);
         }
@@ -116,9 +127,9 @@ SimpleVector<CountedString> MiniLinker::PlanStubs(uint32_t codeLength) {
 
 // No library is ever loaded, since that would let any script call any native code. Nor may a library's routine bind
 // to one of ours that happens to have its name: the arguments, and who removes them, would be anyone's guess.
-bool MiniLinker::CanBind(const Fixup& fixup) const {
+bool MiniLinker::CanBind(const Fixup& fixup) {
     if (!fixup.NamesRoutine()) return true;
-    return !fixup.inLibrary && (codeMap_.Contains(fixup.name) || table_.Contains(fixup.name));
+    return !fixup.inLibrary && (foundCode_.Find(fixup.name) || foundRuntime_.Find(fixup.name));
 }
 
 void MiniLinker::LayOutSlot(const Fixup& fixup) {
@@ -133,13 +144,15 @@ void MiniLinker::LayOutSlot(const Fixup& fixup) {
 }
 
 void MiniLinker::LayOutGlobal(const CountedString& name) {
-    if (globalMap_.Contains(name)) return;
+    if (foundGlobals_.Find(name)) return;
+    auto [slot, added] = globalMap_.Emplace(name, 0);
+    if (!added) return;
     const uint32_t* size = program_.globalSizes.Find(name);
-    if (Verify(size, kUnit, 112)) globalMap_.Insert(name, AllocateSlot(*size));
+    if (Verify(size, kUnit, 112)) *slot = AllocateSlot(*size);
 }
 
 void MiniLinker::LayOutString(const CountedString& text) {
-    if (stringMap_.Contains(text)) return;
+    if (foundStrings_.Find(text)) return;
     stringMap_.Insert(text, AllocateSlot(sizeof(CountedString)));
     strings_.Append(text);
 }
@@ -153,8 +166,8 @@ void MiniLinker::Resolve(const Fixup& fixup) {
     switch (fixup.kind) {
     case FixupKind::Call: return PatchCall(fixup, CallTarget(fixup.name));
     case FixupKind::RoutineAddress: return PatchRoutineAddress(fixup);
-    case FixupKind::Global: return PatchDataReference(fixup, *globalMap_.Find(fixup.name));
-    case FixupKind::StringConstant: return PatchDataReference(fixup, *stringMap_.Find(fixup.name));
+    case FixupKind::Global: return PatchDataReference(fixup, *foundGlobals_.Find(fixup.name));
+    case FixupKind::StringConstant: return PatchDataReference(fixup, *foundStrings_.Find(fixup.name));
     case FixupKind::CodeAddress: return PatchCodeAddress(fixup);
     }
 }
@@ -163,16 +176,16 @@ void MiniLinker::PatchCodeAddress(const Fixup& /*fixup*/) { Verify(false, kUnit,
 
 // A routine of the run time is reached through its stub.
 uint32_t MiniLinker::CallTarget(const CountedString& routine) {
-    if (const uint32_t* offset = codeMap_.Find(routine)) return *offset;
-    const uint32_t* offset = stubMap_.Find(routine);
+    if (const uint32_t* offset = foundCode_.Find(routine)) return *offset;
+    const uint32_t* offset = foundStubs_.Find(routine);
     return Verify(offset, kUnit, 286) ? *offset : 0;
 }
 
 void MiniLinker::StoreAddress(uint32_t slot, uintptr_t address) { std::memcpy(&data_[slot], &address, sizeof address); }
 
-uintptr_t MiniLinker::RuntimeAddress(const CountedString& routine) const {
-    std::optional<uintptr_t> address = table_.Lookup(routine);
-    return Verify(address.has_value(), kUnit, 366) ? *address : 0;
+uintptr_t MiniLinker::RuntimeAddress(const CountedString& routine) {
+    const uintptr_t* address = foundRuntime_.Find(routine);
+    return Verify(address != nullptr, kUnit, 366) ? *address : 0;
 }
 
 // Code that has been copied into its pages is not kept a second time.

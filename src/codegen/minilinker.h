@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codegen/CodePagePool.h"
+#include "codegen/FoundNames.h"
 #include "codegen/LinkedProgram.h"
 #include "codegen/codestorage.h"
 #include "core/stringmap.h"
@@ -74,7 +75,7 @@ protected:
     // In the byte order of this process.
     void StoreAddress(uint32_t slot, uintptr_t address);
 
-    uintptr_t RuntimeAddress(const CountedString& routine) const;
+    uintptr_t RuntimeAddress(const CountedString& routine);
 
     // Hands over the code, the data block and the strings.
     std::unique_ptr<LinkedProgram> MakeProgram(platform::ExecutableMemory pages = {});
@@ -83,7 +84,8 @@ protected:
     CodePagePool* pagePool_ = nullptr;  // where a target's pages come from, if not from the system
     SmartRef<CodeObject> code_;
     stringmap<uint32_t> codeMap_;  // the offset of each routine
-    std::vector<uint8_t> data_;    // has its size, and so its address, before anything is patched
+    FoundNames<stringmap<uint32_t>> foundCode_{codeMap_};
+    std::vector<uint8_t> data_;  // has its size, and so its address, before anything is patched
 
 private:
     static std::unique_ptr<MiniLinker> CreateFor(CompiledProgram& program, const runtime::RuntimeSymbolTable& table);
@@ -92,11 +94,12 @@ private:
                                                bool givesBackCode, CodePagePool* pool);
     std::unique_ptr<LinkedProgram> Link();
     bool Concatenate();
+    void ExpectNames();
     SimpleVector<CountedString> PlanStubs(uint32_t codeLength);
     // Stops at the first visit that gives false, and says whether none did. A fixup's offset is within its routine.
     template <typename Visit>
     bool EveryFixup(Visit visit);
-    bool CanBind(const Fixup& fixup) const;
+    bool CanBind(const Fixup& fixup);
     void LayOutSlot(const Fixup& fixup);
     void LayOutGlobal(const CountedString& name);
     void LayOutString(const CountedString& text);
@@ -108,6 +111,10 @@ private:
     stringmap<uint32_t> stubMap_;  // the offset of the stub of each routine of the run time, by the routine's name
     stringmap<uint32_t> globalMap_;
     CaseSensitiveStringMap<uint32_t> stringMap_;
+    FoundNames<stringmap<uint32_t>> foundStubs_{stubMap_};
+    FoundNames<stringmap<uint32_t>> foundGlobals_{globalMap_};
+    FoundNames<const CaseSensitiveStringMap<uint32_t>> foundStrings_{stringMap_};
+    FoundNames<const runtime::RuntimeSymbolTable> foundRuntime_{table_};
     SimpleVector<CountedString> strings_;
     uint32_t dataSize_ = 0;
     bool givesBackCode_ = false;

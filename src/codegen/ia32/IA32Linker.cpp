@@ -41,7 +41,7 @@ void IA32Linker::PatchCall(const Fixup& fixup, uint32_t target) {
 
 // Stubs follow all of the program's code, so a field past the first of them is a stub's jump.
 void IA32Linker::PatchRoutineAddress(const Fixup& fixup) {
-    const uint32_t* routine = codeMap_.Find(fixup.name);
+    const uint32_t* routine = foundCode_.Find(fixup.name);
     if (fixup.offset >= firstStub_) {
         Write32(fixup.offset, RuntimeAddress(fixup.name) - AddressOf(fixup.offset + IA32OpWriter::kFieldLength));
     } else {

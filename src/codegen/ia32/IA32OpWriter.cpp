@@ -1,5 +1,7 @@
 #include "codegen/ia32/IA32OpWriter.h"
 
+#include <climits>
+
 #include "core/Assertion.h"
 
 namespace qz {
@@ -21,6 +23,10 @@ uint8_t Field(auto value, int bits, int checkLine) {
 // A ModRM byte and a SIB byte are both two bits, three bits and three bits.
 uint8_t Pack(uint8_t top, uint8_t middle, uint8_t bottom) {
     return (top << kRegisterBits | middle) << kRegisterBits | bottom;
+}
+
+uint8_t ModRM(IA32OpWriter::Mod mod, IA32OpWriter::Register reg, IA32OpWriter::Register rm) {
+    return Pack(Field(mod, kTopFieldBits, 521), Field(reg, kRegisterBits, 522), Field(rm, kRegisterBits, 523));
 }
 
 }  // namespace
@@ -136,28 +142,21 @@ void IA32OpWriter::FstpSingleStack(Mod mod, Register rm) { FormStack(0xD9, mod, 
 
 void IA32OpWriter::EmitOpcode(uint8_t op) { Emit8(op); }
 
-void IA32OpWriter::EmitOpcode2(uint8_t op1, uint8_t op2) {
-    Emit8(op1);
-    Emit8(op2);
-}
+// Two bytes in one append, the first lowest, as a word is stored.
+void IA32OpWriter::EmitOpcode2(uint8_t op1, uint8_t op2) { Emit16(op1 | op2 << CHAR_BIT); }
 
 void IA32OpWriter::EmitOpcodeReg(uint8_t op, Register reg) {
     Verify(op % (1 << kRegisterBits) == 0, kUnit, 506);
     Emit8(op + Field(reg, kRegisterBits, 507));
 }
 
-void IA32OpWriter::EmitModRM(Mod mod, Register reg, Register rm) {
-    Emit8(Pack(Field(mod, kTopFieldBits, 521), Field(reg, kRegisterBits, 522), Field(rm, kRegisterBits, 523)));
-}
+void IA32OpWriter::EmitModRM(Mod mod, Register reg, Register rm) { Emit8(ModRM(mod, reg, rm)); }
 
 void IA32OpWriter::EmitSIB(Scale scale, Register index, Register base) {
     Emit8(Pack(Field(scale, kTopFieldBits, 537), Field(index, kRegisterBits, 538), Field(base, kRegisterBits, 539)));
 }
 
-void IA32OpWriter::FormM(uint8_t op, Mod mod, Register reg, Register rm) {
-    EmitOpcode(op);
-    EmitModRM(mod, reg, rm);
-}
+void IA32OpWriter::FormM(uint8_t op, Mod mod, Register reg, Register rm) { EmitOpcode2(op, ModRM(mod, reg, rm)); }
 
 void IA32OpWriter::FormM32(uint8_t op, Mod mod, Register reg, Register rm, int32_t word) {
     FormM(op, mod, reg, rm);
