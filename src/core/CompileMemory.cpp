@@ -37,7 +37,8 @@ void* CompileMemory::Allocate(size_t size) {
 
 void CompileMemory::Free(void* block, size_t size) noexcept {
     if (!block) return;
-    for (CompileMemory* memory = current; memory && size <= kLargestObject; memory = memory->enclosing_) {
+    if (size > kLargestObject) return ::operator delete(block);
+    for (CompileMemory* memory = current; memory; memory = memory->enclosing_) {
         if (!memory->Owns(block)) continue;
         memory->Give(block, size);
         return;
@@ -71,14 +72,16 @@ void CompileMemory::Give(void* block, size_t size) {
     ASAN_POISON_MEMORY_REGION(object, grains * kGrain);
 }
 
-// A block is most often given back near the last one, so the block of the last search is tried first.
+// Most of what is given back was taken from the block being cut, and the rest most often near the last one found, so
+// those two are tried before the search. One unsigned comparison of the distance from a block's start tells both ends.
 bool CompileMemory::Owns(const void* block) const {
-    const char* byte = static_cast<const char*>(block);
+    auto byte = reinterpret_cast<uintptr_t>(block);
     auto holds = [byte](const Block& candidate) {
-        return byte >= candidate.start && byte < candidate.start + candidate.size;
+        return byte - reinterpret_cast<uintptr_t>(candidate.start) < candidate.size;
     };
+    if (holds(newest_)) return true;
     if (lastOwner_ < blockCount_ && holds(blocks_[lastOwner_])) return true;
-    const Block* after = std::upper_bound(blocks_, blocks_ + blockCount_, byte,
+    const Block* after = std::upper_bound(blocks_, blocks_ + blockCount_, static_cast<const char*>(block),
                                           [](const char* byte, const Block& block) { return byte < block.start; });
     if (after == blocks_ || !holds(after[-1])) return false;
     lastOwner_ = static_cast<int>(after - blocks_) - 1;
@@ -101,6 +104,7 @@ bool CompileMemory::CutNewBlock(size_t atLeast) {
                                     [](const char* start, const Block& block) { return start < block.start; });
     std::move_backward(place, blocks_ + blockCount_, blocks_ + blockCount_ + 1);
     *place = {start, bytes};
+    newest_ = *place;
     ++blockCount_;
     blockBytes_ += bytes;
     room_ = start;

@@ -66,6 +66,7 @@ private:
     size_t roomLeft_ = 0;
     Block blocks_[kMostBlocks] = {};  // by address
     int blockCount_ = 0;
+    Block newest_ = {};          // the block being cut, where most of what is given back was taken not long before
     mutable int lastOwner_ = 0;  // the block where Owns last found one: a guess, which a block cut since may have moved
     size_t blockBytes_ = 0;
     CompileMemory* enclosing_;

@@ -6,6 +6,7 @@
 
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/LabelUtilities.h"
+#include "frontend/model/NameMangler.h"
 #include "frontend/model/SymbolUtilities.h"
 
 namespace qz::test {
@@ -115,6 +116,26 @@ TEST(DataType, ComparesArraysInFullAndReferencesByKindAlone) {
     DataType reference = box.ArrayOf(3).ReferenceTo();
     EXPECT_TRUE(reference.ClassName().IsEmpty());
     EXPECT_TRUE(reference.TargetType().Equals(box.ArrayOf(3)));
+}
+
+// A name joined in one copy must carry the bytes and the encoding that joining its pieces one at a time gives, and so
+// must one whose pieces need converting to meet, or that has an empty piece.
+TEST(NameMangler, JoinsPiecesAsConcatenateDoes) {
+    const std::string longName(300, 'n');
+    const CountedString texts[] = {
+        {"Shape", ASCIIEncoding},      {"Form\xC3\xA9", UTF8Encoding},
+        {"Caf\x8E", MacRomanEncoding}, {std::string_view("A\0B\0", 4), UTF16Encoding},
+        {"\xFF\xFE", UnknownEncoding}, {},
+        {longName, ASCIIEncoding},
+    };
+    for (const CountedString& first : texts) {
+        for (const CountedString& second : texts) {
+            CountedString joined = JoinNamePieces({first, ".", second});
+            CountedString expected = Concatenate(Concatenate(first, "."), second);
+            EXPECT_EQ(joined.View(), expected.View()) << first.View() << " " << second.View();
+            EXPECT_EQ(joined.Encoding(), expected.Encoding()) << first.View() << " " << second.View();
+        }
+    }
 }
 
 }  // namespace

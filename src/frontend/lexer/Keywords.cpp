@@ -1,5 +1,6 @@
 #include "frontend/lexer/Keywords.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/CaseFolding.h"
@@ -25,6 +26,8 @@ constexpr std::string_view KeywordTable[] = {
 constexpr int32_t kFirstKeyword = static_cast<int32_t>(TokenCode::If);
 static_assert(kFirstKeyword + std::size(KeywordTable) - 1 == static_cast<int32_t>(TokenCode::Call));
 
+constexpr size_t kLongestKeyword = std::ranges::max(KeywordTable, {}, &std::string_view::size).size();
+
 constexpr size_t kBucketCount = 256;
 constexpr uint8_t kEmpty = UINT8_MAX;
 
@@ -48,13 +51,23 @@ constexpr auto KeywordMap = [] {
     return buckets;
 }();
 
+// The keyword's length is known to be the word's.
+bool SpellsKeyword(std::string_view keyword, std::string_view word) {
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (FoldASCII(uint8_t(keyword[i])) != FoldASCII(uint8_t(word[i]))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<TokenCode> FindKeyword(std::string_view word) {
+    // Most words are names, and many are longer than any keyword.
+    if (word.size() > kLongestKeyword) return std::nullopt;
     for (size_t bucket = BucketOf(word); KeywordMap[bucket] != kEmpty; bucket = NextBucket(bucket)) {
         // Most words are names, not keywords; their lengths alone tell them apart from the keyword in the bucket.
         const std::string_view keywordText = KeywordTable[KeywordMap[bucket]];
-        if (keywordText.size() != word.size() || CompareIgnoringASCIICase(keywordText, word) != 0) continue;
+        if (keywordText.size() != word.size() || !SpellsKeyword(keywordText, word)) continue;
         auto keyword = static_cast<TokenCode>(kFirstKeyword + KeywordMap[bucket]);
 
         // "#bad" only holds a place in the numbering.

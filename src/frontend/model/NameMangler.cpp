@@ -1,6 +1,10 @@
 #include "frontend/model/NameMangler.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/Assertion.h"
+#include "core/TextEncodingUtil.h"
 
 namespace qz {
 namespace {
@@ -21,7 +25,45 @@ CountedString WithSignature(const CountedString& name) {
     return After(name.View().find('%')) ? name : Concatenate(name, "%%");
 }
 
+// The encoding in which Concatenate joins texts that are not empty, when none of them needs converting.
+std::optional<TextEncoding> EncodingJoinedAsTheyStand(TextEncoding joined, TextEncoding next) {
+    if (joined == next) return joined;
+    if (joined == UnknownEncoding || next == UnknownEncoding) return UnknownEncoding;
+    TextEncoding common = CombineTextEncodings(joined, next);
+    if (common == UnknownEncoding) return std::nullopt;
+    return common;
+}
+
 }  // namespace
+
+// A compile builds names of routines, members and temporaries by the hundred thousand; those fit here.
+constexpr int64_t kLongestNameInPlace = 256;
+
+CountedString JoinNamePieces(std::initializer_list<NamePiece> pieces) {
+    int64_t length = 0;
+    std::optional<TextEncoding> encoding = pieces.begin()->encoding;
+    for (const NamePiece& piece : pieces) {
+        if (!encoding) break;
+        // An empty text keeps an encoding of its own through a join, which is left to Concatenate to settle.
+        if (piece.bytes.empty())
+            encoding.reset();
+        else
+            encoding = EncodingJoinedAsTheyStand(*encoding, piece.encoding);
+        length += piece.bytes.size();
+    }
+    if (!encoding || length > kLongestNameInPlace) {
+        CountedString joined;
+        for (const NamePiece& piece : pieces) {
+            joined = Concatenate(joined, piece.text ? *piece.text : CountedString(piece.bytes, ASCIIEncoding));
+        }
+        return joined;
+    }
+
+    char text[kLongestNameInPlace];
+    char* end = text;
+    for (const NamePiece& piece : pieces) end = std::copy_n(piece.bytes.data(), piece.bytes.size(), end);
+    return CountedString({text, static_cast<size_t>(length)}, *encoding);
+}
 
 CountedString NameMangler::TypeCode(const DataType& type) {
     switch (type.Kind()) {
@@ -34,7 +76,7 @@ CountedString NameMangler::TypeCode(const DataType& type) {
     case TypeKind::Double: return "d";
     case TypeKind::String: return "s";
     case TypeKind::Color: return "c";
-    case TypeKind::Object: return Concatenate("o<", type.ClassName().IsEmpty() ? "Object" : type.ClassName(), ">");
+    case TypeKind::Object: return JoinNamePieces({"o<", type.ClassName().IsEmpty() ? "Object" : type.ClassName(), ">"});
     default: Verify(false, "NameMangler", 119); return {};
     }
 }
@@ -49,13 +91,13 @@ CountedString NameMangler::SetReturnType(const CountedString& name, const DataTy
 }
 
 CountedString JoinQualifiedName(const CountedString& qualifier, const CountedString& name) {
-    return qualifier.IsEmpty() ? name : Concatenate(qualifier, ".", name);
+    return qualifier.IsEmpty() ? name : JoinNamePieces({qualifier, ".", name});
 }
 
 CountedString PrefixTilde(const CountedString& name) { return Concatenate("~", name); }
 
 CountedString JoinWithColon(const CountedString& first, const CountedString& second) {
-    return Concatenate(first, ":", second);
+    return JoinNamePieces({first, ":", second});
 }
 
 CountedString InsertHashMark(const CountedString& name) { return InsertBeforeLastComponent(name, "#"); }

@@ -21,6 +21,20 @@ public:
     static CountedString SetReturnType(const CountedString& name, const DataType& type);
 };
 
+// One piece of a name: a text, or a mark of ASCII.
+struct NamePiece {
+    NamePiece(const CountedString& text) : bytes(text.View()), encoding(text.Encoding()), text(&text) {}
+    NamePiece(std::string_view mark) : bytes(mark), encoding(ASCIIEncoding) {}
+    NamePiece(const char* mark) : NamePiece(std::string_view(mark)) {}
+
+    std::string_view bytes;
+    TextEncoding encoding;
+    const CountedString* text = nullptr;
+};
+
+// The same as Concatenate of the pieces, in one copy where they need no conversion to meet, as nearly all names do.
+CountedString JoinNamePieces(std::initializer_list<NamePiece> pieces);
+
 // "qualifier.name", or just the name when there is no qualifier.
 CountedString JoinQualifiedName(const CountedString& qualifier, const CountedString& name);
 

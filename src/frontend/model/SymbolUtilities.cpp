@@ -1,9 +1,12 @@
 #include "frontend/model/SymbolUtilities.h"
 
+#include <charconv>
+#include <limits>
 #include <optional>
 
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
+#include "frontend/model/NameMangler.h"
 
 namespace qz {
 namespace {
@@ -12,6 +15,13 @@ constexpr char kUnit[] = "SymbolUtilities";
 
 // Never reset: the names need only be unique.
 constinit uint32_t TemporaryCounter = 0;
+
+// "prefix[#number]"
+CountedString TemporaryName(const CountedString& prefix, int32_t number) {
+    char digits[std::numeric_limits<int32_t>::digits10 + 2];
+    char* end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    return JoinNamePieces({prefix, "[#", std::string_view(digits, end - digits), "]"});
+}
 
 SymbolTable& CurrentScope() { return *CurrentCompilerContext().currentScope; }
 
@@ -75,7 +85,7 @@ Value DeclareLocal(const Value& identifier) {
 }
 
 Value DeclareTemporary(const DataType& type, const CountedString& prefix, const SourceRange& range, Release release) {
-    CountedString name = Concatenate(prefix, "[#", IntegerToString(TemporaryCounter++), "]");
+    CountedString name = TemporaryName(prefix, static_cast<int32_t>(TemporaryCounter++));
     return NewSymbolValue(CurrentScope().DeclareTemporary(name, type, release), range);
 }
 
