@@ -45,8 +45,11 @@ private:
     QZScriptInterface& engine_;
 };
 
+// The program's pages go with it. Given back to the pool, they would be made writable and cleared for a program that
+// will never come, and then unmapped with the pool all the same.
 QZScriptInterface::~QZScriptInterface() {
-    DiscardProgram();
+    worker_.reset();
+    program_.reset();
     ForgetLastConversion();
 }
 
