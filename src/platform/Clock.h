@@ -9,14 +9,18 @@
 
 namespace qz::platform {
 
+// For a routine that is written in assembly: reads the count into %eax, and may change %ecx and %edx too. Where the
+// count is not yet kept, it jumps to `unkept` instead, which is to read it through TickCount.
 #ifdef _WIN32
 
 uint32_t TickCount();
 
+#define QZ_ASSEMBLY_TICK_COUNT(unkept) "call *__imp__GetTickCount@0\n"
+
 #else
 
 namespace standin {
-extern std::atomic<uint32_t> tickCount;  // 0 until the timer runs
+extern std::atomic<uint32_t> tickCount asm("QzTickCount");  // 0 until the timer runs
 [[gnu::cold]] uint32_t StartTickTimer();
 }  // namespace standin
 
@@ -25,6 +29,8 @@ inline uint32_t TickCount() {
     uint32_t ticks = standin::tickCount.load(std::memory_order_relaxed);
     return ticks != 0 ? ticks : standin::StartTickTimer();
 }
+
+#define QZ_ASSEMBLY_TICK_COUNT(unkept) "movl QzTickCount, %eax\ntestl %eax, %eax\njz " unkept "\n"
 
 #endif
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -28,7 +29,13 @@ using ProgramEntry = void (*)();
 // Serves one call of Execute.
 class RunRecord {
 public:
-    explicit RunRecord(ScriptEventSink& sink) : sink_(sink) {}
+    explicit RunRecord(ScriptEventSink& sink) : sink_(sink) {
+        // The quick ways of the checkpoints, which are written in assembly, read the trigger as the run's first word.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        static_assert(offsetof(RunRecord, stackTrigger_) == 0);
+#pragma GCC diagnostic pop
+    }
     RunRecord(const RunRecord&) = delete;
     RunRecord& operator=(const RunRecord&) = delete;
 
@@ -66,6 +73,7 @@ public:
     const void* EntryFrame() const { return entryFrame_; }
 
     // A pause request poses as a stack that is always too deep, so that one comparison tests for both.
+    static constexpr uintptr_t kPauseTrigger = UINTPTR_MAX;
     bool IsStackLowOrPauseRequested(uintptr_t stackPointer) const {
         return stackPointer < stackTrigger_.load(std::memory_order_relaxed);
     }
@@ -97,11 +105,10 @@ public:
 private:
     friend class CurrentRunScope;
 
-    static constexpr uintptr_t kPauseTrigger = UINTPTR_MAX;
-
     void CallEntry(ProgramEntry entry);
 
-    static constinit inline RunRecord* current_ = nullptr;
+    // Named for the assembler too, since the checkpoints' quick ways read it.
+    static constinit inline RunRecord* current_ asm("QzCurrentRun") = nullptr;
 
     std::atomic<uintptr_t> stackTrigger_ = 0;  // the stack limit, or kPauseTrigger
     std::atomic<uintptr_t> stackLimit_ = 0;

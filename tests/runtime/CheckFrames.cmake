@@ -12,7 +12,7 @@ string(REGEX MATCHALL "{\"?[A-Za-z0-9]+\"?, [A-Za-z0-9]+" routines "${table}")
 list(TRANSFORM routines REPLACE ".*, " "")
 list(REMOVE_ITEM routines ${exempt})
 # Reached by a jump from a routine that is written in assembly, and so with the stack as the script left it.
-list(APPEND routines FindElementOfAnyShape DestroyObject DestroyDropped)
+list(APPEND routines FindElementOfAnyShape DestroyObject DestroyDropped PauseOrRaise PauseOrPoll)
 
 execute_process(COMMAND ${OBJDUMP} --disassemble --demangle --no-show-raw-insn ${LIBRARY}
     OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
