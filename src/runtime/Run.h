@@ -56,8 +56,9 @@ public:
         return address - reinterpret_cast<uintptr_t>(code_.data()) < code_.size();
     }
 
-    // Ends the current run at once by a jump back into its Execute: no destructor runs and no event is raised, and
-    // the objects that were alive leak. It must run on the script's thread, called by a run-time routine or in place
+    // Ends the current run at once by a jump back into its Execute: no destructor runs and no event is raised. Of the
+    // objects that were alive, those cut from the run's own chunks go back with them, and larger ones leak. It must
+    // run on the script's thread, called by a run-time routine or in place
     // of an instruction of the linked code. The jump passes generated code and run-time routines alone, which is why
     // no routine may hold a C++ object with a destructor while it calls script code, raises or pauses.
     [[noreturn]] static void LeaveCurrentRun();
