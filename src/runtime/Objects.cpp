@@ -208,51 +208,50 @@ static_assert(kHotRoutineAlignment == 1 << 6);
 // A script locks and unlocks an object at nearly every step, and a routine in C++ spends as much on its prologue and
 // its realigned stack as on the count. These take a few instructions that touch no callee-saved register and no stack,
 // and leave the deaths to Destroy and DestroyDropped. They test the counts as the C++ ones of the sanitizer's build do.
-asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockObject") R"(
-    movl 4(%esp), %eax          # the object
+// A lock and an unlock of the object in EAX are written once, as macros of the assembler, for the single routines and
+// the pair alike.
+asm(R"(
+    .macro QZ_LOCK_OBJECT done
     testl %eax, %eax
-    jz 1f
+    jz \done
     movl 0x10(%eax), %ecx       # its count
     testl %ecx, %ecx
-    jz 1f
+    jz \done
     incl %ecx
     movl %ecx, 0x10(%eax)
-1:  ret
-)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockObject"));
+    .endm
 
-asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeUnlockObject") R"(
-    movl 4(%esp), %eax          # the object
+    .macro QZ_UNLOCK_OBJECT done, death
     testl %eax, %eax
-    jz 1f
+    jz \done
     movl 0x10(%eax), %ecx       # its count
     testl %ecx, %ecx
-    jle 1f
+    jle \done
     decl %ecx
     movl %ecx, 0x10(%eax)
-    jz QzDestroyObject
-1:  ret
-)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeUnlockObject"));
+    jz \death
+    .endm
 
-asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockUnlockObjects") R"(
+    .text
+    .p2align 6
+)" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockObject") R"(
+    movl 4(%esp), %eax          # the object
+    QZ_LOCK_OBJECT 1f
+1:  ret
+)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockObject") ".p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeUnlockObject") R"(
+    movl 4(%esp), %eax          # the object
+    QZ_UNLOCK_OBJECT 1f, QzDestroyObject
+1:  ret
+)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeUnlockObject") ".p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockUnlockObjects") R"(
     movl 4(%esp), %eax          # the object added, which is locked first
-    testl %eax, %eax
-    jz 1f
-    movl 0x10(%eax), %ecx
-    testl %ecx, %ecx
-    jz 1f
-    incl %ecx
-    movl %ecx, 0x10(%eax)
+    QZ_LOCK_OBJECT 1f
 1:  movl 8(%esp), %eax          # the object dropped
-    testl %eax, %eax
-    jz 2f
-    movl 0x10(%eax), %ecx
-    testl %ecx, %ecx
-    jle 2f
-    decl %ecx
-    movl %ecx, 0x10(%eax)
-    jz QzDestroyDropped
+    QZ_UNLOCK_OBJECT 2f, QzDestroyDropped
 2:  ret
-)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockUnlockObjects"));
+)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockUnlockObjects") R"(
+    .purgem QZ_LOCK_OBJECT
+    .purgem QZ_UNLOCK_OBJECT
+)");
 
 #endif
 

@@ -68,34 +68,44 @@ static_assert(kHotRoutineAlignment == 1 << 6);
 
 // A script locks and unlocks a string at nearly every step. A routine in C++ spends more on its prologue and its
 // realigned stack than on the count, so these count in a handful of instructions that touch no stack, and leave only a
-// record's last reference, which frees it, to C++. Each begins a block of its own, as the other hot routines do.
-asm(".text\n.p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockString") R"(
-    movl 4(%esp), %eax          # the string
+// record's last reference, which frees it, to C++. Each begins a block of its own, as the other hot routines do. A lock
+// and an unlock of the string in EAX are written once, as macros of the assembler, for the single routines and the
+// pair.
+asm(R"(
+    .macro QZ_LOCK_STRING done
     testl %eax, %eax
-    jz 1f
+    jz \done
     addl $1, (%eax)
+    .endm
+
+    .macro QZ_UNLOCK_STRING done
+    testl %eax, %eax
+    jz \done
+    cmpl $1, (%eax)
+    je QzReleaseLastStringReference
+    subl $1, (%eax)
+    .endm
+
+    .text
+    .p2align 6
+)" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockString") R"(
+    movl 4(%esp), %eax          # the string
+    QZ_LOCK_STRING 1f
 1:  ret
 )" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockString") ".p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeUnlockString") R"(
     movl 4(%esp), %eax          # the string
-    testl %eax, %eax
-    jz 1f
-    cmpl $1, (%eax)
-    je QzReleaseLastStringReference
-    subl $1, (%eax)
+    QZ_UNLOCK_STRING 1f
 1:  ret
 )" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeUnlockString") ".p2align 6\n" QZ_ASSEMBLY_ROUTINE("QzRuntimeLockUnlockStrings") R"(
     movl 4(%esp), %eax          # the string that is stored
-    testl %eax, %eax
-    jz 1f
-    addl $1, (%eax)
+    QZ_LOCK_STRING 1f
 1:  movl 8(%esp), %eax          # the string that it replaces
-    testl %eax, %eax
-    jz 2f
-    cmpl $1, (%eax)
-    je QzReleaseLastStringReference
-    subl $1, (%eax)
+    QZ_UNLOCK_STRING 2f
 2:  ret
-)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockUnlockStrings"));
+)" QZ_ASSEMBLY_ROUTINE_END("QzRuntimeLockUnlockStrings") R"(
+    .purgem QZ_LOCK_STRING
+    .purgem QZ_UNLOCK_STRING
+)");
 
 #endif
 
