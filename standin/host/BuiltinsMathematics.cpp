@@ -11,10 +11,15 @@ namespace {
 
 constexpr int32_t kFullChannel = 255;
 
+// The library's sqrt is reached through its wrapper and sets the x87 unit's precision around the root, twice the
+// cost of the root itself in a program that computes distances. Inline, the root is one SSE2 instruction, which
+// rounds as the library does, and the library is still called for a negative argument, whose error it reports.
+double SquareRoot(double value) { return std::sqrt(value); }
+
 constexpr std::pair<const char*, double (*)(double)> kFunctionsOfOne[] = {
     {"RuntimeAbs", std::fabs},    {"RuntimeACos", std::acos}, {"RuntimeASin", std::asin},   {"RuntimeATan", std::atan},
     {"RuntimeCeil", std::ceil},   {"RuntimeCos", std::cos},   {"RuntimeExp", std::exp},     {"RuntimeLog", std::log},
-    {"RuntimeFloor", std::floor}, {"RuntimeSin", std::sin},   {"RuntimeRound", std::round}, {"RuntimeSqrt", std::sqrt},
+    {"RuntimeFloor", std::floor}, {"RuntimeSin", std::sin},   {"RuntimeRound", std::round}, {"RuntimeSqrt", SquareRoot},
     {"RuntimeTan", std::tan},
 };
 
