@@ -71,6 +71,25 @@ BytePattern::ByteSet BytePattern::SetOf(char byte) const {
     return {byte, other, false};
 }
 
+bool BytePattern::MakesBlockImages() const {
+    if (blockImages_.state == BlockImages::State::Unknown) {
+        blockImages_.state = BlockImages::State::Usable;
+        blockImages_.folds.fill(0);
+        blockImages_.targets.fill(0);
+        for (size_t i = 0; i < pattern_.size(); ++i) {
+            ByteSet set = i == 0 ? firstBytes_ : i + 1 == pattern_.size() ? LastBytes() : SetOf(pattern_[i]);
+            uint8_t fold = uint8_t(set.one ^ set.other);
+            if (set.isAny || std::popcount(fold) > 1) {
+                blockImages_.state = BlockImages::State::Unusable;
+                break;
+            }
+            blockImages_.folds[i] = fold;
+            blockImages_.targets[i] = uint8_t(set.one | fold);
+        }
+    }
+    return blockImages_.state == BlockImages::State::Usable;
+}
+
 // Walks the pattern once, keeping the greatest suffix so far (it begins just after `before`, which starts one short of
 // the pattern and so wraps), and how far into its period the current comparison has come.
 template <typename Less>

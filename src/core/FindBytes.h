@@ -15,6 +15,11 @@
 // the pattern's last both can, and judges sixteen places at a time with the SSE2 compares that every processor that
 // runs our code has: in text of few letters a pattern's first byte can begin a place every few bytes, and a call for
 // each would cost more than the comparing.
+//
+// A pattern of no more than sixteen bytes is not cut at all in a long search. Where each of its images is one byte,
+// or two that differ in a single bit as the cases of a letter do, a place is compared whole with one SSE2 compare,
+// so that a place costs the same however it ends, and a text where matches come every few bytes is not slowed by the
+// method's bookkeeping.
 #pragma once
 
 #include <emmintrin.h>
@@ -72,6 +77,8 @@ public:
     }
 
 private:
+    static constexpr size_t kBlock = sizeof(__m128i);
+
     // The bytes that have the image of one of the pattern's: one or two, or any byte where more than two share it.
     struct ByteSet {
         char one = 0, other = 0;  // `other` repeats `one` where only one byte has the image
@@ -129,8 +136,6 @@ private:
         }
 
     private:
-        static constexpr size_t kBlock = sizeof(__m128i);
-
         // A set's bytes, each sixteen times over, as the compares take them.
         struct Bytes16 {
             explicit Bytes16(const ByteSet& set)
@@ -171,9 +176,20 @@ private:
         Bytes16 first_, last_;
     };
 
+    // A pattern of a block or less, as one compare takes it: the byte at offset i of a place matches where, with the
+    // bits of folds[i] set, it is targets[i]. A byte with one image has no fold; the two cases of a letter have the
+    // bit that tells them apart.
+    struct BlockImages {
+        enum class State : uint8_t { Unknown, Usable, Unusable };
+        State state = State::Unknown;
+        std::array<uint8_t, kBlock> folds, targets;  // filled when first asked for
+    };
+
     // The search itself, with bytes compared as `image` gives them.
     template <typename Accept, typename Images>
     size_t FindThrough(Images image, std::string_view text, size_t from, Accept accept) const;
+    template <typename Accept, typename Images>
+    size_t FindShortInBlocks(Images image, std::string_view text, size_t from, Accept accept) const;
     template <typename Accept, typename Images>
     size_t FindInBlocks(Images image, std::string_view text, size_t from, Accept accept) const;
     template <typename Starts, typename Accept, typename Images>
@@ -209,6 +225,10 @@ private:
     ByteSet firstBytes_;
     mutable ByteSet lastBytes_;
     mutable bool knowsLastBytes_ = false;
+
+    // Made by the first long search that can use it, as it costs a walk of the map for each byte of the pattern.
+    bool MakesBlockImages() const;
+    mutable BlockImages blockImages_;
 };
 
 // With no map the images are the bytes themselves, and a comparison needs no table.
@@ -225,7 +245,10 @@ size_t BytePattern::FindThrough(Images image, std::string_view text, size_t from
 
     size_t end = text.size() - length + 1;  // no match begins here or later
     if (length == 1 && !firstBytes_.isAny) return FindByte(text, from, accept);
-    if (end - from >= kLongSearch) return FindInBlocks(image, text, from, accept);
+    if (end - from >= kLongSearch) {
+        if (length <= kBlock && MakesBlockImages()) return FindShortInBlocks(image, text, from, accept);
+        return FindInBlocks(image, text, from, accept);
+    }
     return FindFrom(ScannedStarts(text, firstBytes_, from, end), image, text, from, accept);
 }
 
@@ -236,6 +259,62 @@ template <typename Accept, typename Images>
     size_t length = pattern_.size();
     JudgedStarts starts(text, firstBytes_, LastBytes(), length - 1, text.size() - length + 1);
     return FindFrom(starts, image, text, from, accept);
+}
+
+// The places where the first and the last byte both match are judged sixteen at a time, and each of those is compared
+// whole. A place whose sixteen bytes would pass the text's end is compared byte by byte instead, so nothing is read
+// past it; the last block of places is read from as far back as makes it whole, as in the long search.
+template <typename Accept, typename Images>
+[[gnu::noinline]] size_t BytePattern::FindShortInBlocks(Images image, std::string_view text, size_t from,
+                                                        Accept accept) const {
+    size_t length = pattern_.size();
+    size_t end = text.size() - length + 1;
+    const char* data = text.data();
+    auto same = [](const char* at, __m128i folds, __m128i targets) __attribute__((always_inline)) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return _mm_cmpeq_epi8(_mm_or_si128(bytes, folds), targets);
+    };
+    const BlockImages& images = blockImages_;
+    __m128i firstFolds = _mm_set1_epi8(images.folds[0]), firstTargets = _mm_set1_epi8(images.targets[0]);
+    __m128i lastFolds = _mm_set1_epi8(images.folds[length - 1]);
+    __m128i lastTargets = _mm_set1_epi8(images.targets[length - 1]);
+    __m128i folds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(images.folds.data()));
+    __m128i targets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(images.targets.data()));
+    uint32_t whole = (uint32_t{1} << length) - 1;
+    auto matches = [&](size_t place) __attribute__((always_inline)) {
+        if (length <= 2) return true;  // the first and the last byte are all there is
+        if (text.size() - place >= kBlock) {
+            return (uint32_t(_mm_movemask_epi8(same(data + place, folds, targets))) & whole) == whole;
+        }
+        for (size_t i = 1; i + 1 < length; ++i) {
+            if (image(data[place + i]) != image(pattern_[i])) return false;
+        }
+        return true;
+    };
+    auto places = [&](const char* block) __attribute__((always_inline)) {
+        __m128i both =
+            _mm_and_si128(same(block, firstFolds, firstTargets), same(block + length - 1, lastFolds, lastTargets));
+        return uint32_t(_mm_movemask_epi8(both));
+    };
+    // The places from `at` on that `left` holds, a bit for each.
+    auto offer = [&](size_t at, uint32_t left) __attribute__((always_inline)) {
+        for (; left != 0; left &= left - 1) {
+            size_t place = at + std::countr_zero(left);
+            if (matches(place) && accept(place)) return place;
+        }
+        return kNoMatch;
+    };
+    // Two blocks are judged at once, as most of them hold no place to compare in ordinary text.
+    size_t at = from;
+    for (; end - at >= 2 * kBlock; at += 2 * kBlock) {
+        size_t found = offer(at, places(data + at) | places(data + at + kBlock) << kBlock);
+        if (found != kNoMatch) return found;
+    }
+    for (; at < end; at += kBlock) {
+        size_t back = kBlock - std::min(end - at, kBlock);
+        if (size_t found = offer(at, places(data + at - back) >> back); found != kNoMatch) return found;
+    }
+    return kNoMatch;
 }
 
 // Each place that holds a byte of the set is a match of a pattern of one byte.

@@ -226,18 +226,13 @@ public:
     void Each(size_t offset, Take take) const {
         std::string_view text = text_;
         size_t length = MatchLength();
-        size_t start = offset, end = offset, free = offset;
-        auto judge = [&](size_t match) __attribute__((always_inline)) {
-            if (match < free) return false;
-            start = Unit::Boundary(text, start, match);
-            if (start != match) return false;
-            end = Unit::Boundary(text, std::max(start, end), match + length);
-            if (end != match + length) return false;
-            free = end;
-            return !take(match);
-        };
+        PlainJudge<Take> plain{offset, length, take};
         if (!isShort_) {
-            finder_.Find(text, offset, judge);
+            if (std::is_same_v<Unit, Bytes> || isPlain_) {
+                finder_.Find(text, offset, plain);
+                return;
+            }
+            EachWhole(offset, take);
             return;
         }
         // One byte alone is an ASCII character, or a byte that the forms counting bytes take alone, and each place
@@ -248,11 +243,31 @@ public:
             }
             return;
         }
+        // A short pattern folds byte by byte, so its matches are plain.
         std::string_view rest = pattern_.View().substr(1);
         for (size_t at = offset; (at = FindEitherByte(text, at, first_, firstOther_)) != kNoMatch; ++at) {
             if (text.size() - at < length) return;
-            if (std::ranges::equal(text.substr(at + 1, rest.size()), rest, {}, FoldByte, FoldByte) && judge(at)) return;
+            if (std::ranges::equal(text.substr(at + 1, rest.size()), rest, {}, FoldByte, FoldByte) && plain(at)) return;
         }
+    }
+
+    // A match of a pattern that is not plain counts only where it begins and ends with characters. Such a search
+    // reads a folded copy of the text, which costs more than a call, and its judge is kept out of the plain ones.
+    template <typename Take>
+    [[gnu::noinline]] void EachWhole(size_t offset, Take take) const {
+        std::string_view text = text_;
+        size_t length = MatchLength();
+        size_t start = offset, end = offset, free = offset;
+        auto judge = [&](size_t match) __attribute__((always_inline)) {
+            if (match < free) return false;
+            start = Unit::Boundary(text, start, match);
+            if (start != match) return false;
+            end = Unit::Boundary(text, std::max(start, end), match + length);
+            if (end != match + length) return false;
+            free = end;
+            return !take(match);
+        };
+        finder_.Find(text, offset, judge);
     }
 
     size_t From(size_t offset) const {
@@ -274,6 +289,19 @@ public:
     }
 
 private:
+    // A plain match counts where it begins at or past the end of the one before. The judge keeps that end itself,
+    // rather than in the caller, so that the search can hold it in a register.
+    template <typename Take>
+    struct PlainJudge {
+        size_t free, length;
+        Take take;
+        [[gnu::always_inline]] bool operator()(size_t match) {
+            if (match < free) return false;
+            free = match + length;
+            return !take(match);
+        }
+    };
+
     static constexpr int32_t kShortPattern = 8;  // bytes
     static constexpr int32_t kFewPlaces = 64;
     static uint8_t FoldByte(char byte) { return kFoldASCII[uint8_t(byte)]; }
@@ -289,6 +317,7 @@ private:
         // A pattern longer than the text matches nowhere, and then neither is folded.
         if (pattern_.Length() > prepared.Length()) return BytePattern();
         bool byBytes = Unit::FoldsByBytes(pattern_.View());
+        isPlain_ = byBytes;
         if (!byBytes) {
             folded_ = fold();
             text_ = folded_.View();
@@ -314,6 +343,9 @@ private:
     CountedString pattern_;
     CountedString folded_;   // the text, where the search reads it in upper case
     std::string_view text_;  // the text as the search reads it, which the caller holds
+    // Every match of a pattern that folds byte by byte begins and ends where characters do: its bytes are ASCII, or
+    // the unit counts bytes, and an ASCII byte is a character of its own.
+    bool isPlain_ = false;
     bool isShort_ = false;
     char first_ = 0, firstOther_ = 0;  // the first byte of a short pattern, in either case
     BytePattern finder_;

@@ -33,6 +33,15 @@ constexpr BytePattern::ByteMap kTriple = [] {
     return map;
 }();
 
+// Pairs whose bytes differ in one bit other than the case bit, and in two bits; 'f' differs from both of the second
+// in one of those bits, and is no match for either.
+constexpr BytePattern::ByteMap kPairsApart = [] {
+    BytePattern::ByteMap map = Identity();
+    map['c'] = 'a';
+    map['d'] = 'b';
+    return map;
+}();
+
 Offsets EveryMatch(std::string_view text, std::string_view pattern, size_t from, const BytePattern::ByteMap& map) {
     Offsets matches;
     auto same = [&](char a, char b) { return map[static_cast<uint8_t>(a)] == map[static_cast<uint8_t>(b)]; };
@@ -93,13 +102,15 @@ TEST(BytePattern, OffersEveryMatchInOrder) {
 }
 
 // A search of many places judges them sixteen at a time, and a short one scans for the first byte; these texts are of
-// both lengths, with a last block that is whole or not, and hold matches at both ends.
+// both lengths, with a last block that is whole or not, and hold matches at both ends. The patterns run to past a
+// block, and so are compared whole in one compare or cut, and a place near the end is compared byte by byte.
 TEST(BytePattern, OffersEveryMatchInOrderInBlocks) {
     struct Case {
         std::string_view alphabet;
         const BytePattern::ByteMap* map;
     };
-    const Case kAlphabets[] = {{"ab", nullptr}, {"aAbB", &kTwoCases}, {"aAcb", &kTriple}, {"abcd", nullptr}};
+    const Case kAlphabets[] = {
+        {"ab", nullptr}, {"aAbB", &kTwoCases}, {"aAcb", &kTriple}, {"abcdf", &kPairsApart}, {"abcd", nullptr}};
     constexpr BytePattern::ByteMap kSame = Identity();
     std::mt19937 random(20261230);
     auto pick = [&](std::string_view alphabet, size_t length) {
@@ -110,7 +121,7 @@ TEST(BytePattern, OffersEveryMatchInOrderInBlocks) {
     std::vector<std::string> failures;
     for (const Case& test : kAlphabets) {
         for (int round = 0; round < 400; ++round) {
-            std::string pattern = pick(test.alphabet, 1 + random() % 6);
+            std::string pattern = pick(test.alphabet, 1 + random() % 18);
             std::string text = pattern + pick(test.alphabet, random() % 150) + pattern;
             BytePattern finder(pattern, test.map);
             for (size_t from : {size_t{0}, size_t{1}, size_t{17}}) {
@@ -199,6 +210,9 @@ TEST(BytePattern, ComparesLittleOfOrdinaryText) {
         {prose, "THE TOWER", &kLetterCases},  // at a common letter, and often goes on a while
         {prose, "the tower", nullptr},
         {prose, "town", nullptr},  // and matches on the way
+        // Past a block the pattern is cut, and the same holds.
+        {letters, "ABCDEFGHIJABCDEFGHIJK", &kLetterCases},
+        {prose, "THEN THE TALL TREE BY THE TOWER", &kLetterCases},
     };
     constexpr BytePattern::ByteMap kSame = Identity();
     for (const Case& test : kOrdinary) {
