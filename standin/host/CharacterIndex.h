@@ -70,11 +70,12 @@ public:
     // A text this short is read for its ASCII whole at once, as most of it is asked for.
     static constexpr int32_t kLongestReadAtOnce = 64;  // bytes
 
-    // The entry for the text, or null. Every call that counts in a long text asks, so this is inlined.
+    // The entry for the text, or null. Every call that counts in a long text asks, so this is inlined. A walk asks
+    // for the same text over and over, and the entry used last is still the one used last without a new number.
     KnownText* Find(const CountedString& text) {
         for (KnownText& entry : entries_) {
             if (entry.text.Storage() != text.Storage() || entry.encoding != text.Encoding()) continue;
-            entry.lastUse = ++uses_;
+            if (entry.lastUse != uses_) entry.lastUse = ++uses_;
             return &entry;
         }
         return nullptr;
