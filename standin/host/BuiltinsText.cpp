@@ -159,7 +159,12 @@ int32_t Asc(Text text) {
     return rest.empty() ? 0 : TakeCharacter(rest);
 }
 
+// A letter of ASCII, the commonest, is its own byte.
 CountedString Chr(int32_t code) {
+    if (IsASCII(uint32_t(code))) {
+        char byte = code;
+        return Made({{&byte, 1}, UTF8Encoding}, 1);
+    }
     char bytes[kLongestCharacter];
     std::string_view written(bytes, WriteCharacter(IsCharacter(code) ? code : kReplacementCharacter, bytes));
     return Made({written, UTF8Encoding}, written.size());
