@@ -178,12 +178,18 @@ int32_t Len(Text text) {
     return typename Unit::Counted(text).Count();
 }
 
-// The length asked most is that of a short piece of ASCII, or of a long text that has been read to its end.
+// The length asked most is that of a word or so of ASCII, which is answered first, or else of a long text that has
+// been read to its end.
 template <>
 int32_t Len<Characters>(Text text) {
-    KnownStart start = CountedText::StartOf(text);
-    if (start.isAll) return start.ascii;
-    return [&]() __attribute__((noinline)) { return CountedText(text, start).Count(); }
+    if (IsUTF8(text) && IsShortASCII(text.View())) {
+        Host::Current().Texts().Visit(text.Length());
+        return text.Length();
+    }
+    return [&]() __attribute__((noinline)) {
+        KnownStart start = CountedText::StartOf(text);
+        return start.isAll ? start.ascii : CountedText(text, start).Count();
+    }
     ();
 }
 
