@@ -169,13 +169,6 @@ KnownText* CharacterIndex::Keep(const CountedString& text, CountedString utf8) {
     return &entry;
 }
 
-uint32_t CharacterIndex::Holds(const StringStorage* string) const {
-    uint32_t count = 0;
-    for (const KnownText& entry : entries_)
-        count += (entry.text.Storage() == string) + (entry.utf8.Storage() == string);
-    return count;
-}
-
 void CharacterIndex::LetGo(const StringStorage* string) {
     for (KnownText& entry : entries_) {
         if (entry.text.Storage() == string || entry.utf8.Storage() == string) entry = KnownText();

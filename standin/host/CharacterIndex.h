@@ -84,8 +84,14 @@ public:
     // Takes the text into the entry used least lately, with its UTF-8.
     KnownText* Keep(const CountedString& text, CountedString utf8);
 
-    // The references that the entries hold to the string, which the ledger leaves out when it asks who holds it.
-    uint32_t Holds(const StringStorage* string) const;
+    // The references that the entries hold to the string, which the ledger leaves out when it asks who holds it. It
+    // asks of every string that it judges while a script holds it, so this is inlined.
+    uint32_t Holds(const StringStorage* string) const {
+        uint32_t count = 0;
+        for (const KnownText& entry : entries_)
+            count += (entry.text.Storage() == string) + (entry.utf8.Storage() == string);
+        return count;
+    }
 
     // Lets go of the entries that hold the string.
     void LetGo(const StringStorage* string);
