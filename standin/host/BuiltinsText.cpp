@@ -209,8 +209,8 @@ CountedString Mid(Text argument, int32_t start, int32_t length) {
     uint32_t shortening = uint32_t(first) - uint32_t(start);
     uint32_t count = length > 0 && uint32_t(length) > shortening ? uint32_t(length) - shortening : 0;
     if constexpr (std::is_same_v<Unit, Characters>) {
-        KnownStart known = CountedText::StartOf(argument);
         uint32_t end = uint32_t(first - 1) + count;
+        KnownStart known = CountedText::StartOf(argument, end);
         if (known.Covers(end)) {
             int32_t begin = std::min(first - 1, known.ascii);
             int32_t span = std::min(end, uint32_t(known.ascii)) - begin;
@@ -367,15 +367,17 @@ int32_t InStrIn(typename Unit::Counted& text, int32_t start, Text pattern) {
 
 // The commonest search, for a separator from a place among the ASCII at the text's start, needs nothing more of the
 // text unless it finds the separator past that ASCII, where the characters before it are counted as any search counts
-// them.
+// them. A short text is read whole, as its separator mostly lies within it, and a longer one as far as the start.
 template <typename Unit>
 int32_t InStr(int32_t start, Text argument, Text pattern) {
     if (argument.IsEmpty()) return 0;
     if (pattern.IsEmpty()) return start;
     if constexpr (std::is_same_v<Unit, Characters>) {
-        KnownStart known = CountedText::StartOf(argument);
-        int32_t from = std::min(std::max(start, 1) - 1, known.ascii);
-        if (known.Covers(std::max(start, 1) - 1) && IsLoneByte<Unit>(pattern)) {
+        int32_t place = std::max(start, 1) - 1;
+        uint32_t reach = std::max<uint32_t>(place, CharacterIndex::kLongestReadAtOnce);
+        KnownStart known = CountedText::StartOf(argument, reach);
+        int32_t from = std::min(place, known.ascii);
+        if (known.Covers(place) && IsLoneByte<Unit>(pattern)) {
             char first = pattern.View()[0];
             size_t match = FindEitherByte(known.utf8->View(), from, first, OtherCase(first));
             if (match == kNoMatch) return 0;

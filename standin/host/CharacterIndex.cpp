@@ -52,12 +52,10 @@ void CountedText::Prepare(const CountedString& text, bool isLong) {
     if (!IsUTF8(text)) converted_ = text.ToUTF8();
     const CountedString& utf8 = IsUTF8(text) ? text : converted_;
     if (isLong && !utf8.IsEmpty()) return Take(index_.Keep(text, utf8));
-    int32_t ascii = 0;
-    if (utf8.Length() <= CharacterIndex::kLongestReadAtOnce) {
-        ascii = CountLeadingASCII(utf8.View());
-        index_.Visit(ascii);
-    }
-    Own(utf8, ascii);
+    if (utf8.Length() > CharacterIndex::kLongestReadAtOnce) return Own(utf8, 0, false);
+    int32_t ascii = CountLeadingASCII(utf8.View());
+    index_.Visit(ascii);
+    Own(utf8, ascii, true);
 }
 
 // The known places are the ASCII at the start, the last answers and the end; the nearest on either side is counted

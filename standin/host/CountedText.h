@@ -10,14 +10,16 @@
 
 namespace qz::standin {
 
-// What a call knows of a text's start before it makes a CountedText: how many bytes there are ASCII in a short text in
-// UTF-8, which is read whole as a CountedText reads it, or in a long one that the index knows. Those characters are
-// bytes, so a call that asks only of them, as most do, needs nothing more, and one that asks further goes on from here.
+// What a call knows of a text's start before it makes a CountedText: how many bytes there are ASCII, in a long text
+// that the index knows, or in as much of a short one in UTF-8 as the call reaches, which is read then. Those characters
+// are bytes, so a call that asks only of them, as most do, needs nothing more, and one that asks further goes on from
+// here.
 struct KnownStart {
     const CountedString* utf8 = nullptr;  // the text in UTF-8, or null where nothing is known at once
     KnownText* known = nullptr;           // the index's entry, for a long text
     int32_t ascii = 0;
-    bool isAll = false;  // whether those are all the text's bytes
+    bool isAll = false;      // whether those are all the text's bytes
+    bool asciiEnds = false;  // whether the byte after them is known not to be ASCII, for a short text
 
     // Whether the characters before `end` are bytes; past the end of a text of ASCII there are none.
     bool Covers(uint32_t end) const { return utf8 && (end <= uint32_t(ascii) || isAll); }
@@ -34,7 +36,7 @@ public:
         if (start.known) {
             Take(start.known);
         } else if (start.utf8) {
-            Own(*start.utf8, start.ascii);
+            Own(*start.utf8, start.ascii, start.asciiEnds);
         } else {
             Prepare(text, text.Length() >= CharacterIndex::kShortestKept);
         }
@@ -42,8 +44,9 @@ public:
     CountedText(const CountedText&) = delete;
     CountedText& operator=(const CountedText&) = delete;
 
-    // Every call that counts characters begins here, so this is inlined into each.
-    [[gnu::always_inline]] static KnownStart StartOf(const CountedString& text) {
+    // Every call that counts characters begins here, so this is inlined into each. A short text is read no further
+    // than the call reaches, in bytes.
+    [[gnu::always_inline]] static KnownStart StartOf(const CountedString& text, uint32_t reach = UINT32_MAX) {
         CharacterIndex& index = Host::Current().Texts();
         if (text.Length() >= CharacterIndex::kShortestKept) {
             KnownText* known = index.Find(text);
@@ -51,11 +54,12 @@ public:
             int32_t ascii = known->places.ascii;
             return {&known->utf8, known, ascii, ascii == known->utf8.Length()};
         }
-        if (text.Length() > CharacterIndex::kLongestReadAtOnce || !IsUTF8(text)) return {};
-        std::string_view view = text.View();
-        int32_t ascii = IsShortASCII(view) ? view.size() : CountLeadingASCII(view);
+        if (!IsUTF8(text)) return {};
+        std::string_view read = text.View().substr(0, std::min<uint32_t>(reach, text.Length()));
+        int32_t ascii = IsShortASCII(read) ? read.size() : CountLeadingASCII(read);
         index.Visit(ascii);
-        return {&text, nullptr, ascii, ascii == text.Length()};
+        bool isAll = ascii == text.Length();
+        return {&text, nullptr, ascii, isAll, isAll || ascii < int32_t(read.size())};
     }
 
     // The text in UTF-8.
@@ -102,15 +106,14 @@ private:
         view_ = known->utf8.View();
         places_ = &known->places;
     }
-    // A text known for the call alone, in UTF-8, with the ASCII at its start where it is short enough to be read whole.
-    void Own(const CountedString& utf8, int32_t ascii) {
+    // A text known for the call alone, in UTF-8, with what has been read of the ASCII at its start.
+    void Own(const CountedString& utf8, int32_t ascii, bool asciiEnds) {
         prepared_ = &utf8;
         view_ = utf8.View();
         KnownPlaces& own = own_.emplace();
         places_ = &own;
-        if (utf8.Length() > CharacterIndex::kLongestReadAtOnce) return;
         own.ascii = ascii;
-        own.asciiEnds = true;
+        own.asciiEnds = asciiEnds;
         if (own.ascii == utf8.Length()) own.characters = own.ascii;
     }
     void Prepare(const CountedString& text, bool isLong);
