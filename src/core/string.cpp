@@ -245,12 +245,19 @@ CountedString AppendByte(const CountedString& string, uint8_t byte) {
     return CountedString::Adopt(Join(string.View(), {&appended, 1}, encoding));
 }
 
+// The piece's length is worked out within 32 bits, as a wider sum costs a cut of a few bytes much of its time: past
+// the first byte, only the bytes that lie within the text count.
 CountedString Substring(const CountedString& string, int32_t start, int32_t count) {
-    int64_t end = int64_t{start} + count;
-    start = std::max(start, 0);
-    if (start >= string.Length() || end <= start) return {};
-    if (start == 0 && end == string.Length()) return string;
-    return CountedString::Adopt(Copy(string.View().substr(start, end - start), string.Encoding()));
+    int32_t length = string.Length();
+    if (count <= 0 || start >= length) return {};
+    if (start < 0) {
+        count += start;  // a start before the text shortens the piece by as much, and both are within range
+        start = 0;
+        if (count <= 0) return {};
+    }
+    int32_t span = std::min(count, length - start);
+    if (span == length && count == length) return string;
+    return CountedString::Adopt(Copy(string.View().substr(start, span), string.Encoding()));
 }
 
 CountedString SubstringLeft(const CountedString& string, int32_t count) {

@@ -159,7 +159,12 @@ int32_t Asc(Text text) {
     return rest.empty() ? 0 : TakeCharacter(rest);
 }
 
+// A letter of ASCII, the commonest, is its own byte.
 CountedString Chr(int32_t code) {
+    if (IsASCII(uint32_t(code))) {
+        char byte = code;
+        return Made({{&byte, 1}, UTF8Encoding}, 1);
+    }
     char bytes[kLongestCharacter];
     std::string_view written(bytes, WriteCharacter(IsCharacter(code) ? code : kReplacementCharacter, bytes));
     return Made({written, UTF8Encoding}, written.size());
@@ -173,22 +178,53 @@ int32_t Len(Text text) {
     return typename Unit::Counted(text).Count();
 }
 
-// The length asked most is that of a short piece of ASCII, which needs nothing else of a view.
+// The length asked most is that of a word or so of ASCII, which is answered first, or else of a long text that has
+// been read to its end.
 template <>
 int32_t Len<Characters>(Text text) {
-    if (int64_t count = CountedText::CountIfPlain(text); count >= 0) return count;
-    return CountedText(text).Count();
+    if (IsUTF8(text) && IsShortASCII(text.View())) {
+        Host::Current().Texts().Visit(text.Length());
+        return text.Length();
+    }
+    return [&]() __attribute__((noinline)) {
+        KnownStart start = CountedText::StartOf(text);
+        return start.isAll ? start.ascii : CountedText(text, start).Count();
+    }
+    ();
 }
 
-// A start below 1 shortens the piece by as much.
-template <typename Unit>
-CountedString Mid(Text argument, int32_t start, int32_t length) {
-    typename Unit::Counted text(argument);
-    int32_t first = std::max(start, 1);
+// The piece of `count` characters that begins at the character numbered `first`, counted from 1.
+template <typename Counted>
+CountedString MidOf(Counted& text, int32_t first, int64_t count) {
     CharacterPlace begin = text.Locate(first - 1);
-    int64_t count = std::max<int64_t>(int64_t{start} + length - first, 0);
     int32_t span = text.Locate(begin.character + count).byte - begin.byte;
     return Made(Substring(text.Prepared(), begin.byte, span), span);
+}
+
+// A start below 1 shortens the piece by as much. The piece's count and end are worked out in unsigned words, where
+// they always fit, as the wider sums would cost a short piece much of its time.
+template <typename Unit>
+CountedString Mid(Text argument, int32_t start, int32_t length) {
+    int32_t first = std::max(start, 1);
+    uint32_t shortening = uint32_t(first) - uint32_t(start);
+    uint32_t count = length > 0 && uint32_t(length) > shortening ? uint32_t(length) - shortening : 0;
+    if constexpr (std::is_same_v<Unit, Characters>) {
+        uint32_t end = uint32_t(first - 1) + count;
+        KnownStart known = CountedText::StartOf(argument, end);
+        if (known.Covers(end)) {
+            int32_t begin = std::min(first - 1, known.ascii);
+            int32_t span = std::min(end, uint32_t(known.ascii)) - begin;
+            return Made(Substring(*known.utf8, begin, span), span);
+        }
+        return [&]() __attribute__((noinline)) {
+            CountedText text(argument, known);
+            return MidOf(text, first, count);
+        }
+        ();
+    } else {
+        typename Unit::Counted text(argument);
+        return MidOf(text, first, count);
+    }
 }
 
 template <typename Unit>
@@ -353,15 +389,45 @@ private:
 
 // The search begins at the start's place in the whole text, and what lies before the match is counted from there.
 template <typename Unit>
-int32_t InStr(int32_t start, Text argument, Text pattern) {
-    if (argument.IsEmpty()) return 0;
-    if (pattern.IsEmpty()) return start;
-    typename Unit::Counted text(argument);
+int32_t InStrIn(typename Unit::Counted& text, int32_t start, Text pattern) {
     CharacterPlace from = text.Locate(std::max(start, 1) - 1);
     char first = pattern.View()[0];
     size_t match = IsLoneByte<Unit>(pattern) ? FindEitherByte(text.View(), from.byte, first, OtherCase(first))
                                              : Search<Unit>(text, pattern).From(from.byte);
     return match == kNoMatch ? 0 : 1 + text.CharacterAt(from, match);
+}
+
+// The commonest search, for a separator from a place among the ASCII at the text's start, needs nothing more of the
+// text unless it finds the separator past that ASCII, where the characters before it are counted as any search counts
+// them. A short text is read whole, as its separator mostly lies within it, and a longer one as far as the start.
+template <typename Unit>
+int32_t InStr(int32_t start, Text argument, Text pattern) {
+    if (argument.IsEmpty()) return 0;
+    if (pattern.IsEmpty()) return start;
+    if constexpr (std::is_same_v<Unit, Characters>) {
+        int32_t place = std::max(start, 1) - 1;
+        uint32_t reach = std::max<uint32_t>(place, CharacterIndex::kLongestReadAtOnce);
+        KnownStart known = CountedText::StartOf(argument, reach);
+        int32_t from = std::min(place, known.ascii);
+        if (known.Covers(place) && IsLoneByte<Unit>(pattern)) {
+            char first = pattern.View()[0];
+            size_t match = FindEitherByte(known.utf8->View(), from, first, OtherCase(first));
+            if (match == kNoMatch) return 0;
+            if (match <= size_t(known.ascii)) return 1 + match;
+            return [&]() __attribute__((noinline)) {
+                return 1 + CountedText(argument, known).CharacterAt({from, from}, match);
+            }
+            ();
+        }
+        return [&]() __attribute__((noinline)) {
+            CountedText text(argument, known);
+            return InStrIn<Unit>(text, start, pattern);
+        }
+        ();
+    } else {
+        typename Unit::Counted text(argument);
+        return InStrIn<Unit>(text, start, pattern);
+    }
 }
 
 int32_t CountFields(Text text, Text delimiter) {

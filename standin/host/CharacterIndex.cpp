@@ -52,7 +52,10 @@ void CountedText::Prepare(const CountedString& text, bool isLong) {
     if (!IsUTF8(text)) converted_ = text.ToUTF8();
     const CountedString& utf8 = IsUTF8(text) ? text : converted_;
     if (isLong && !utf8.IsEmpty()) return Take(index_.Keep(text, utf8));
-    Own(utf8);
+    if (utf8.Length() > CharacterIndex::kLongestReadAtOnce) return Own(utf8, 0, false);
+    int32_t ascii = CountLeadingASCII(utf8.View());
+    index_.Visit(ascii);
+    Own(utf8, ascii, true);
 }
 
 // The known places are the ASCII at the start, the last answers and the end; the nearest on either side is counted
@@ -162,13 +165,6 @@ KnownText* CharacterIndex::Keep(const CountedString& text, CountedString utf8) {
     entry.utf8 = std::move(utf8);
     entry.lastUse = ++uses_;
     return &entry;
-}
-
-uint32_t CharacterIndex::Holds(const StringStorage* string) const {
-    uint32_t count = 0;
-    for (const KnownText& entry : entries_)
-        count += (entry.text.Storage() == string) + (entry.utf8.Storage() == string);
-    return count;
 }
 
 void CharacterIndex::LetGo(const StringStorage* string) {

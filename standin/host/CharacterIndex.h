@@ -70,11 +70,12 @@ public:
     // A text this short is read for its ASCII whole at once, as most of it is asked for.
     static constexpr int32_t kLongestReadAtOnce = 64;  // bytes
 
-    // The entry for the text, or null. Every call that counts in a long text asks, so this is inlined.
+    // The entry for the text, or null. Every call that counts in a long text asks, so this is inlined. A walk asks
+    // for the same text over and over, and the entry used last is still the one used last without a new number.
     KnownText* Find(const CountedString& text) {
         for (KnownText& entry : entries_) {
             if (entry.text.Storage() != text.Storage() || entry.encoding != text.Encoding()) continue;
-            entry.lastUse = ++uses_;
+            if (entry.lastUse != uses_) entry.lastUse = ++uses_;
             return &entry;
         }
         return nullptr;
@@ -83,8 +84,14 @@ public:
     // Takes the text into the entry used least lately, with its UTF-8.
     KnownText* Keep(const CountedString& text, CountedString utf8);
 
-    // The references that the entries hold to the string, which the ledger leaves out when it asks who holds it.
-    uint32_t Holds(const StringStorage* string) const;
+    // The references that the entries hold to the string, which the ledger leaves out when it asks who holds it. It
+    // asks of every string that it judges while a script holds it, so this is inlined.
+    uint32_t Holds(const StringStorage* string) const {
+        uint32_t count = 0;
+        for (const KnownText& entry : entries_)
+            count += (entry.text.Storage() == string) + (entry.utf8.Storage() == string);
+        return count;
+    }
 
     // Lets go of the entries that hold the string.
     void LetGo(const StringStorage* string);

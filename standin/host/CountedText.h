@@ -10,32 +10,56 @@
 
 namespace qz::standin {
 
+// What a call knows of a text's start before it makes a CountedText: how many bytes there are ASCII, in a long text
+// that the index knows, or in as much of a short one in UTF-8 as the call reaches, which is read then. Those characters
+// are bytes, so a call that asks only of them, as most do, needs nothing more, and one that asks further goes on from
+// here.
+struct KnownStart {
+    const CountedString* utf8 = nullptr;  // the text in UTF-8, or null where nothing is known at once
+    KnownText* known = nullptr;           // the index's entry, for a long text
+    int32_t ascii = 0;
+    bool isAll = false;      // whether those are all the text's bytes
+    bool asciiEnds = false;  // whether the byte after them is known not to be ASCII, for a short text
+
+    // Whether the characters before `end` are bytes; past the end of a text of ASCII there are none.
+    bool Covers(uint32_t end) const { return utf8 && (end <= uint32_t(ascii) || isAll); }
+};
+
 // A text as one call of a text function counts in it. A long one is looked up, or taken into the table in place of the
 // one used least lately; a short one costs little to count and is known for the call alone. A call that counts in a
 // text makes one of these, so the common case, a UTF-8 text whose places are known, copies and counts nothing: it
 // reads the caller's text in place, which the caller holds until the call returns.
 class CountedText {
 public:
-    [[gnu::always_inline]] explicit CountedText(const CountedString& text) : index_(Host::Current().Texts()) {
-        bool isLong = text.Length() >= CharacterIndex::kShortestKept;
-        if (KnownText* known = isLong ? index_.Find(text) : nullptr) {
-            Take(known);
-        } else if (!isLong && IsUTF8(text)) {
-            Own(text);
+    explicit CountedText(const CountedString& text) : CountedText(text, StartOf(text)) {}
+    CountedText(const CountedString& text, const KnownStart& start) : index_(Host::Current().Texts()) {
+        if (start.known) {
+            Take(start.known);
+        } else if (start.utf8) {
+            Own(*start.utf8, start.ascii, start.asciiEnds);
         } else {
-            Prepare(text, isLong);
+            Prepare(text, text.Length() >= CharacterIndex::kShortestKept);
         }
     }
     CountedText(const CountedText&) = delete;
     CountedText& operator=(const CountedText&) = delete;
 
-    // The characters of a short text in UTF-8 that is all ASCII, read as a view of it reads them, or -1.
-    static int64_t CountIfPlain(const CountedString& text) {
-        if (text.Length() > CharacterIndex::kLongestReadAtOnce || !IsUTF8(text)) return -1;
-        int32_t ascii = CountLeadingASCII(text.View());
-        if (ascii != text.Length()) return -1;
-        Host::Current().Texts().Visit(ascii);
-        return ascii;
+    // Every call that counts characters begins here, so this is inlined into each. A short text is read no further
+    // than the call reaches, in bytes.
+    [[gnu::always_inline]] static KnownStart StartOf(const CountedString& text, uint32_t reach = UINT32_MAX) {
+        CharacterIndex& index = Host::Current().Texts();
+        if (text.Length() >= CharacterIndex::kShortestKept) {
+            KnownText* known = index.Find(text);
+            if (!known) return {};
+            int32_t ascii = known->places.ascii;
+            return {&known->utf8, known, ascii, ascii == known->utf8.Length()};
+        }
+        if (!IsUTF8(text)) return {};
+        std::string_view read = text.View().substr(0, std::min<uint32_t>(reach, text.Length()));
+        int32_t ascii = IsShortASCII(read) ? read.size() : CountLeadingASCII(read);
+        index.Visit(ascii);
+        bool isAll = ascii == text.Length();
+        return {&text, nullptr, ascii, isAll, isAll || ascii < int32_t(read.size())};
     }
 
     // The text in UTF-8.
@@ -82,17 +106,15 @@ private:
         view_ = known->utf8.View();
         places_ = &known->places;
     }
-    // A text known for the call alone, in UTF-8.
-    void Own(const CountedString& utf8) {
+    // A text known for the call alone, in UTF-8, with what has been read of the ASCII at its start.
+    void Own(const CountedString& utf8, int32_t ascii, bool asciiEnds) {
         prepared_ = &utf8;
         view_ = utf8.View();
         KnownPlaces& own = own_.emplace();
         places_ = &own;
-        if (utf8.Length() > CharacterIndex::kLongestReadAtOnce) return;
-        own.ascii = CountLeadingASCII(view_);
-        own.asciiEnds = true;
+        own.ascii = ascii;
+        own.asciiEnds = asciiEnds;
         if (own.ascii == utf8.Length()) own.characters = own.ascii;
-        index_.Visit(own.ascii);
     }
     void Prepare(const CountedString& text, bool isLong);
     CharacterPlace LocatePastASCII(int64_t character);

@@ -186,4 +186,9 @@ private:
     bool refusesInstances_ = false;
 };
 
+inline HostString* HandOver(CountedString string) {
+    if (StringLedger* ledger = Host::Current().Ledger()) ledger->Enter(string);
+    return static_cast<HostString*>(string.Detach());
+}
+
 }  // namespace qz::standin

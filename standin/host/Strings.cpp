@@ -38,12 +38,8 @@ HostString* ConvertString(HostString* string, TextEncoding encoding) {
 
 }  // namespace
 
-HostString* HandOver(CountedString string) {
-    if (StringLedger* ledger = Host::Current().Ledger()) ledger->Enter(string);
-    return static_cast<HostString*>(string.Detach());
-}
-
-void StringLedger::EnterOther(StringStorage* storage, uint64_t footprint) {
+void StringLedger::EnterOther(StringStorage* storage) {
+    uint64_t footprint = Footprint(*storage);
     if (storage->referenceCount != 1) {
         if (!shared_.Contains(storage)) EnterHeld(storage);
         return;

@@ -18,7 +18,8 @@ namespace qz::standin {
 inline CountedString Borrowed(host::HostString* string) { return CountedString::Share(string); }
 
 // The result of a host entry: it carries a reference for the caller, and is counted until that has been dropped.
-[[nodiscard]] host::HostString* HandOver(CountedString string);
+// Nearly every entry of a script's built-in functions ends here, so it is inlined (Host.h).
+[[nodiscard]] inline host::HostString* HandOver(CountedString string);
 
 // The host does not see a plug-in free a string. To count them it keeps a reference to each one that it hands over,
 // and takes those for dead that nobody else holds. It lets go of them in a sweep that begins whenever the memory that
@@ -34,12 +35,15 @@ class StringLedger {
 public:
     // Nearly every string that a host entry makes is short, fresh and entered while nothing else is due, and that one
     // is only put among the young, without a call.
+    //
+    // A young string's footprint fits in a word, which is all that is summed until the wider sum is needed.
     void Enter(const CountedString& string) {
         StringStorage* storage = string.Storage();
         if (!storage) return;
-        uint64_t footprint = Footprint(*storage);
-        bool isDue = youngCount_ + 1 == std::size(young_) || IsSweeping() || bytesHeld_ + footprint >= nextSweep_;
-        if (storage->referenceCount != 1 || footprint > kLongestYoung || isDue) return EnterOther(storage, footprint);
+        bool isYoung = storage->referenceCount == 1 && storage->capacity <= kLongestYoung - sizeof *storage;
+        if (!isYoung || youngCount_ + 1 == std::size(young_) || IsSweeping()) return EnterOther(storage);
+        uint32_t footprint = sizeof *storage + storage->capacity;
+        if (bytesHeld_ + footprint >= nextSweep_) return EnterOther(storage);
         young_[youngCount_++] = storage;
         ++storage->referenceCount;
         bytesHeld_ += footprint;
@@ -63,7 +67,7 @@ private:
 
     static uint64_t Footprint(const StringStorage& string) { return sizeof string + string.capacity; }
     bool IsSweeping() const { return toVisit_ > 0; }
-    void EnterOther(StringStorage* storage, uint64_t footprint);
+    [[gnu::noinline]] void EnterOther(StringStorage* storage);
     void EnterHeld(StringStorage* storage);
     void Count(uint64_t footprint);
     size_t JudgeYoung(size_t count);

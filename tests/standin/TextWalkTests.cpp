@@ -165,24 +165,28 @@ TEST_F(TextWalk, CostsInProportionToTheCharactersWalked) {
 }
 
 // Asked at places that jump about, forwards and back, past either end and across the bytes that begin no whole
-// character, each answer is what the characters make.
+// character, each answer is what the characters make. A text of ASCII alone is answered from its start, and is cut
+// at its end as any other.
 TEST_F(TextWalk, AnswersFromWhicheverPlaceItKnows) {
-    Walked walked(kOthers, kCharacters);
-    int count = walked.Count();
-    auto piece = [&](int64_t first, int64_t last) {
-        first = std::max<int64_t>(first, 1);
-        last = std::min<int64_t>(last, count);
-        return first > last ? std::string_view() : walked.Piece(first, last);
-    };
-    constexpr int kAsks = 2'000;
-    for (int ask = 0; ask < kAsks; ++ask) {
-        int at = (ask * 7919) % (count + 3) - 1;  // from -1 to two past the end
-        int length = ask % 5;
-        SCOPED_TRACE("at " + std::to_string(at) + ", length " + std::to_string(length));
-        ASSERT_EQ(Mid(walked, at, length), piece(at, int64_t{at} + length - 1));
-        ASSERT_EQ(Taken(CallEntry<HostString*>("StringDBCSRight", walked.text, at)), piece(count - at + 1, count));
-        ASSERT_EQ(Taken(CallEntry<HostString*>("StringDBCSLeft", walked.text, at)), piece(1, at));
-        ASSERT_EQ(InStr(walked, at, " "), walked.Next(std::max(at, 1)));
+    for (const auto* cycle : {&kASCII, &kOthers}) {
+        SCOPED_TRACE(cycle == &kASCII ? "ASCII" : "not ASCII");
+        Walked walked(*cycle, kCharacters);
+        int count = walked.Count();
+        auto piece = [&](int64_t first, int64_t last) {
+            first = std::max<int64_t>(first, 1);
+            last = std::min<int64_t>(last, count);
+            return first > last ? std::string_view() : walked.Piece(first, last);
+        };
+        constexpr int kAsks = 2'000;
+        for (int ask = 0; ask < kAsks; ++ask) {
+            int at = (ask * 7919) % (count + 3) - 1;  // from -1 to two past the end
+            int length = ask % 5;
+            SCOPED_TRACE("at " + std::to_string(at) + ", length " + std::to_string(length));
+            ASSERT_EQ(Mid(walked, at, length), piece(at, int64_t{at} + length - 1));
+            ASSERT_EQ(Taken(CallEntry<HostString*>("StringDBCSRight", walked.text, at)), piece(count - at + 1, count));
+            ASSERT_EQ(Taken(CallEntry<HostString*>("StringDBCSLeft", walked.text, at)), piece(1, at));
+            ASSERT_EQ(InStr(walked, at, " "), walked.Next(std::max(at, 1)));
+        }
     }
 }
 
