@@ -7,6 +7,7 @@
 #include "core/Assertion.h"
 #include "core/CaseFolding.h"
 #include "core/FailedAllocation.h"
+#include "core/FoldedComparison.h"
 #include "core/SmallBlockPool.h"
 #include "core/TextEncodingUtil.h"
 
@@ -127,9 +128,9 @@ bool FoldsAsMacRoman(TextEncoding encoding) {
 
 [[gnu::always_inline]] inline int CompareAsTheyStand(std::string_view a, TextEncoding aEncoding, std::string_view b,
                                                      TextEncoding bEncoding) {
-    if (FoldsAsMacRoman(aEncoding) && FoldsAsMacRoman(bEncoding)) return CompareBytesIgnoringCase(a, b);
+    if (FoldsAsMacRoman(aEncoding) && FoldsAsMacRoman(bEncoding)) return CompareFoldedBytes<Folding::MacRoman>(a, b);
     if (aEncoding == UTF16Encoding && bEncoding == UTF16Encoding) return CompareUTF16IgnoringASCIICase(a, b);
-    return CompareIgnoringASCIICase(a, b);
+    return CompareFoldedBytes<Folding::ASCII>(a, b);
 }
 
 [[gnu::noinline]] int CompareConverted(StringStorage* a, StringStorage* b) {
