@@ -80,4 +80,29 @@ template <Folding kFolding>
     return Order(a.size(), b.size());
 }
 
+// The first eight bytes of a text folded, the first of them highest, and zeros past its end. Of two texts, the one of
+// the smaller prefix is the one that CompareFoldedBytes puts first, and only where the prefixes are equal need the
+// texts be compared.
+constexpr size_t kFoldedPrefixLength = sizeof(uint64_t);
+
+template <Folding kFolding>
+[[gnu::always_inline]] inline uint64_t FoldedPrefix(std::string_view text) {
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < kFoldedPrefixLength; ++i) {
+        prefix = prefix << 8 | (i < text.size() ? folding::FoldByte<kFolding>(text[i]) : 0);
+    }
+    return prefix;
+}
+
+// How many bytes at the start of the two are the same once folded.
+template <Folding kFolding>
+size_t FoldedCommonLength(std::string_view a, std::string_view b) {
+    size_t common = std::min(a.size(), b.size());
+    size_t length = 0;
+    while (length < common && folding::FoldByte<kFolding>(a[length]) == folding::FoldByte<kFolding>(b[length])) {
+        ++length;
+    }
+    return length;
+}
+
 }  // namespace qz

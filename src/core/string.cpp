@@ -194,6 +194,24 @@ int CompareRecords(StringStorage* a, StringStorage* b) {
     return CompareAsTheyStand(ViewOf(a), EncodingOf(a), ViewOf(b), EncodingOf(b));
 }
 
+// Texts that fold through the table meet as they stand and are compared so, whatever their tags. Any other tag is
+// compared through FoldASCII with texts of the same tag, but with a text of another it may need converting, or be
+// compared through the table.
+std::optional<Folding> SharedFolding(std::span<StringStorage* const> records) {
+    bool allThroughTheTable = true;
+    bool oneEncoding = true;
+    std::optional<TextEncoding> shared;
+    for (StringStorage* record : records) {
+        if (LengthOf(record) == 0) continue;
+        allThroughTheTable = allThroughTheTable && FoldsAsMacRoman(record->encoding);
+        oneEncoding = oneEncoding && record->encoding == shared.value_or(record->encoding);
+        shared = record->encoding;
+    }
+    if (allThroughTheTable) return Folding::MacRoman;
+    if (oneEncoding && shared != UTF16Encoding) return Folding::ASCII;
+    return std::nullopt;
+}
+
 CountedString CountedString::ToUTF8() const {
     if (Encoding() == UTF16Encoding) return Adopt(ConvertStorageEncoding(storage_, UTF16Encoding, UTF8Encoding));
     return ConvertTextEncoding(*this, UTF8Encoding);
