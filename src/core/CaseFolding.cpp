@@ -1,9 +1,8 @@
 #include "core/CaseFolding.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
-#include <bit>
+
+#include "core/FoldedComparison.h"
 
 namespace qz {
 namespace {
@@ -21,44 +20,14 @@ constexpr std::array<uint8_t, 256> MakeCaseFoldTable() {
     return table;
 }
 
-int Order(uint32_t a, uint32_t b) { return (a > b) - (a < b); }
-
-// How many bytes the two have the same at the start, of the first `count`, which is at least sixteen: sixteen at a time
-// with SSE2, the last sixteen read again for what is left. Long texts that are compared most often share a part at the
-// start or are equal, and need no folding there; shorter ones are quicker to go through byte by byte.
-constexpr size_t kBlock = sizeof(__m128i);
-
-[[gnu::always_inline]] inline size_t EqualBytes(const char* a, const char* b, size_t count) {
-    auto differ = [&](size_t at) {
-        auto load = [at](const char* text) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)); };
-        return ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(load(a), load(b)))) & 0xFFFF;
-    };
-    size_t equal = 0;
-    for (; equal + kBlock <= count; equal += kBlock) {
-        if (unsigned found = differ(equal); found != 0) return equal + std::countr_zero(found);
-    }
-    unsigned found = differ(count - kBlock) >> (kBlock - (count - equal));
-    return found != 0 ? equal + std::countr_zero(found) : count;
-}
-
-// `fold` reads and folds the unit at an address.
-template <size_t kUnitSize, typename Fold>
-int CompareFolded(std::string_view a, std::string_view b, Fold fold) {
-    size_t common = std::min(a.size(), b.size());
-    size_t start = kUnitSize == 1 && common >= kBlock ? EqualBytes(a.data(), b.data(), common) : 0;
-    for (size_t i = start; i + kUnitSize <= common; i += kUnitSize) {
-        if (kUnitSize == 1 && a[i] == b[i]) continue;
-        if (int order = Order(fold(&a[i]), fold(&b[i]))) return order;
-    }
-    return Order(a.size(), b.size());
-}
+using folding::Order;
 
 }  // namespace
 
 constinit const std::array<uint8_t, 256> CaseFoldTable = MakeCaseFoldTable();
 
 int CompareBytesIgnoringCase(std::string_view a, std::string_view b) {
-    return CompareFolded<1>(a, b, [](const char* p) { return CaseFoldTable[uint8_t(*p)]; });
+    return CompareFoldedBytes<Folding::MacRoman>(a, b);
 }
 
 int CompareCStringsIgnoringCase(const char* a, const char* b) {
@@ -67,11 +36,17 @@ int CompareCStringsIgnoringCase(const char* a, const char* b) {
 }
 
 int CompareIgnoringASCIICase(std::string_view a, std::string_view b) {
-    return CompareFolded<1>(a, b, [](const char* p) { return FoldASCII(uint8_t(*p)); });
+    return CompareFoldedBytes<Folding::ASCII>(a, b);
 }
 
 int CompareUTF16IgnoringASCIICase(std::string_view a, std::string_view b) {
-    return CompareFolded<2>(a, b, [](const char* p) { return FoldASCII(uint8_t(p[0]) | uint8_t(p[1]) << 8); });
+    constexpr size_t kUnit = 2;
+    auto fold = [](const char* p) { return FoldASCII(uint8_t(p[0]) | uint8_t(p[1]) << 8); };
+    size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i + kUnit <= common; i += kUnit) {
+        if (int order = Order(fold(&a[i]), fold(&b[i]))) return order;
+    }
+    return Order(a.size(), b.size());
 }
 
 }  // namespace qz

@@ -7,6 +7,12 @@
 
 namespace qz {
 
+// The two foldings that the comparisons below use. Below 0x80 they are the same.
+enum class Folding {
+    ASCII,     // FoldASCII
+    MacRoman,  // CaseFoldTable
+};
+
 // The upper-case mapping of Mac OS Roman: a to z, and thirty accented letters.
 extern const std::array<uint8_t, 256> CaseFoldTable;
 

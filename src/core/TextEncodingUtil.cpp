@@ -186,13 +186,6 @@ void ForgetLastConversion() {
     Remember(lastConversion.result, {});
 }
 
-TextEncoding CombineTextEncodings(TextEncoding a, TextEncoding b) {
-    if (a == b) return a;
-    if (a == ASCIIEncoding && !IsUTF16Family(b)) return b;
-    if (b == ASCIIEncoding && !IsUTF16Family(a)) return a;
-    return UnknownEncoding;
-}
-
 TextEncoding ReconcileTextEncodings(CountedString& a, CountedString& b) {
     if (a.IsEmpty()) return b.Encoding();
     if (b.IsEmpty()) return a.Encoding();

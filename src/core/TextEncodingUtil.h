@@ -26,7 +26,13 @@ CountedString ConvertTextEncoding(const CountedString& string, TextEncoding targ
 void ForgetLastConversion();
 
 // The tag of two texts joined as they stand, or UnknownEncoding when none fits both.
-TextEncoding CombineTextEncodings(TextEncoding a, TextEncoding b);
+// Inline, for the string routines, which ask it at every join and comparison of two encodings.
+inline TextEncoding CombineTextEncodings(TextEncoding a, TextEncoding b) {
+    if (a == b) return a;
+    if (a == ASCIIEncoding && !IsUTF16Family(b)) return b;
+    if (b == ASCIIEncoding && !IsUTF16Family(a)) return a;
+    return UnknownEncoding;
+}
 
 // Converts either string as needed to join or compare them, and gives their common tag. An untagged string is never
 // converted: the answer is then UnknownEncoding, as it is when a conversion fails.

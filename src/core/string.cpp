@@ -7,6 +7,7 @@
 #include "core/Assertion.h"
 #include "core/CaseFolding.h"
 #include "core/FailedAllocation.h"
+#include "core/FoldedComparison.h"
 #include "core/SmallBlockPool.h"
 #include "core/TextEncodingUtil.h"
 
@@ -127,9 +128,9 @@ bool FoldsAsMacRoman(TextEncoding encoding) {
 
 [[gnu::always_inline]] inline int CompareAsTheyStand(std::string_view a, TextEncoding aEncoding, std::string_view b,
                                                      TextEncoding bEncoding) {
-    if (FoldsAsMacRoman(aEncoding) && FoldsAsMacRoman(bEncoding)) return CompareBytesIgnoringCase(a, b);
+    if (FoldsAsMacRoman(aEncoding) && FoldsAsMacRoman(bEncoding)) return CompareFoldedBytes<Folding::MacRoman>(a, b);
     if (aEncoding == UTF16Encoding && bEncoding == UTF16Encoding) return CompareUTF16IgnoringASCIICase(a, b);
-    return CompareIgnoringASCIICase(a, b);
+    return CompareFoldedBytes<Folding::ASCII>(a, b);
 }
 
 [[gnu::noinline]] int CompareConverted(StringStorage* a, StringStorage* b) {
@@ -191,6 +192,24 @@ int CompareRecords(StringStorage* a, StringStorage* b) {
     if (a == b) return 0;
     if (EncodingOf(a) != EncodingOf(b) && !MeetAsTheyStand(a, b)) return CompareConverted(a, b);
     return CompareAsTheyStand(ViewOf(a), EncodingOf(a), ViewOf(b), EncodingOf(b));
+}
+
+// Texts that fold through the table meet as they stand and are compared so, whatever their tags. Any other tag is
+// compared through FoldASCII with texts of the same tag, but with a text of another it may need converting, or be
+// compared through the table.
+std::optional<Folding> SharedFolding(std::span<StringStorage* const> records) {
+    bool allThroughTheTable = true;
+    bool oneEncoding = true;
+    std::optional<TextEncoding> shared;
+    for (StringStorage* record : records) {
+        if (LengthOf(record) == 0) continue;
+        allThroughTheTable = allThroughTheTable && FoldsAsMacRoman(record->encoding);
+        oneEncoding = oneEncoding && record->encoding == shared.value_or(record->encoding);
+        shared = record->encoding;
+    }
+    if (allThroughTheTable) return Folding::MacRoman;
+    if (oneEncoding && shared != UTF16Encoding) return Folding::ASCII;
+    return std::nullopt;
 }
 
 CountedString CountedString::ToUTF8() const {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -111,6 +113,12 @@ static_assert(sizeof(CountedString) == 4);
     return JoinRecords(a, b);
 }
 int CompareRecords(StringStorage* a, StringStorage* b);
+
+enum class Folding;
+
+// The folding by which CompareRecords orders every two of the records, if it orders them all by one folding of their
+// bytes as they stand: none needs converting to meet another, and none is UTF-16. An empty record meets any.
+std::optional<Folding> SharedFolding(std::span<StringStorage* const> records);
 
 inline int CountedString::Compare(const CountedString& other) const { return CompareRecords(storage_, other.storage_); }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/Assertion.h"
+#include "core/FoldedComparison.h"
 #include "core/SmallBlockPool.h"
 #include "platform/Assembly.h"
 #include "runtime/Exceptions.h"
@@ -120,6 +121,66 @@ void Sort(ArrayHeader* array, Less less) {
     if (!scratch) return RaiseNewException(BuiltInClass::OutOfMemoryException);
     MergeSort(elements, scratch, less);
     FreeBlock(scratch);
+}
+
+// Sorting strings is mostly fetching them: each comparison reads two records and their bytes, spread over the heap.
+// Where all of them fold by one rule, their order is that of their folded bytes. All of them begin with the same
+// `skipped` bytes once folded, and the eight that follow, folded once for each string and kept beside it, settle most
+// comparisons without reading a string. A stable sort by the same order has one result, so this is the order that
+// comparing the strings themselves gives.
+struct KeyedString {
+    uint64_t prefix;
+    StringStorage* string;
+};
+
+std::string_view ViewOf(StringStorage* string) { return (*BorrowedString(string)).View(); }
+
+template <Folding kFolding>
+size_t FoldedLengthInCommon(std::span<StringStorage*> strings) {
+    std::string_view first = ViewOf(strings.front());
+    for (StringStorage* string : strings) first = first.substr(0, FoldedCommonLength<kFolding>(first, ViewOf(string)));
+    return first.size();
+}
+
+template <Folding kFolding>
+int CompareKeyed(const KeyedString& a, const KeyedString& b, size_t skipped) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    std::string_view x = ViewOf(a.string).substr(skipped), y = ViewOf(b.string).substr(skipped);
+    if (x.size() >= kFoldedPrefixLength && y.size() >= kFoldedPrefixLength) {
+        x.remove_prefix(kFoldedPrefixLength);
+        y.remove_prefix(kFoldedPrefixLength);
+    }
+    return CompareFoldedBytes<kFolding>(x, y);
+}
+
+// False, having changed nothing, where there is no memory for the keys.
+template <Folding kFolding>
+bool SortByFoldedPrefix(std::span<StringStorage*> strings) {
+    if (strings.size() < 2) return true;
+    auto* keyed = static_cast<KeyedString*>(AllocateBlock(uint64_t{strings.size()} * 2 * sizeof(KeyedString)));
+    if (!keyed) return false;
+    size_t skipped = FoldedLengthInCommon<kFolding>(strings);
+    std::span<KeyedString> keys(keyed, strings.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = {FoldedPrefix<kFolding>(ViewOf(strings[i]).substr(skipped)), strings[i]};
+    }
+    MergeSort(keys, keyed + keys.size(), [skipped](const KeyedString& a, const KeyedString& b) {
+        return CompareKeyed<kFolding>(a, b, skipped) < 0;
+    });
+    std::ranges::transform(keys, strings.begin(), &KeyedString::string);
+    FreeBlock(keyed);
+    return true;
+}
+
+// False, having changed nothing, where the strings do not fold by one rule or there is no memory for the keys. Kept
+// out of SortStringArray, whose frame GCC would otherwise realign behind a copy of its return address; nothing here
+// raises.
+[[gnu::noinline]] bool SortByFoldedPrefixes(ArrayHeader& array) {
+    std::span<StringStorage*> strings = Elements<StringStorage*>(array);
+    std::optional<Folding> folding = SharedFolding(strings);
+    if (folding == Folding::ASCII) return SortByFoldedPrefix<Folding::ASCII>(strings);
+    if (folding == Folding::MacRoman) return SortByFoldedPrefix<Folding::MacRoman>(strings);
+    return false;
 }
 
 }  // namespace
@@ -292,6 +353,7 @@ void SortFloatArray(ArrayHeader* array) {
 }
 
 void SortStringArray(ArrayHeader* array) {
+    if (array && SortByFoldedPrefixes(*array)) return;
     Sort<StringStorage*>(array, [](StringStorage* a, StringStorage* b) { return RuntimeStringCompare(a, b) < 0; });
 }
 

@@ -153,30 +153,42 @@ TEST(CountedString, JoinsPiecesOfEveryLength) {
     EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
-// Long texts skip what they share at the start sixteen bytes at a time, so these differ at each place of a block and
-// of the last few bytes, in a letter's case only (equal) or in order, and are held against folding byte by byte.
+// Texts of sixteen bytes or more are judged sixteen bytes at a time, so these differ at each place of a block and of
+// the last few bytes, in a letter's case only (equal) or in order, with bytes that only the table folds or that lie
+// next to the letters, and are held against folding byte by byte.
 TEST(CountedString, ComparesLongTextsAsByteByByte) {
-    auto expected = [](std::string_view a, std::string_view b) {
+    auto expected = [](std::string_view a, std::string_view b, auto fold) {
         for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-            uint8_t x = FoldASCII(uint8_t(a[i])), y = FoldASCII(uint8_t(b[i]));
+            uint8_t x = fold(uint8_t(a[i])), y = fold(uint8_t(b[i]));
             if (x != y) return x < y ? -1 : 1;
         }
         return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
     };
+    auto ascii = [](uint8_t byte) { return FoldASCII(byte); };
+    auto table = [](uint8_t byte) { return CaseFoldTable[byte]; };
     std::vector<std::string> failures;
-    for (size_t length : {16, 17, 31, 32, 40}) {
-        std::string text;
-        for (size_t i = 0; i < length; ++i) text += char('a' + i % 26);
-        for (size_t at = 0; at < length; ++at) {
-            for (char changed : {char(text[at] ^ 0x20), char(text[at] + 1), char(text[at] - 1), '\xE9'}) {
-                std::string other = text;
-                other[at] = changed;
-                for (const std::string& b : {other, other.substr(0, at + 1) + "a", other + "a"}) {
-                    int want = expected(text, b);
-                    if (CompareIgnoringASCIICase(text, b) == want && CompareIgnoringASCIICase(b, text) == -want &&
-                        CompareBytesIgnoringCase(text, b) == want)
-                        continue;
-                    failures.push_back(text + " and " + b);
+    for (size_t length : {5, 15, 16, 17, 31, 32, 40}) {
+        std::string letters;
+        for (size_t i = 0; i < length; ++i) letters += char('a' + i % 26);
+        // Beside a to z lie the bytes that differ from a letter by its case bit alone.
+        std::string accented = letters;
+        accented[length / 3] = '\x83';
+        accented[length / 2] = '`';
+        accented[length - 1] = '{';
+        for (const std::string& text : {letters, accented}) {
+            for (size_t at = 0; at < length; ++at) {
+                for (char changed : {char(text[at] ^ 0x20), char(text[at] + 1), char(text[at] - 1), '\xE9', '\x8E'}) {
+                    std::string other = text;
+                    other[at] = changed;
+                    for (const std::string& b : {other, other.substr(0, at + 1) + "a", other + "a"}) {
+                        int byASCII = expected(text, b, ascii), byTable = expected(text, b, table);
+                        if (CompareIgnoringASCIICase(text, b) == byASCII &&
+                            CompareIgnoringASCIICase(b, text) == -byASCII &&
+                            CompareBytesIgnoringCase(text, b) == byTable &&
+                            CompareBytesIgnoringCase(b, text) == -byTable)
+                            continue;
+                        failures.push_back(text + " and " + b);
+                    }
                 }
             }
         }

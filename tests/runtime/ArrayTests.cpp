@@ -9,6 +9,8 @@
 namespace qz::test {
 namespace {
 
+using namespace std::literals;
+
 struct Unlock {
     void operator()(ArrayHeader* array) const { RuntimeUnlockArray(array); }
 };
@@ -283,6 +285,44 @@ TEST(Sort, OrdersStringsWithoutCaseAndKeepsEqualOnesInPlace) {
         std::vector<std::string> sorted;
         for (auto* string : Contents<StringStorage*>(array)) sorted.emplace_back(CountedString::Share(string).View());
         EXPECT_EQ(sorted, (std::vector<std::string>{"", "A", "a", "ab", "b", "B"}));
+    });
+}
+
+// Strings of one folding are sorted by a few folded bytes kept beside each, past what all of them begin with, so these
+// tie there, differ just before or after those bytes, end inside them, hold NUL bytes, fold through the table or are of
+// mixed tags, and each array must come out as a stable sort by comparing every pair gives it.
+TEST(Sort, OrdersStringsAsComparingEachPairDoes) {
+    using Texts = std::vector<std::pair<std::string_view, TextEncoding>>;
+    auto utf8 = [](std::initializer_list<std::string_view> texts) {
+        Texts tagged;
+        for (std::string_view text : texts) tagged.emplace_back(text, UTF8Encoding);
+        return tagged;
+    };
+    const Texts cases[] = {
+        utf8({"item-12;b", "ITEM-12;a", "item-1", "Item-12", "item-12;A", "item-", "ITEM-12345678b", "item-12345678A"}),
+        utf8({"x\0b"sv, "X"sv, "x\0"sv, "x\0\0a"sv, "x"sv, ""sv, "x\0B"sv}),
+        utf8({"same prefix, then 1", "same prefix, then 2", "SAME PREFIX, THEN 1", "same prefix, then"}),
+        {{"\x8E", MacRomanEncoding}, {"\x83", MacRomanEncoding}, {"\x8D", UnknownEncoding}, {"A", ASCIIEncoding}},
+        {{"caf\x8E"
+          "2",
+          MacRomanEncoding},
+         {"CAF\x83"
+          "1",
+          UnknownEncoding},
+         {"caf", ASCIIEncoding}},
+        {{"\xC3\xA9", UTF8Encoding}, {"\xE9", UnknownEncoding}, {"e", ASCIIEncoding}, {"\x83", MacRomanEncoding}},
+    };
+    RunScript([&] {
+        for (const Texts& texts : cases) {
+            std::vector<StringStorage*> strings;
+            for (auto [text, encoding] : texts) strings.push_back(CountedString(text, encoding).Detach());
+            std::vector<StringStorage*> expected = strings;
+            std::ranges::stable_sort(expected, [](auto* a, auto* b) { return CompareRecords(a, b) < 0; });
+
+            Array array = ArrayOf(ElementClass::String, strings);
+            SortStringArray(array.get());
+            EXPECT_EQ(Contents<StringStorage*>(array), expected) << texts.front().first;
+        }
     });
 }
 
