@@ -238,19 +238,26 @@ TEST_F(Objects, WhoseInitialiserRaisesPastTheNewAreGivenBackUndestructed) {
     }
 }
 
-// The smallest object, the largest that the run's pool holds and the smallest that goes to the heap: enough of each to
-// fill several chunks. No object may overlap another, and the pool serves again what was given back. Some of the pool's
-// are left alive, as a cycle of references leaves them, and the end of the run takes their memory all the same.
+// The smallest object, one whose fields end within a word, the largest that the run's pool holds and the smallest that
+// goes to the heap: enough of each to fill several chunks, with and without a finaliser. No object may overlap another,
+// and the pool serves again what was given back, with its fields cleared. Some of the pool's are left alive, as a cycle
+// of references leaves them, and the end of the run takes their memory all the same.
 TEST_F(Objects, OfSizesAtThePoolsEdgesKeepApartAndReuseWhatIsGivenBack) {
     constexpr int kCount = 300;
-    RunScript([] {
-        for (int32_t size : {kObjectFieldsOffset, ObjectPool::kLargestPooledSize, ObjectPool::kLargestPooledSize + 4}) {
-            ClassRecord* record = NewClass();
+    const int32_t sizes[] = {kObjectFieldsOffset, kObjectFieldsOffset + 13, ObjectPool::kLargestPooledSize,
+                             ObjectPool::kLargestPooledSize + 4};
+    RunScript([&] {
+        for (int32_t each = 0; each < 2 * static_cast<int32_t>(std::size(sizes)); ++each) {
+            int32_t size = sizes[each / 2];
+            ClassRecord* record = NewClass(each % 2 ? Mark<'.'> : nullptr);
             record->instanceSize = size;
             std::vector<ObjectHeader*> objects;
             auto makeAll = [&] {
                 for (int i = 0; i < kCount; ++i) {
                     objects.push_back(RuntimeNewObject(record));
+                    auto* fields = reinterpret_cast<const uint8_t*>(objects.back() + 1);
+                    EXPECT_TRUE(std::all_of(fields, fields + size - kObjectFieldsOffset, [](uint8_t b) { return !b; }))
+                        << size << " " << i;
                     std::memset(objects.back() + 1, i, size - kObjectFieldsOffset);
                 }
             };
