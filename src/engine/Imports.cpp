@@ -166,6 +166,12 @@ std::span<FunctionImport> SharedFunctions(Imports& imports) {
 
 std::shared_ptr<const MethodTable> SharedRoutines(const BuiltinAddresses& builtins,
                                                   std::span<FunctionImport> functions) {
+    // Most engines have the host's built-ins and nothing else that is shared, and those the last such engine had. The
+    // addresses alone tell, where a look at each declaration would read one record after another from cold memory.
+    static BuiltinAddresses lastBuiltins;
+    static std::shared_ptr<const MethodTable> lastOfBuiltins;
+    if (functions.empty() && lastOfBuiltins && builtins == lastBuiltins) return lastOfBuiltins;
+
     std::vector<MethodDeclaration*> routines;
     for (const DeclarationRef<MethodDeclaration>& routine : IntrinsicRoutines()) routines.push_back(routine.Get());
     for (size_t place = 0; place < builtins.size(); ++place) {
@@ -179,12 +185,17 @@ std::shared_ptr<const MethodTable> SharedRoutines(const BuiltinAddresses& builti
     // addresses while it is kept.
     static std::vector<MethodDeclaration*> lastRoutines;
     static std::shared_ptr<const MethodTable> last;
-    if (last && routines == lastRoutines) return last;
-
-    auto table = std::make_shared<MethodTable>(DeclarationTable::kRootSize);
-    for (MethodDeclaration* routine : routines) table->AddMethod(routine);
-    lastRoutines = std::move(routines);
-    return last = std::move(table);
+    if (!last || routines != lastRoutines) {
+        auto table = std::make_shared<MethodTable>(DeclarationTable::kRootSize);
+        for (MethodDeclaration* routine : routines) table->AddMethod(routine);
+        lastRoutines = std::move(routines);
+        last = std::move(table);
+    }
+    if (functions.empty()) {
+        lastBuiltins = builtins;
+        lastOfBuiltins = last;
+    }
+    return last;
 }
 
 }  // namespace
