@@ -1,5 +1,7 @@
 #include "engine/HostImports.h"
 
+#include <atomic>
+
 #include "core/CaseFolding.h"
 #include "engine/BuiltinFunctions.h"
 #include "hostapi/HostEntries.h"
@@ -11,6 +13,18 @@ using host::HostString;
 
 // The class reference is the second word of an object until this version of the host, and the third from then on.
 constexpr double kVersionThatMovedTheClass = 5.0;
+
+// A host's entries stay as they are once it has started the plug-in, so each engine need not ask again for a built-in
+// that the host had; one that it lacked is asked for again, as a host entry is. A new start may come from another host.
+constinit std::atomic<void*> resolvedBuiltins[std::size(kBuiltins)] = {};
+
+void* ResolveBuiltin(size_t place) {
+    void* function = resolvedBuiltins[place].load(std::memory_order_relaxed);
+    if (function) return function;
+    function = host::ResolveHostEntry(kBuiltins[place].entry);
+    resolvedBuiltins[place].store(function, std::memory_order_relaxed);
+    return function;
+}
 
 host::HostClass* ClassOf(host::HostObject* object) {
     auto* words = reinterpret_cast<host::HostClass**>(object);
@@ -43,11 +57,14 @@ void ImportProperty(host::HostClass* itsClass, int32_t index, QZScriptInterface&
 
 }  // namespace
 
+void ForgetBuiltins() {
+    for (std::atomic<void*>& function : resolvedBuiltins) function.store(nullptr, std::memory_order_relaxed);
+}
+
 void RegisterBuiltins(QZScriptInterface& engine) {
-    for (const Builtin& builtin : kBuiltins) {
-        void* function = host::ResolveHostEntry(builtin.entry);
-        if (function) engine.AddFunction(function, ImportKind::Function, builtin.declaration);
-    }
+    BuiltinAddresses functions;
+    for (size_t place = 0; place < functions.size(); ++place) functions[place] = ResolveBuiltin(place);
+    engine.SetBuiltins(functions);
 }
 
 void ImportMembers(host::HostObject* context, QZScriptInterface& engine) {

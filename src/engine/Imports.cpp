@@ -67,10 +67,10 @@ bool IsRecalled(const RecalledBuiltIn& recalled, const FunctionImport& import) {
            recalled.declaration.View() == import.declaration.View();
 }
 
-// The built-ins are the same for every script, and longer than many a script, so a process parses each only once,
-// and an engine looks each up only once. Every compile shares the declaration, which it only reads. Engines list the
-// built-ins in the same order, so the one that the last engine had at the same place is found by comparing two texts,
-// which costs less than hashing one.
+// A function given as a built-in is mostly the same for every script, and longer than many a script, so a process
+// parses each only once, and an engine looks each up only once. Every compile shares the declaration, which it only
+// reads. Engines give such functions in the same order, so the one that the last engine had at the same place is found
+// by comparing two texts, which costs less than hashing one.
 DeclarationRef<MethodDeclaration> RecallBuiltIn(FunctionImport& import, size_t place) {
     if (import.declared) return import.declared;
 
@@ -89,6 +89,17 @@ DeclarationRef<MethodDeclaration> RecallBuiltIn(FunctionImport& import, size_t p
     if (place >= byPlace.size()) byPlace.resize(place + 1);
     byPlace[place] = {import.declaration, import.declared};
     return import.declared;
+}
+
+// A built-in of the list has the same declaration in every engine, and the same address under the same host, so its
+// place in the list finds the one that a process parsed, with no text to compare.
+DeclarationRef<MethodDeclaration> RecallListedBuiltIn(size_t place, void* function) {
+    if (!function) return nullptr;
+    static std::vector<DeclarationRef<MethodDeclaration>> byPlace(std::size(kBuiltins));
+    DeclarationRef<MethodDeclaration>& known = byPlace[place];
+    if (known && known->slot == AsWord(function)) return known;
+    known = ParseImport({function, kBuiltins[place].declaration, ImportKind::Function, nullptr}, nullptr);
+    return known;
 }
 
 DeclarationRef<MethodDeclaration> RecallMember(FunctionImport& import, host::HostObject* context) {
@@ -153,9 +164,19 @@ std::span<FunctionImport> SharedFunctions(Imports& imports) {
     return {imports.functions.begin(), std::ranges::find_if(imports.functions, isMember)};
 }
 
-std::shared_ptr<const MethodTable> SharedRoutines(std::span<FunctionImport> functions) {
+std::shared_ptr<const MethodTable> SharedRoutines(const BuiltinAddresses& builtins,
+                                                  std::span<FunctionImport> functions) {
+    // Most engines have the host's built-ins and nothing else that is shared, and those the last such engine had. The
+    // addresses alone tell, where a look at each declaration would read one record after another from cold memory.
+    static BuiltinAddresses lastBuiltins;
+    static std::shared_ptr<const MethodTable> lastOfBuiltins;
+    if (functions.empty() && lastOfBuiltins && builtins == lastBuiltins) return lastOfBuiltins;
+
     std::vector<MethodDeclaration*> routines;
     for (const DeclarationRef<MethodDeclaration>& routine : IntrinsicRoutines()) routines.push_back(routine.Get());
+    for (size_t place = 0; place < builtins.size(); ++place) {
+        if (MethodDeclaration* routine = RecallListedBuiltIn(place, builtins[place]).Get()) routines.push_back(routine);
+    }
     for (size_t place = 0; place < functions.size(); ++place) {
         if (MethodDeclaration* routine = RecallBuiltIn(functions[place], place).Get()) routines.push_back(routine);
     }
@@ -164,22 +185,26 @@ std::shared_ptr<const MethodTable> SharedRoutines(std::span<FunctionImport> func
     // addresses while it is kept.
     static std::vector<MethodDeclaration*> lastRoutines;
     static std::shared_ptr<const MethodTable> last;
-    if (last && routines == lastRoutines) return last;
-
-    auto table = std::make_shared<MethodTable>(DeclarationTable::kRootSize);
-    for (MethodDeclaration* routine : routines) table->AddMethod(routine);
-    lastRoutines = std::move(routines);
-    return last = std::move(table);
+    if (!last || routines != lastRoutines) {
+        auto table = std::make_shared<MethodTable>(DeclarationTable::kRootSize);
+        for (MethodDeclaration* routine : routines) table->AddMethod(routine);
+        lastRoutines = std::move(routines);
+        last = std::move(table);
+    }
+    if (functions.empty()) {
+        lastBuiltins = builtins;
+        lastOfBuiltins = last;
+    }
+    return last;
 }
 
 }  // namespace
 
 std::unique_ptr<DeclarationTable> DeclareScriptRoot(Imports& imports) {
     std::span<FunctionImport> shared = SharedFunctions(imports);
-    if (!imports.sharedRoutines) imports.sharedRoutines = SharedRoutines(shared);
+    if (!imports.sharedRoutines) imports.sharedRoutines = SharedRoutines(imports.builtins, shared);
     auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize, imports.sharedRoutines);
-    if (imports.classes.empty()) imports.classes = MakeIntrinsicClasses();
-    for (const DeclarationRef<ClassDeclaration>& declaration : imports.classes) table->AddClass(declaration);
+    for (const DeclarationRef<ClassDeclaration>& declaration : IntrinsicClasses()) table->AddClass(declaration);
 
     for (size_t place = shared.size(); place < size_t(imports.functions.Count()); ++place) {
         DeclareFunction(imports.functions[place], place, imports.context, *table);

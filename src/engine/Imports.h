@@ -4,11 +4,13 @@
 // the context changes.
 #pragma once
 
+#include <array>
+#include <iterator>
 #include <memory>
-#include <vector>
 
 #include "core/SimpleVector.h"
 #include "core/string.h"
+#include "engine/BuiltinFunctions.h"
 #include "frontend/declarations/DeclarationTable.h"
 #include "hostapi/HostRecords.h"
 
@@ -39,15 +41,16 @@ struct PropertyImport {
     DeclarationRef<MethodDeclaration> setterDeclared;
 };
 
+// The host's address of each built-in function, at its place in kBuiltins; null where the host has none.
+using BuiltinAddresses = std::array<void*, std::size(kBuiltins)>;
+
 struct Imports {
     host::HostObject* context = nullptr;
+    BuiltinAddresses builtins = {};  // ahead of the functions
     SimpleVector<FunctionImport> functions;
     SimpleVector<PropertyImport> properties;
 
-    // The language's own classes, made at the first compile and shared by the later ones.
-    std::vector<DeclarationRef<ClassDeclaration>> classes;
-
-    // The base of the routines that do not name the context, until the functions change.
+    // The base of the routines that do not name the context, until the built-ins or the functions change.
     std::shared_ptr<const MethodTable> sharedRoutines;
 };
 

@@ -173,6 +173,7 @@ void RegisterPluginClasses() {
     static host::HostClassDefinition exception = {.name = "QzScriptException", .superName = "RuntimeException"};
     static host::HostClassDefinition alreadyRunning = {.name = kAlreadyRunningClassName, .superName = exception.name};
 
+    ForgetBuiltins();
     if (host::ZOVAGetQZVersion() < kOldestHostVersion) return;
     host::PluginRegisterClass(&QzScript::Definition());
     host::PluginRegisterClass(&exception);

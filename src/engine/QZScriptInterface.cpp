@@ -73,6 +73,12 @@ void QZScriptInterface::SetContext(host::HostObject* context) {
     ChangeContext(imports_, context);
 }
 
+void QZScriptInterface::SetBuiltins(const BuiltinAddresses& functions) {
+    DiscardProgram();
+    imports_.sharedRoutines = nullptr;
+    imports_.builtins = functions;
+}
+
 void QZScriptInterface::AddFunction(void* function, ImportKind kind, const char* declaration) {
     DiscardProgram();
     imports_.sharedRoutines = nullptr;
@@ -87,6 +93,7 @@ void QZScriptInterface::AddProperty(void* getter, void* setter, int32_t param, c
 void QZScriptInterface::ClearImports() {
     DiscardProgram();
     imports_.sharedRoutines = nullptr;
+    imports_.builtins = {};
     imports_.functions.Clear();
     imports_.properties.Clear();
 }

@@ -30,6 +30,7 @@ public:
     // is no memory for its copy of the text.
     [[nodiscard]] bool SetSource(std::string_view text);
     void SetContext(host::HostObject* context);
+    void SetBuiltins(const BuiltinAddresses& functions);
     void AddFunction(void* function, ImportKind kind, const char* declaration);
     void AddProperty(void* getter, void* setter, int32_t param, const char* declaration);
     void ClearImports();

@@ -104,11 +104,14 @@ const std::vector<DeclarationRef<MethodDeclaration>>& IntrinsicRoutines() {
     return routines;
 }
 
-std::vector<DeclarationRef<ClassDeclaration>> MakeIntrinsicClasses() {
-    std::vector<DeclarationRef<ClassDeclaration>> classes = {DeclareVariantClass()};
-    DeclarationRef<ClassDeclaration> root = DeclareExceptionClass(kRuntimeExceptionClassName);
-    classes.push_back(root);
-    for (const char* name : kExceptionSubclasses) classes.push_back(DeclareExceptionSubclass(*root, name));
+const std::vector<DeclarationRef<ClassDeclaration>>& IntrinsicClasses() {
+    static const std::vector<DeclarationRef<ClassDeclaration>> classes = [] {
+        std::vector<DeclarationRef<ClassDeclaration>> made = {DeclareVariantClass()};
+        DeclarationRef<ClassDeclaration> root = DeclareExceptionClass(kRuntimeExceptionClassName);
+        made.push_back(root);
+        for (const char* name : kExceptionSubclasses) made.push_back(DeclareExceptionSubclass(*root, name));
+        return made;
+    }();
     return classes;
 }
 

@@ -11,9 +11,10 @@ namespace qz {
 // Made once in a process, and only read by the compiles.
 const std::vector<DeclarationRef<MethodDeclaration>>& IntrinsicRoutines();
 
-// The classes, in the order of their declaration. An engine makes them once and gives the same ones to each compile:
-// linking numbers the methods of the two root classes, which come to the same slots every time; a built-in subclass
-// comes with its links, so nothing is done to it; and a script's class only reads the classes that it inherits from.
-std::vector<DeclarationRef<ClassDeclaration>> MakeIntrinsicClasses();
+// The classes, in the order of their declaration. A process makes them once and gives the same ones to each compile,
+// as only compiles use them, one at a time: linking numbers the methods of the two root classes, which come to the same
+// slots every time; a built-in subclass comes with its links, so nothing is done to it; and a script's class only reads
+// the classes that it inherits from.
+const std::vector<DeclarationRef<ClassDeclaration>>& IntrinsicClasses();
 
 }  // namespace qz
