@@ -72,10 +72,10 @@ bool ParserPollProgress() {
     return context.errorSink->ShouldStopCompiling(LexerCurrentLine(), LexerLineCount());
 }
 
+constinit FirstReducer<3> reduceByTopic({ReduceExpression, ReduceStatement, ReduceDeclaration});
+
 Value RunAction(int rule, RuleValues v) {
-    for (auto reduce : {ReduceExpression, ReduceStatement, ReduceDeclaration}) {
-        if (std::optional<Value> value = reduce(rule, v)) return std::move(*value);
-    }
+    if (std::optional<Value> value = reduceByTopic(rule, v)) return std::move(*value);
     return kRuleLength[rule] > 0 ? v[1] : nullptr;
 }
 
