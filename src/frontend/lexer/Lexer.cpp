@@ -62,11 +62,6 @@ int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }
 
 int32_t LexerLineCount() { return lineCount; }
 
-size_t LineEndLength(char first, char second) {
-    if (first == '\r') return second == '\n' ? 2 : 1;
-    return first == '\n' ? 1 : 0;
-}
-
 int32_t LexerLastLine(const char* text) {
     Scanner scanner(text ? text : "", ScanDetail::Lines);
     while (scanner.Scan().code != TokenCode::EndOfText) {

@@ -4,6 +4,7 @@
 // columns count from 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/SmartRef.h"
@@ -38,7 +39,11 @@ int32_t LexerLineCount();
 
 // LF, CR and CR LF each end one line, so LF CR ends two. Gives the bytes of the line end that starts with `first`,
 // followed by `second`: 0 when none starts there.
-size_t LineEndLength(char first, char second);
+// The scanner asks this before each token, so it is inline.
+constexpr size_t LineEndLength(char first, char second) {
+    if (first == '\r') return second == '\n' ? 2 : 1;
+    return first == '\n' ? 1 : 0;
+}
 
 // The line of a text's last line, as the scanner counts lines: a line end inside an escaped string is none, and one
 // that ends the text opens no line of its own, while a comment or blanks after it make a line. The process's token
