@@ -2,6 +2,7 @@
 // parse.
 #include "parser/Parser.h"
 
+#include <array>
 #include <vector>
 
 #include "frontend/lexer/Lexer.h"
@@ -50,7 +51,7 @@ constexpr int kProgramStatementsState = [] {
 }();
 
 // The parser asks whether to go on after each routine, each statement list and nearly every expression.
-bool IsPollingPoint(int rule) {
+constexpr bool IsPollingPoint(int rule) {
     switch (rule) {
     case Rule("subroutine_definition"):
     case Rule("function_definition"):
@@ -64,6 +65,13 @@ bool IsPollingPoint(int rule) {
     default: return kLeftSide[rule] == kLeftSide[Rule("expression: Nil")];
     }
 }
+
+// Looked up at every reduction, so a table made once by the compiler rather than a search through the cases.
+constexpr auto kPollingPoints = [] {
+    std::array<bool, kRuleCount> points{};
+    for (int rule = 1; rule < kRuleCount; ++rule) points[rule] = IsPollingPoint(rule);
+    return points;
+}();
 
 // With nobody to tell, there is no point in looking for a second error.
 bool ParserPollProgress() {
@@ -122,7 +130,7 @@ private:
         if (!MayOpenBlock(rule, values)) return false;
         Value value = RunAction(rule, values);
         if (IsProgramStatementList(rule)) value = ParserProgramStatements(values_[BelowRule(rule)], value);
-        if (IsPollingPoint(rule) && ParserPollProgress()) return false;
+        if (kPollingPoints[rule] && ParserPollProgress()) return false;
 
         states_.resize(states_.size() - kRuleLength[rule]);
         values_.resize(states_.size());
