@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/CaseFolding.h"
 
@@ -76,8 +77,9 @@ constexpr uint8_t kEmpty = UINT8_MAX;
 // Multiplying spreads every byte of the word over the high bits, which pick the bucket.
 constexpr size_t BucketOf(const Packed& word) {
     constexpr uint32_t kSpread = 0x9E3779B1;
-    uint32_t hash = 0;
-    for (uint32_t part : word) hash = (hash ^ (part | kCaseBits)) * kSpread;
+    uint32_t hash = (word[0] | kCaseBits) * kSpread;
+    hash = (hash ^ (word[1] | kCaseBits)) * kSpread;
+    hash = (hash ^ (word[2] | kCaseBits)) * kSpread;
     return hash >> (32 - kBucketBits);
 }
 
@@ -96,9 +98,8 @@ constexpr auto KeywordMap = [] {
 }();
 
 bool Matches(const KeywordPattern& keyword, const Packed& word) {
-    uint32_t difference = 0;
-    for (size_t i = 0; i < word.size(); ++i) difference |= (word[i] & keyword.mask[i]) ^ keyword.bytes[i];
-    return difference == 0;
+    return (((word[0] & keyword.mask[0]) ^ keyword.bytes[0]) | ((word[1] & keyword.mask[1]) ^ keyword.bytes[1]) |
+            ((word[2] & keyword.mask[2]) ^ keyword.bytes[2])) == 0;
 }
 
 }  // namespace
@@ -106,9 +107,8 @@ bool Matches(const KeywordPattern& keyword, const Packed& word) {
 std::optional<TokenCode> FindKeyword(std::string_view word) {
     // Most words are names, and many are longer than any keyword.
     if (word.size() > kLongestKeyword) return std::nullopt;
-    PackedBytes bytes{};
-    std::copy(word.begin(), word.end(), bytes.begin());
-    const auto packed = std::bit_cast<Packed>(bytes);
+    Packed packed{};
+    std::memcpy(packed.data(), word.data(), word.size());
 
     for (size_t bucket = BucketOf(packed); KeywordMap[bucket] != kEmpty; bucket = NextBucket(bucket)) {
         // The zeros after a word match those after a keyword, so a shorter keyword still needs its length checked.
