@@ -58,6 +58,21 @@ TokenCode LexerNextBareToken() {
     return LexerNextToken();
 }
 
+// Straight from the scanner: no token in between is one that a reader sees.
+TokenCode LexerSkipStatement() {
+    struct LinesOnly {
+        LinesOnly() { position.scanner.SetDetail(ScanDetail::Lines); }
+        ~LinesOnly() { position.scanner.SetDetail(ScanDetail::Values); }
+    } linesOnly;
+    TokenCode token;
+    do {
+        token = position.scanner.Scan().code;
+    } while (token != TokenCode::EndOfLine && token != TokenCode::EndOfText);
+    position.afterEndOfLine = token == TokenCode::EndOfLine;
+    yylval = DefaultTokenValue;
+    return token;
+}
+
 int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }
 
 int32_t LexerLineCount() { return lineCount; }

@@ -31,6 +31,10 @@ TokenCode LexerNextToken();
 // bare value.
 TokenCode LexerNextBareToken();
 
+// Reads on to the end of the line of a statement that is being passed over, and gives that end: EndOfLine or
+// EndOfText. Such a reader needs no token's code, only where the line ends, so the words are not looked up.
+TokenCode LexerSkipStatement();
+
 // The line of the last token.
 int32_t LexerCurrentLine();
 

@@ -122,7 +122,7 @@ BlockStructure Miner::ReadTopLevel() {
         case TokenCode::Module: FileModule(ReadModule()); break;
         default:
             // By tokens, since a statement's escaped string may span lines.
-            while (!EndsLine(token)) token = LexerNextBareToken();
+            if (!EndsLine(token)) LexerSkipStatement();
         }
     }
 }
