@@ -288,10 +288,12 @@ Token Scanner::ScanString() {
         return Valued(code, [&] { return NewStringConstant({text, UTF8Encoding}, TokenRange()); });
     };
 
+    // Only a token with a value needs the text.
+    const bool keepsText = detail_ == ScanDetail::Values;
     while (IsInsideLine(Peek())) {
         char byte = *next_++;
         if (byte == '"' && !Accept('"')) return finish(TokenCode::StringLiteral);
-        text += byte;
+        if (keepsText) text += byte;
     }
 
     // The byte that cuts the literal off goes with it, and does not count as a line end.
