@@ -19,6 +19,9 @@ constinit Position position;
 constinit int32_t lineCount = 0;
 constinit Value DefaultTokenValue;
 
+// The keywords and the directives are numbered together, from If to Call.
+constexpr bool IsKeyword(TokenCode token) { return token >= TokenCode::If && token <= TokenCode::Call; }
+
 bool IsRoutineKeyword(TokenCode token) { return token == TokenCode::Sub || token == TokenCode::Function; }
 
 }  // namespace
@@ -71,6 +74,20 @@ TokenCode LexerSkipStatement() {
     position.afterEndOfLine = token == TokenCode::EndOfLine;
     yylval = DefaultTokenValue;
     return token;
+}
+
+TokenCode LexerNextKeyword() {
+    struct CodesOnly {
+        CodesOnly() { position.scanner.SetDetail(ScanDetail::Codes); }
+        ~CodesOnly() { position.scanner.SetDetail(ScanDetail::Values); }
+    } codesOnly;
+    for (;;) {
+        const TokenCode token = position.scanner.Scan().code;
+        if (token != TokenCode::EndOfText && !IsKeyword(token)) continue;
+        position.afterEndOfLine = false;
+        yylval = DefaultTokenValue;
+        return token;
+    }
 }
 
 int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }

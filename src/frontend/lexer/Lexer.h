@@ -35,6 +35,10 @@ TokenCode LexerNextBareToken();
 // EndOfText. Such a reader needs no token's code, only where the line ends, so the words are not looked up.
 TokenCode LexerSkipStatement();
 
+// The next token that is a keyword, or EndOfText, with the bare value: for a reader that passes over all the rest,
+// names, literals and line ends alike, and would only drop them one by one.
+TokenCode LexerNextKeyword();
+
 // The line of the last token.
 int32_t LexerCurrentLine();
 
