@@ -174,13 +174,10 @@ std::optional<Value> ReduceBlock(int rule, RuleValues v) {
     }
 }
 
+constinit FirstReducer<4> reduceDeclaration({ReduceRoutine, ReduceVariable, ReduceDeclare, ReduceBlock});
+
 }  // namespace
 
-std::optional<Value> ReduceDeclaration(int rule, RuleValues v) {
-    for (auto reduce : {ReduceRoutine, ReduceVariable, ReduceDeclare}) {
-        if (std::optional<Value> value = reduce(rule, v)) return value;
-    }
-    return ReduceBlock(rule, v);
-}
+std::optional<Value> ReduceDeclaration(int rule, RuleValues v) { return reduceDeclaration(rule, v); }
 
 }  // namespace qz

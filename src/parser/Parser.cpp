@@ -2,6 +2,7 @@
 // parse.
 #include "parser/Parser.h"
 
+#include <array>
 #include <vector>
 
 #include "frontend/lexer/Lexer.h"
@@ -50,7 +51,7 @@ constexpr int kProgramStatementsState = [] {
 }();
 
 // The parser asks whether to go on after each routine, each statement list and nearly every expression.
-bool IsPollingPoint(int rule) {
+constexpr bool IsPollingPoint(int rule) {
     switch (rule) {
     case Rule("subroutine_definition"):
     case Rule("function_definition"):
@@ -65,6 +66,13 @@ bool IsPollingPoint(int rule) {
     }
 }
 
+// Looked up at every reduction, so a table made once by the compiler rather than a search through the cases.
+constexpr auto kPollingPoints = [] {
+    std::array<bool, kRuleCount> points{};
+    for (int rule = 1; rule < kRuleCount; ++rule) points[rule] = IsPollingPoint(rule);
+    return points;
+}();
+
 // With nobody to tell, there is no point in looking for a second error.
 bool ParserPollProgress() {
     const CompilerContext& context = CurrentCompilerContext();
@@ -72,10 +80,10 @@ bool ParserPollProgress() {
     return context.errorSink->ShouldStopCompiling(LexerCurrentLine(), LexerLineCount());
 }
 
+constinit FirstReducer<3> reduceByTopic({ReduceExpression, ReduceStatement, ReduceDeclaration});
+
 Value RunAction(int rule, RuleValues v) {
-    for (auto reduce : {ReduceExpression, ReduceStatement, ReduceDeclaration}) {
-        if (std::optional<Value> value = reduce(rule, v)) return std::move(*value);
-    }
+    if (std::optional<Value> value = reduceByTopic(rule, v)) return std::move(*value);
     return kRuleLength[rule] > 0 ? v[1] : nullptr;
 }
 
@@ -122,7 +130,7 @@ private:
         if (!MayOpenBlock(rule, values)) return false;
         Value value = RunAction(rule, values);
         if (IsProgramStatementList(rule)) value = ParserProgramStatements(values_[BelowRule(rule)], value);
-        if (IsPollingPoint(rule) && ParserPollProgress()) return false;
+        if (kPollingPoints[rule] && ParserPollProgress()) return false;
 
         states_.resize(states_.size() - kRuleLength[rule]);
         values_.resize(states_.size());

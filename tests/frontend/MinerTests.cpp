@@ -159,6 +159,18 @@ TEST_F(Miner, FilesDeclareStatementsInTheirRoutine) {
     EXPECT_EQ(Text(declared[1]->GetType().ClassName()), "CString");
 }
 
+// The miner passes over statements and routine bodies without reading their tokens' values, yet must not take what
+// a string, an escaped string across lines or a comment holds for a routine, a Declare or an End.
+TEST_F(Miner, PassesOverWhatStatementsAndBodiesHide) {
+    Mine(
+        "s = \\\"x / Sub Hidden() / \\\" + \"Sub Q()\" Rem Sub R() / t = 1E2 // Sub S() / "
+        "Sub A() / u = \\\"End Sub / Declare Sub X Lib \"l\" \\\" + \"End Sub\" ' End Sub / "
+        "Declare Sub D Lib \"l\" / v = \"cut / End Sub / w = 1");
+    EXPECT_EQ(Names(table.Methods()), Texts{"A"});
+    MethodList declared = table.Methods()[0]->FindMethods(kDeclareGroupKey, MethodFilter::Plain).value();
+    EXPECT_EQ(Names(declared), Texts{"D"});
+}
+
 TEST_F(Miner, LaysFieldsOutInOrder) {
     Mine(
         "Class Box / Dim a((3)), m(2, (2)) As Double, d As Double / Private b As Integer / Protected / "

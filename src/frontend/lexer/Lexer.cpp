@@ -19,6 +19,9 @@ constinit Position position;
 constinit int32_t lineCount = 0;
 constinit Value DefaultTokenValue;
 
+// The keywords and the directives are numbered together, from If to Call.
+constexpr bool IsKeyword(TokenCode token) { return token >= TokenCode::If && token <= TokenCode::Call; }
+
 bool IsRoutineKeyword(TokenCode token) { return token == TokenCode::Sub || token == TokenCode::Function; }
 
 }  // namespace
@@ -58,14 +61,38 @@ TokenCode LexerNextBareToken() {
     return LexerNextToken();
 }
 
+// Straight from the scanner: no token in between is one that a reader sees.
+TokenCode LexerSkipStatement() {
+    struct LinesOnly {
+        LinesOnly() { position.scanner.SetDetail(ScanDetail::Lines); }
+        ~LinesOnly() { position.scanner.SetDetail(ScanDetail::Values); }
+    } linesOnly;
+    TokenCode token;
+    do {
+        token = position.scanner.Scan().code;
+    } while (token != TokenCode::EndOfLine && token != TokenCode::EndOfText);
+    position.afterEndOfLine = token == TokenCode::EndOfLine;
+    yylval = DefaultTokenValue;
+    return token;
+}
+
+TokenCode LexerNextKeyword() {
+    struct CodesOnly {
+        CodesOnly() { position.scanner.SetDetail(ScanDetail::Codes); }
+        ~CodesOnly() { position.scanner.SetDetail(ScanDetail::Values); }
+    } codesOnly;
+    for (;;) {
+        const TokenCode token = position.scanner.Scan().code;
+        if (token != TokenCode::EndOfText && !IsKeyword(token)) continue;
+        position.afterEndOfLine = false;
+        yylval = DefaultTokenValue;
+        return token;
+    }
+}
+
 int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }
 
 int32_t LexerLineCount() { return lineCount; }
-
-size_t LineEndLength(char first, char second) {
-    if (first == '\r') return second == '\n' ? 2 : 1;
-    return first == '\n' ? 1 : 0;
-}
 
 int32_t LexerLastLine(const char* text) {
     Scanner scanner(text ? text : "", ScanDetail::Lines);

@@ -4,6 +4,7 @@
 // columns count from 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/SmartRef.h"
@@ -30,6 +31,14 @@ TokenCode LexerNextToken();
 // bare value.
 TokenCode LexerNextBareToken();
 
+// Reads on to the end of the line of a statement that is being passed over, and gives that end: EndOfLine or
+// EndOfText. Such a reader needs no token's code, only where the line ends, so the words are not looked up.
+TokenCode LexerSkipStatement();
+
+// The next token that is a keyword, or EndOfText, with the bare value: for a reader that passes over all the rest,
+// names, literals and line ends alike, and would only drop them one by one.
+TokenCode LexerNextKeyword();
+
 // The line of the last token.
 int32_t LexerCurrentLine();
 
@@ -38,7 +47,11 @@ int32_t LexerLineCount();
 
 // LF, CR and CR LF each end one line, so LF CR ends two. Gives the bytes of the line end that starts with `first`,
 // followed by `second`: 0 when none starts there.
-size_t LineEndLength(char first, char second);
+// The scanner asks this before each token, so it is inline.
+constexpr size_t LineEndLength(char first, char second) {
+    if (first == '\r') return second == '\n' ? 2 : 1;
+    return first == '\n' ? 1 : 0;
+}
 
 // The line of a text's last line, as the scanner counts lines: a line end inside an escaped string is none, and one
 // that ends the text opens no line of its own, while a comment or blanks after it make a line. The process's token

@@ -1,5 +1,6 @@
 #include "frontend/lexer/Scanner.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -16,10 +17,17 @@ constexpr int kBinaryDigitBits = 1;
 constexpr int kColorBits = 24;
 constexpr uint32_t kNotADigit = UINT32_MAX;
 
-bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
-bool IsLetter(uint8_t byte) { return FoldASCII(byte) >= 'A' && FoldASCII(byte) <= 'Z'; }
-bool IsDirectiveByte(uint8_t byte) { return IsLetter(byte) || IsDigit(byte) || byte == '_'; }
-bool IsNameByte(uint8_t byte) { return IsDirectiveByte(byte) || byte >= 0x80; }
+constexpr bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
+constexpr bool IsLetter(uint8_t byte) { return FoldASCII(byte) >= 'A' && FoldASCII(byte) <= 'Z'; }
+constexpr bool IsDirectiveByte(uint8_t byte) { return IsLetter(byte) || IsDigit(byte) || byte == '_'; }
+
+// Every word passes through this test byte by byte, so it is a table.
+constexpr auto kNameBytes = [] {
+    std::array<bool, 256> table{};
+    for (size_t byte = 0; byte < table.size(); ++byte) table[byte] = IsDirectiveByte(byte) || byte >= 0x80;
+    return table;
+}();
+bool IsNameByte(uint8_t byte) { return kNameBytes[byte]; }
 bool IsInsideLine(uint8_t byte) { return byte != '\0' && byte != '\n' && byte != '\r'; }
 
 // The letters count on from 10, all the way to Z.
@@ -280,10 +288,12 @@ Token Scanner::ScanString() {
         return Valued(code, [&] { return NewStringConstant({text, UTF8Encoding}, TokenRange()); });
     };
 
+    // Only a token with a value needs the text.
+    const bool keepsText = detail_ == ScanDetail::Values;
     while (IsInsideLine(Peek())) {
         char byte = *next_++;
         if (byte == '"' && !Accept('"')) return finish(TokenCode::StringLiteral);
-        text += byte;
+        if (keepsText) text += byte;
     }
 
     // The byte that cuts the literal off goes with it, and does not count as a line end.

@@ -122,7 +122,7 @@ BlockStructure Miner::ReadTopLevel() {
         case TokenCode::Module: FileModule(ReadModule()); break;
         default:
             // By tokens, since a statement's escaped string may span lines.
-            while (!EndsLine(token)) token = LexerNextBareToken();
+            if (!EndsLine(token)) LexerSkipStatement();
         }
     }
 }
@@ -181,7 +181,7 @@ void Miner::ReadTopLevelRoutine(TokenCode keyword) {
 DeclarationRef<MethodDeclaration> Miner::ReadRoutine(TokenCode keyword, ClassDeclaration* owner,
                                                      const CountedString& moduleName) {
     DeclarationRef<MethodDeclaration> routine = MinerReadMethodHeader(owner, moduleName);
-    for (TokenCode token = LexerNextBareToken(); token != TokenCode::EndOfText; token = LexerNextBareToken()) {
+    for (TokenCode token = LexerNextKeyword(); token != TokenCode::EndOfText; token = LexerNextKeyword()) {
         if (token == TokenCode::Declare) routine->AddMethod(MinerReadDeclare());
         if (token == TokenCode::End && Closes(keyword, LexerNextBareToken())) return routine;
     }

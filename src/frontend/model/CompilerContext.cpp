@@ -24,10 +24,13 @@ Operand CompilerContext::IntegerConstant(int32_t value) {
     return operand;
 }
 
+// One search, which also files the text when it is new. Where the map cannot file it, the operand is made all the
+// same; and an entry still empty, because memory ran out before its operand was made, is filled now.
 Operand CompilerContext::StringConstant(const CountedString& text) {
-    if (const Operand* interned = stringConstants_.Find(text)) return *interned;
+    Operand* interned = stringConstants_.Emplace(text, nullptr).first;
+    if (interned && *interned) return *interned;
     Operand operand = &constantOperands_.emplace_back(ConstantValue::OfText(text), TypeKind::String);
-    stringConstants_.Insert(text, operand);
+    if (interned) *interned = operand;
     return operand;
 }
 

@@ -12,8 +12,15 @@ namespace {
 // The position just after a character found at `index`, or 0 when it was not found.
 int32_t After(size_t index) { return index == std::string_view::npos ? 0 : index + 1; }
 
+// The two parts of the name go into the join as they stand, rather than each copied first. A part that is empty
+// keeps the way of the substrings, whose empty text has no encoding of its own.
 CountedString InsertAt(const CountedString& name, int32_t position, const CountedString& text) {
-    return Concatenate(SubstringLeft(name, position), text, SubstringFrom(name, position));
+    const std::string_view bytes = name.View();
+    const size_t at = std::clamp<int64_t>(position, 0, bytes.size());
+    if (at == 0 || at == bytes.size() || text.IsEmpty()) {
+        return Concatenate(SubstringLeft(name, position), text, SubstringFrom(name, position));
+    }
+    return JoinNamePieces({{bytes.substr(0, at), name.Encoding()}, text, {bytes.substr(at), name.Encoding()}});
 }
 
 CountedString InsertBeforeLastComponent(const CountedString& name, const CountedString& text) {
@@ -54,7 +61,7 @@ CountedString JoinNamePieces(std::initializer_list<NamePiece> pieces) {
     if (!encoding || length > kLongestNameInPlace) {
         CountedString joined;
         for (const NamePiece& piece : pieces) {
-            joined = Concatenate(joined, piece.text ? *piece.text : CountedString(piece.bytes, ASCIIEncoding));
+            joined = Concatenate(joined, piece.text ? *piece.text : CountedString(piece.bytes, piece.encoding));
         }
         return joined;
     }

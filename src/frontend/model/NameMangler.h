@@ -26,6 +26,8 @@ struct NamePiece {
     NamePiece(const CountedString& text) : bytes(text.View()), encoding(text.Encoding()), text(&text) {}
     NamePiece(std::string_view mark) : bytes(mark), encoding(ASCIIEncoding) {}
     NamePiece(const char* mark) : NamePiece(std::string_view(mark)) {}
+    // A part of a name, not empty, in the name's own encoding.
+    NamePiece(std::string_view part, TextEncoding encoding) : bytes(part), encoding(encoding) {}
 
     std::string_view bytes;
     TextEncoding encoding;
