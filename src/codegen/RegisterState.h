@@ -23,6 +23,7 @@ public:
         if (count_ < kMaxHolders) {
             holders_[count_++] = operand;
             filter_ |= FilterBit(operand);
+            if (IsShared(operand)) ++sharedCount_;
         }
         inUse = true;
     }
@@ -30,19 +31,28 @@ public:
     void Forget() {
         count_ = 0;
         filter_ = 0;
+        sharedCount_ = 0;
+    }
+
+    // As a new one, without clearing the list, which only its count makes good.
+    void Reset() {
+        Forget();
+        inUse = false;
+        stamp = 0;
     }
 
     // Keeps the constants and the locals, which a store through a pointer cannot change.
     void ForgetGlobalsAndFields() {
-        auto isShared = [](Operand held) { return !held->isConstant && held->owner->scopeKind != ScopeKind::Routine; };
+        if (sharedCount_ == 0) return;
         int kept = 0;
         filter_ = 0;
         for (Operand held : std::span(holders_.data(), count_)) {
-            if (isShared(held)) continue;
+            if (IsShared(held)) continue;
             holders_[kept++] = held;
             filter_ |= FilterBit(held);
         }
         count_ = kept;
+        sharedCount_ = 0;
     }
 
     bool inUse = false;  // the routine writes the register somewhere
@@ -53,6 +63,8 @@ private:
     static constexpr int kFilterBits = 64;
 
     const Operand* End() const { return holders_.data() + count_; }
+
+    static bool IsShared(Operand held) { return !held->isConstant && held->owner->scopeKind != ScopeKind::Routine; }
 
     // One of the filter's bits for each operand. A generator asks every register whether it holds an operand, and
     // most hold it not; the bits tell most of those at once, where the list would have to be read through. Operands
@@ -65,6 +77,7 @@ private:
     std::array<Operand, kMaxHolders> holders_ = {};
     int count_ = 0;
     uint64_t filter_ = 0;  // the bits of the holders
+    int sharedCount_ = 0;  // of the holders that are globals or fields, which a store through a pointer may change
 };
 
 }  // namespace qz
