@@ -77,6 +77,19 @@ private:
         std::vector<LandingSite> landingSites;                            // those that no handler covers yet
         int32_t mostArgumentBytes = 0;                                    // of any one call
         bool resultOnStack = false;
+
+        // As a new one, but the containers keep their room: a long script has thousands of routines, and most of
+        // them need about as much as the last.
+        void Reset() {
+            for (RegisterState& state : registers) state.Reset();
+            definedLabels.clear();
+            pendingJumps.clear();
+            arguments.clear();
+            parameters.clear();
+            landingSites.clear();
+            mostArgumentBytes = 0;
+            resultOnStack = false;
+        }
     };
 
     // CGIA32.cpp
