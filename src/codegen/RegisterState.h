@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <span>
 
 #include "frontend/model/SymbolTable.h"
 
@@ -12,20 +14,45 @@ namespace qz {
 class RegisterState {
 public:
     bool IsFree() const { return count_ == 0; }
-    bool Holds(Operand operand) const { return std::find(holders_.begin(), End(), operand) != End(); }
+    bool Holds(Operand operand) const {
+        return (filter_ & FilterBit(operand)) && std::find(holders_.begin(), End(), operand) != End();
+    }
 
     // A holder too many goes unrecorded, which costs no more than a load.
     void AddHolder(Operand operand) {
-        if (count_ < kMaxHolders) holders_[count_++] = operand;
+        if (count_ < kMaxHolders) {
+            holders_[count_++] = operand;
+            filter_ |= FilterBit(operand);
+            if (IsShared(operand)) ++sharedCount_;
+        }
         inUse = true;
     }
 
-    void Forget() { count_ = 0; }
+    void Forget() {
+        count_ = 0;
+        filter_ = 0;
+        sharedCount_ = 0;
+    }
+
+    // As a new one, without clearing the list, which only its count makes good.
+    void Reset() {
+        Forget();
+        inUse = false;
+        stamp = 0;
+    }
 
     // Keeps the constants and the locals, which a store through a pointer cannot change.
     void ForgetGlobalsAndFields() {
-        auto isShared = [](Operand held) { return !held->isConstant && held->owner->scopeKind != ScopeKind::Routine; };
-        count_ = std::remove_if(holders_.begin(), holders_.begin() + count_, isShared) - holders_.begin();
+        if (sharedCount_ == 0) return;
+        int kept = 0;
+        filter_ = 0;
+        for (Operand held : std::span(holders_.data(), count_)) {
+            if (IsShared(held)) continue;
+            holders_[kept++] = held;
+            filter_ |= FilterBit(held);
+        }
+        count_ = kept;
+        sharedCount_ = 0;
     }
 
     bool inUse = false;  // the routine writes the register somewhere
@@ -33,11 +60,24 @@ public:
 
 private:
     static constexpr int kMaxHolders = 63;
+    static constexpr int kFilterBits = 64;
 
     const Operand* End() const { return holders_.data() + count_; }
 
+    static bool IsShared(Operand held) { return !held->isConstant && held->owner->scopeKind != ScopeKind::Routine; }
+
+    // One of the filter's bits for each operand. A generator asks every register whether it holds an operand, and
+    // most hold it not; the bits tell most of those at once, where the list would have to be read through. Operands
+    // are aligned records, so a multiplication brings the bits of their addresses that differ to the top.
+    static uint64_t FilterBit(Operand operand) {
+        const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(operand));
+        return uint64_t{1} << (address * 0x9E3779B1u >> (32 - std::bit_width(uint32_t{kFilterBits - 1})));
+    }
+
     std::array<Operand, kMaxHolders> holders_ = {};
     int count_ = 0;
+    uint64_t filter_ = 0;  // the bits of the holders
+    int sharedCount_ = 0;  // of the holders that are globals or fields, which a store through a pointer may change
 };
 
 }  // namespace qz

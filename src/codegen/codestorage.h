@@ -70,10 +70,15 @@ private:
     void Write(uint32_t offset, uint32_t width, uint32_t value, int checkLine);
 
     // Into a field that lies within the capacity, as every appended one does. Here in the header, so that the width is
-    // a constant where the code generators append, and the bytes go in as one store.
+    // a constant where the code generators append; and the byte order is tested once rather than for each byte, so
+    // that each order's bytes go in as one store.
     void Store(uint32_t offset, uint32_t width, uint32_t value) {
         uint8_t* field = data_.get() + offset;
-        for (uint32_t i = 0; i < width; ++i) field[PlaceOfByte(i, width)] = value >> i * CHAR_BIT;
+        if (order_ == ByteOrder::LittleEndian) {
+            for (uint32_t i = 0; i < width; ++i) field[i] = value >> i * CHAR_BIT;
+        } else {
+            for (uint32_t i = 0; i < width; ++i) field[width - 1 - i] = value >> i * CHAR_BIT;
+        }
     }
 
     struct FreeBlock {

@@ -95,7 +95,8 @@ void MiniLinker::ExpectNames() {
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) fixups += routine->fixups.Count();
     foundCode_.Expect(fixups, true);
     foundStubs_.Expect(fixups, false);
-    foundGlobals_.Expect(fixups, false);
+    foundSizes_.Expect(fixups, true);
+    globalSlots_.Expect(program_.globalSizes.Count());
     foundStrings_.Expect(fixups, false);
     foundRuntime_.Expect(fixups, true);
 }
@@ -144,11 +145,15 @@ void MiniLinker::LayOutSlot(const Fixup& fixup) {
 }
 
 void MiniLinker::LayOutGlobal(const CountedString& name) {
-    if (foundGlobals_.Find(name)) return;
-    auto [slot, added] = globalMap_.Emplace(name, 0);
-    if (!added) return;
-    const uint32_t* size = program_.globalSizes.Find(name);
-    if (Verify(size, kUnit, 112)) *slot = AllocateSlot(*size);
+    const uint32_t* size = foundSizes_.Find(name);
+    if (!Verify(size, kUnit, 112)) return;
+    auto [slot, added] = globalSlots_.Emplace(size);
+    if (Verify(slot, kUnit, 113) && added) *slot = AllocateSlot(*size);
+}
+
+uint32_t MiniLinker::GlobalSlot(const CountedString& name) {
+    const uint32_t* slot = globalSlots_.Find(foundSizes_.Find(name));
+    return Verify(slot, kUnit, 114) ? *slot : 0;
 }
 
 void MiniLinker::LayOutString(const CountedString& text) {
@@ -166,7 +171,7 @@ void MiniLinker::Resolve(const Fixup& fixup) {
     switch (fixup.kind) {
     case FixupKind::Call: return PatchCall(fixup, CallTarget(fixup.name));
     case FixupKind::RoutineAddress: return PatchRoutineAddress(fixup);
-    case FixupKind::Global: return PatchDataReference(fixup, *foundGlobals_.Find(fixup.name));
+    case FixupKind::Global: return PatchDataReference(fixup, GlobalSlot(fixup.name));
     case FixupKind::StringConstant: return PatchDataReference(fixup, *foundStrings_.Find(fixup.name));
     case FixupKind::CodeAddress: return PatchCodeAddress(fixup);
     }

@@ -16,6 +16,7 @@
 
 #include "codegen/CodePagePool.h"
 #include "codegen/FoundNames.h"
+#include "codegen/GlobalSlots.h"
 #include "codegen/LinkedProgram.h"
 #include "codegen/codestorage.h"
 #include "core/stringmap.h"
@@ -102,6 +103,7 @@ private:
     bool CanBind(const Fixup& fixup);
     void LayOutSlot(const Fixup& fixup);
     void LayOutGlobal(const CountedString& name);
+    uint32_t GlobalSlot(const CountedString& name);
     void LayOutString(const CountedString& text);
     void StoreStringConstants();
     void Resolve(const Fixup& fixup);
@@ -109,10 +111,10 @@ private:
 
     const runtime::RuntimeSymbolTable& table_;
     stringmap<uint32_t> stubMap_;  // the offset of the stub of each routine of the run time, by the routine's name
-    stringmap<uint32_t> globalMap_;
     CaseSensitiveStringMap<uint32_t> stringMap_;
     FoundNames<stringmap<uint32_t>> foundStubs_{stubMap_};
-    FoundNames<stringmap<uint32_t>> foundGlobals_{globalMap_};
+    FoundNames<const stringmap<uint32_t>> foundSizes_{program_.globalSizes};
+    GlobalSlots globalSlots_;
     FoundNames<const CaseSensitiveStringMap<uint32_t>> foundStrings_{stringMap_};
     FoundNames<const runtime::RuntimeSymbolTable> foundRuntime_{table_};
     SimpleVector<CountedString> strings_;

@@ -1,4 +1,4 @@
-// Which handler serves each opcode, and where the encoder's bytes go.
+// Which handler serves each opcode.
 #include "codegen/ia32/CGIA32.h"
 
 namespace qz {
@@ -67,20 +67,6 @@ void CGIA32::GenerateInstruction(const IRInstruction& instruction) {
     case IROpcode::Stop: return GenRetrn();
     }
     Verify(false, kUnit, 258);
-}
-
-uint32_t CGIA32::CodeOffset() const { return IsRoutineOpen(1115) ? currentCode_->Length() : 0; }
-
-void CGIA32::Emit8(uint8_t value) {
-    if (IsRoutineOpen(291)) currentCode_->Append8(value);
-}
-
-void CGIA32::Emit16(uint16_t value) {
-    if (IsRoutineOpen(305)) currentCode_->Append16(value);
-}
-
-void CGIA32::Emit32(uint32_t value) {
-    if (IsRoutineOpen(319)) currentCode_->Append32(value);
 }
 
 }  // namespace qz

@@ -77,15 +77,35 @@ private:
         std::vector<LandingSite> landingSites;                            // those that no handler covers yet
         int32_t mostArgumentBytes = 0;                                    // of any one call
         bool resultOnStack = false;
+
+        // As a new one, but the containers keep their room: a long script has thousands of routines, and most of
+        // them need about as much as the last.
+        void Reset() {
+            for (RegisterState& state : registers) state.Reset();
+            definedLabels.clear();
+            pendingJumps.clear();
+            arguments.clear();
+            parameters.clear();
+            landingSites.clear();
+            mostArgumentBytes = 0;
+            resultOnStack = false;
+        }
     };
 
     // CGIA32.cpp
     qz::TargetKind TargetKind() const override { return TargetKind::IA32; }
     void GenerateInstruction(const IRInstruction& instruction) override;
-    uint32_t CodeOffset() const override;
-    void Emit8(uint8_t value) override;
-    void Emit16(uint16_t value) override;
-    void Emit32(uint32_t value) override;
+    // Here, so that the encoder's calls of the three outputs come straight to them.
+    uint32_t CodeOffset() const override { return IsRoutineOpen(1115) ? currentCode_->Length() : 0; }
+    void Emit8(uint8_t value) override {
+        if (IsRoutineOpen(291)) currentCode_->Append8(value);
+    }
+    void Emit16(uint16_t value) override {
+        if (IsRoutineOpen(305)) currentCode_->Append16(value);
+    }
+    void Emit32(uint32_t value) override {
+        if (IsRoutineOpen(319)) currentCode_->Append32(value);
+    }
     bool IsRoutineOpen(int checkLine) const { return Verify(static_cast<bool>(currentCode_), kUnit, checkLine); }
 
     // Operands.cpp

@@ -29,7 +29,7 @@ constexpr int32_t kPopAndRetLength = 2;
 
 void CGIA32::BeginFunction(const CountedString& name) {
     BeginCodeObject(name, ByteOrder::LittleEndian);
-    routine_ = {};
+    routine_.Reset();
 }
 
 void CGIA32::EndFunction() {
