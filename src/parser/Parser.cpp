@@ -3,6 +3,7 @@
 #include "parser/Parser.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "frontend/lexer/Lexer.h"
@@ -82,11 +83,6 @@ bool ParserPollProgress() {
 
 constinit FirstReducer<3> reduceByTopic({ReduceExpression, ReduceStatement, ReduceDeclaration});
 
-Value RunAction(int rule, RuleValues v) {
-    if (std::optional<Value> value = reduceByTopic(rule, v)) return std::move(*value);
-    return kRuleLength[rule] > 0 ? v[1] : nullptr;
-}
-
 class Parser {
 public:
     ParseResult Run() {
@@ -125,17 +121,30 @@ private:
     }
 
     // False when the parse is to stop.
+    //
+    // The left side takes over the entry of the rule's first symbol, so a reduction needs no room of its own, and a
+    // rule without an action leaves that entry's value where it lies. The values of the right side still go in the
+    // order in which they lay, once the action and the poll are done with them.
     bool Reduce(int rule) {
         RuleValues values{std::span(values_).last(kValuesInView[rule])};
         if (!MayOpenBlock(rule, values)) return false;
-        Value value = RunAction(rule, values);
-        if (IsProgramStatementList(rule)) value = ParserProgramStatements(values_[BelowRule(rule)], value);
+        std::optional<Value> value = reduceByTopic(rule, values);
+        if (IsProgramStatementList(rule)) {
+            value = ParserProgramStatements(values_[BelowRule(rule)], value ? *value : values[1]);
+        }
         if (kPollingPoints[rule] && ParserPollProgress()) return false;
 
-        states_.resize(states_.size() - kRuleLength[rule]);
-        values_.resize(states_.size());
         int nonterminal = kLeftSide[rule] - kTerminalCount;
-        Push(PackedEntry(kGotoBase[nonterminal], states_.back(), kDefaultGoto[nonterminal]), std::move(value));
+        auto next = [&](int below) { return PackedEntry(kGotoBase[nonterminal], below, kDefaultGoto[nonterminal]); };
+        if (kRuleLength[rule] == 0) {
+            Push(next(states_.back()), value ? std::move(*value) : nullptr);
+            return true;
+        }
+        size_t first = states_.size() - kRuleLength[rule];
+        states_[first] = static_cast<int16_t>(next(states_[first - 1]));
+        if (value) values_[first] = std::move(*value);
+        values_.erase(values_.begin() + first + 1, values_.end());
+        states_.erase(states_.begin() + first + 1, states_.end());
         return true;
     }
 

@@ -76,19 +76,6 @@ std::string LexerDecodeEscape(std::string_view raw) {
 
 }  // namespace
 
-void AssignmentTracker::NoteWord(TokenCode word) {
-    if (parenDepth_ != 0) return;
-    switch (word) {
-    case TokenCode::Identifier:
-    case TokenCode::Self:
-    case TokenCode::Me:
-    case TokenCode::Super: ++nameCount_; break;
-    case TokenCode::Then:
-    case TokenCode::Else: *this = {}; break;
-    default: atStatementStart_ = false;
-    }
-}
-
 void AssignmentTracker::NoteDot() {
     if (parenDepth_ == 0) --nameCount_;
 }

@@ -25,8 +25,19 @@ public:
     void OpenParenthesis() { ++parenDepth_; }
     void CloseParenthesis() { --parenDepth_; }
 
-    // These have no effect inside parentheses.
-    void NoteWord(TokenCode word);
+    // These have no effect inside parentheses. A word is noted for every word of the text, so inline.
+    void NoteWord(TokenCode word) {
+        if (parenDepth_ != 0) return;
+        switch (word) {
+        case TokenCode::Identifier:
+        case TokenCode::Self:
+        case TokenCode::Me:
+        case TokenCode::Super: ++nameCount_; break;
+        case TokenCode::Then:
+        case TokenCode::Else: *this = {}; break;
+        default: atStatementStart_ = false;
+        }
+    }
     void NoteDot();
     void NoteOtherOperand();
 
