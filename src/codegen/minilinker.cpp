@@ -113,14 +113,15 @@ bool MiniLinker::EveryFixup(Visit visit) {
     return std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return visit(fixup, 0); });
 }
 
-// A routine of the run time gets a stub at its first call, in the order of the calls.
+// A routine of the run time gets a stub at its first call, in the order of the calls. One search both finds a stub
+// planned before and plans a new one, and leaves the stub's name found for the calls that are patched later.
 SimpleVector<CountedString> MiniLinker::PlanStubs(uint32_t codeLength) {
     SimpleVector<CountedString> stubs;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
         for (const Fixup& fixup : routine->fixups) {
-            if (fixup.kind != FixupKind::Call || foundCode_.Find(fixup.name) || foundStubs_.Find(fixup.name)) continue;
-            stubMap_.Insert(fixup.name, codeLength + stubs.Count() * StubLength());
-            stubs.Append(fixup.name);
+            if (fixup.kind != FixupKind::Call || foundCode_.Find(fixup.name)) continue;
+            uint32_t start = codeLength + stubs.Count() * StubLength();
+            if (foundStubs_.Emplace(fixup.name, std::move(start)).second) stubs.Append(fixup.name);
         }
     }
     return stubs;
