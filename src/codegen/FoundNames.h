@@ -29,7 +29,7 @@ public:
         slots_ = std::make_unique<Slot[]>(count);
         mask_ = count - 1;
         mostSlots_ = count;
-        taken_ = 0;
+        kept_ = 0;
         keepsAbsence_ = mapIsComplete;
     }
 
@@ -81,23 +81,24 @@ private:
     }
     Slot& SlotOf(const CountedString& name) const { return SlotOf(name.Storage()); }
 
-    // Past half of the slots taken, the slots double while they may. The slots only spare searches, so where memory
-    // for more is not to be had, they stay as they are.
+    // Once the records kept since the last doubling pass half of the slots, the slots double while they may. Each one
+    // counts, whether it took a free slot or another's, since a record that is pushed out is searched for again. The
+    // slots only spare searches, so where memory for more is not to be had, they stay as they are.
     void Keep(Slot& slot, Slot kept) {
-        if (!slot.record) ++taken_;
+        ++kept_;
         slot = kept;
-        if (taken_ <= mask_ / 2 || mask_ + 1 >= mostSlots_) return;
+        if (kept_ <= mask_ / 2 || mask_ + 1 >= mostSlots_) return;
         const uint32_t count = 2 * (mask_ + 1);
         std::unique_ptr<Slot[]> old(new (std::nothrow) Slot[count]());
         if (!old) return;
         old.swap(slots_);
         const uint32_t oldCount = mask_ + 1;
         mask_ = count - 1;
-        taken_ = 0;
+        kept_ = 0;
         for (uint32_t i = 0; i < oldCount; ++i) {
             if (!old[i].record) continue;
             Slot& moved = SlotOf(old[i].record);
-            if (!moved.record) ++taken_;
+            if (!moved.record) ++kept_;
             moved = old[i];
         }
     }
@@ -106,7 +107,7 @@ private:
     std::unique_ptr<Slot[]> slots_;
     uint32_t mask_ = 0;
     uint32_t mostSlots_ = 0;
-    uint32_t taken_ = 0;
+    uint32_t kept_ = 0;
     bool keepsAbsence_ = false;
 };
 
