@@ -81,13 +81,13 @@ private:
     }
     Slot& SlotOf(const CountedString& name) const { return SlotOf(name.Storage()); }
 
-    // Once the records kept since the last doubling pass half of the slots, the slots double while they may. Each one
-    // counts, whether it took a free slot or another's, since a record that is pushed out is searched for again. The
-    // slots only spare searches, so where memory for more is not to be had, they stay as they are.
+    // Once the records kept since the last doubling pass a quarter of the slots, the slots double while they may:
+    // a record that another pushes out is searched for again, so each one counts, and a fuller table would push out
+    // more. The slots only spare searches, so where memory for more is not to be had, they stay as they are.
     void Keep(Slot& slot, Slot kept) {
         ++kept_;
         slot = kept;
-        if (kept_ <= mask_ / 2 || mask_ + 1 >= mostSlots_) return;
+        if (kept_ <= mask_ / 4 || mask_ + 1 >= mostSlots_) return;
         const uint32_t count = 2 * (mask_ + 1);
         std::unique_ptr<Slot[]> old(new (std::nothrow) Slot[count]());
         if (!old) return;

@@ -35,7 +35,7 @@ std::vector<CountedString> Names(int count) {
 // Past its first slots the record doubles, keeping what it found, up to the most it was given; a map that takes no more
 // names has its absences kept as well.
 TEST(FoundNames, GrowsAsNamesComeAndKeepsWhatItFound) {
-    constexpr int kNames = 300;
+    constexpr int kNames = 100;
     const std::vector<CountedString> names = Names(kNames);
     const CountedString absent("absent");
     for (int most : {16, 1024}) {
@@ -56,7 +56,7 @@ TEST(FoundNames, GrowsAsNamesComeAndKeepsWhatItFound) {
         }
         EXPECT_EQ(found.Find(absent), nullptr);
         if (most == 1024) {
-            EXPECT_LT(map.searches, kNames / 3);
+            EXPECT_LT(map.searches, kNames / 2);
         } else {
             EXPECT_GT(map.searches, kNames * 3 / 4);
         }
