@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "core/string.h"
@@ -24,11 +25,19 @@ public:
 
     // Room for about `expected` records, and none kept of before. Without it every search goes to the map.
     void Expect(int expected, bool mapIsComplete) {
-        uint32_t count = kLeastSlots;
-        while (count < kMostSlots && count < static_cast<uint32_t>(expected)) count *= 2;
+        const uint32_t count = SlotsFor(expected);
         slots_ = std::make_unique<Slot[]>(count);
         mask_ = count - 1;
+        mostSlots_ = count;
+        kept_ = 0;
         keepsAbsence_ = mapIsComplete;
+    }
+
+    // The same for a caller that cannot tell how many names will come, only how many are worth keeping: the slots
+    // start few and double as they fill, so that a short compile does not clear room for a long one.
+    void ExpectAtMost(int expected, bool mapIsComplete) {
+        Expect(0, mapIsComplete);
+        mostSlots_ = SlotsFor(expected);
     }
 
     Value* Find(const CountedString& name) {
@@ -36,7 +45,7 @@ public:
         Slot& slot = SlotOf(name);
         if (slot.record == name.Storage() && slot.record) return slot.value;
         Value* value = map_.Find(name);
-        if (value || keepsAbsence_) slot = {name.Storage(), value};
+        if (value || keepsAbsence_) Keep(slot, {name.Storage(), value});
         return value;
     }
 
@@ -46,7 +55,7 @@ public:
         Slot& slot = SlotOf(name);
         if (slot.record == name.Storage() && slot.record) return {slot.value, false};
         auto found = map_.Emplace(name, std::move(value));
-        if (found.first) slot = {name.Storage(), found.first};
+        if (found.first) Keep(slot, {name.Storage(), found.first});
         return found;
     }
 
@@ -59,15 +68,46 @@ private:
         Value* value = nullptr;
     };
 
+    static uint32_t SlotsFor(int expected) {
+        uint32_t count = kLeastSlots;
+        while (count < kMostSlots && count < static_cast<uint32_t>(expected)) count *= 2;
+        return count;
+    }
+
     // Records are aligned, so their low bits say nothing; a multiplication brings the high bits down.
-    Slot& SlotOf(const CountedString& name) const {
-        const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name.Storage()) >> 3);
+    Slot& SlotOf(const StringStorage* record) const {
+        const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record) >> 3);
         return slots_[(address * 0x9E3779B1u >> 16) & mask_];
+    }
+    Slot& SlotOf(const CountedString& name) const { return SlotOf(name.Storage()); }
+
+    // Once the records kept since the last doubling pass a quarter of the slots, the slots double while they may:
+    // a record that another pushes out is searched for again, so each one counts, and a fuller table would push out
+    // more. The slots only spare searches, so where memory for more is not to be had, they stay as they are.
+    void Keep(Slot& slot, Slot kept) {
+        ++kept_;
+        slot = kept;
+        if (kept_ <= mask_ / 4 || mask_ + 1 >= mostSlots_) return;
+        const uint32_t count = 2 * (mask_ + 1);
+        std::unique_ptr<Slot[]> old(new (std::nothrow) Slot[count]());
+        if (!old) return;
+        old.swap(slots_);
+        const uint32_t oldCount = mask_ + 1;
+        mask_ = count - 1;
+        kept_ = 0;
+        for (uint32_t i = 0; i < oldCount; ++i) {
+            if (!old[i].record) continue;
+            Slot& moved = SlotOf(old[i].record);
+            if (!moved.record) ++kept_;
+            moved = old[i];
+        }
     }
 
     Map& map_;
     std::unique_ptr<Slot[]> slots_;
     uint32_t mask_ = 0;
+    uint32_t mostSlots_ = 0;
+    uint32_t kept_ = 0;
     bool keepsAbsence_ = false;
 };
 

@@ -4,6 +4,9 @@
 //
 // The program's map holds every global that the code refers to, so its count bounds the table, which never grows:
 // a power of two of places, at most half of them taken, probed one after another.
+//
+// The stubs of the run-time routines are kept the same way, by the address of each routine's entry in the run time's
+// table, which the linker finds for every call it binds.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +15,12 @@
 
 namespace qz {
 
-class GlobalSlots {
+template <typename Entry>
+class SlotsByAddress {
 public:
-    using Key = const uint32_t*;
+    using Key = const Entry*;
 
-    // Room for `count` globals, and none kept of before. Throws std::bad_alloc.
+    // Room for `count` keys, and none kept of before. Throws std::bad_alloc.
     void Expect(int count) {
         uint32_t places = kLeastPlaces;
         shift_ = kAddressBits - kLeastPlaceBits;
@@ -29,12 +33,13 @@ public:
         free_ = places / 2;
     }
 
-    // The slot kept for `key`, and whether it was added: then it holds 0. Null when the table is full, which a map of
-    // `count` globals never makes it.
+    // The slot kept for `key`, and whether it was added: then it holds 0. Null for a null key, and when the table is
+    // full, which `count` keys never make it.
     std::pair<uint32_t*, bool> Emplace(Key key) {
+        if (!key) return {nullptr, false};
         Place& place = PlaceOf(key);
         if (place.key == key) return {&place.slot, false};
-        if (!key || free_ == 0) return {nullptr, false};
+        if (free_ == 0) return {nullptr, false};
         --free_;
         place = {key, 0};
         return {&place.slot, true};
@@ -70,5 +75,7 @@ private:
     int shift_ = 0;
     uint32_t free_ = 0;
 };
+
+using GlobalSlots = SlotsByAddress<uint32_t>;
 
 }  // namespace qz

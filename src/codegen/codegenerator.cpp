@@ -8,7 +8,7 @@ namespace {
 
 constexpr char kUnit[] = "codegenerator";
 
-// The globals that a stretch of code refers to again and again.
+// The most globals worth keeping, of those that a stretch of code refers to again and again.
 constexpr int kRecentGlobals = 1024;
 
 bool BeginsRoutine(const IRInstruction& instruction) {
@@ -39,7 +39,7 @@ void CodeGenerator::BeginProgram(SmartRef<ScopeList> scopes) {
     program_ = MakeRef<CompiledProgram>();
     program_->targetKind = TargetKind();
     globalSizes_.emplace(program_->globalSizes);
-    globalSizes_->Expect(kRecentGlobals, false);
+    globalSizes_->ExpectAtMost(kRecentGlobals, false);
 
     // Code that is reused may be all that refers to a global.
     for (auto& [name, size] : previousGlobalSizes_) program_->globalSizes.Insert(name, size);

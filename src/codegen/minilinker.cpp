@@ -94,11 +94,11 @@ void MiniLinker::ExpectNames() {
     int fixups = 0;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) fixups += routine->fixups.Count();
     foundCode_.Expect(fixups, true);
-    foundStubs_.Expect(fixups, false);
     foundSizes_.Expect(fixups, true);
     globalSlots_.Expect(program_.globalSizes.Count());
     foundStrings_.Expect(fixups, false);
     foundRuntime_.Expect(fixups, true);
+    stubs_.Expect(fixups);
 }
 
 // The routines' own fixups, each with the start of its routine in the joined code, and then the stubs', which start at
@@ -113,13 +113,16 @@ bool MiniLinker::EveryFixup(Visit visit) {
     return std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return visit(fixup, 0); });
 }
 
-// A routine of the run time gets a stub at its first call, in the order of the calls.
+// A routine of the run time gets a stub at its first call, in the order of the calls. A call that binds to no routine
+// at all gets none, as the link fails for it before any stub is made.
 SimpleVector<CountedString> MiniLinker::PlanStubs(uint32_t codeLength) {
     SimpleVector<CountedString> stubs;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
         for (const Fixup& fixup : routine->fixups) {
-            if (fixup.kind != FixupKind::Call || foundCode_.Find(fixup.name) || foundStubs_.Find(fixup.name)) continue;
-            stubMap_.Insert(fixup.name, codeLength + stubs.Count() * StubLength());
+            if (fixup.kind != FixupKind::Call || foundCode_.Find(fixup.name)) continue;
+            auto [start, added] = stubs_.Emplace(foundRuntime_.Find(fixup.name));
+            if (!added) continue;
+            *start = codeLength + stubs.Count() * StubLength();
             stubs.Append(fixup.name);
         }
     }
@@ -182,7 +185,7 @@ void MiniLinker::PatchCodeAddress(const Fixup& /*fixup*/) { Verify(false, kUnit,
 // A routine of the run time is reached through its stub.
 uint32_t MiniLinker::CallTarget(const CountedString& routine) {
     if (const uint32_t* offset = foundCode_.Find(routine)) return *offset;
-    const uint32_t* offset = foundStubs_.Find(routine);
+    const uint32_t* offset = stubs_.Find(foundRuntime_.Find(routine));
     return Verify(offset, kUnit, 286) ? *offset : 0;
 }
 

@@ -110,13 +110,12 @@ private:
     uint32_t CallTarget(const CountedString& routine);
 
     const runtime::RuntimeSymbolTable& table_;
-    stringmap<uint32_t> stubMap_;  // the offset of the stub of each routine of the run time, by the routine's name
     CaseSensitiveStringMap<uint32_t> stringMap_;
-    FoundNames<stringmap<uint32_t>> foundStubs_{stubMap_};
     FoundNames<const stringmap<uint32_t>> foundSizes_{program_.globalSizes};
     GlobalSlots globalSlots_;
     FoundNames<const CaseSensitiveStringMap<uint32_t>> foundStrings_{stringMap_};
     FoundNames<const runtime::RuntimeSymbolTable> foundRuntime_{table_};
+    SlotsByAddress<uintptr_t> stubs_;  // the offset of the stub of each routine of the run time, by its entry in table_
     SimpleVector<CountedString> strings_;
     uint32_t dataSize_ = 0;
     bool givesBackCode_ = false;

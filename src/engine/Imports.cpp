@@ -198,13 +198,23 @@ std::shared_ptr<const MethodTable> SharedRoutines(const BuiltinAddresses& builti
     return last;
 }
 
+// The built-in classes are the same for every compile, so they are filed once for the process.
+std::shared_ptr<const DeclarationTable> SharedClasses() {
+    static const std::shared_ptr<const DeclarationTable> classes = [] {
+        auto table = std::make_shared<DeclarationTable>();
+        for (const DeclarationRef<ClassDeclaration>& declaration : IntrinsicClasses()) table->AddClass(declaration);
+        return table;
+    }();
+    return classes;
+}
+
 }  // namespace
 
 std::unique_ptr<DeclarationTable> DeclareScriptRoot(Imports& imports) {
     std::span<FunctionImport> shared = SharedFunctions(imports);
     if (!imports.sharedRoutines) imports.sharedRoutines = SharedRoutines(imports.builtins, shared);
-    auto table = std::make_unique<DeclarationTable>(DeclarationTable::kRootSize, imports.sharedRoutines);
-    for (const DeclarationRef<ClassDeclaration>& declaration : IntrinsicClasses()) table->AddClass(declaration);
+    auto table =
+        std::make_unique<DeclarationTable>(DeclarationTable::kRootSize, imports.sharedRoutines, SharedClasses());
 
     for (size_t place = shared.size(); place < size_t(imports.functions.Count()); ++place) {
         DeclareFunction(imports.functions[place], place, imports.context, *table);

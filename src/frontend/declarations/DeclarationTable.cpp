@@ -37,8 +37,15 @@ ConstantDeclaration* DeclarationTable::FindConstant(const CountedString& name) c
     return FindOutwards(&DeclarationTable::constants_, name);
 }
 
+// A class that the script declares hides a shared one of its name, as the last of two declarations would.
 ClassDeclaration* DeclarationTable::FindClass(const CountedString& name) const {
-    return FindOutwards(&DeclarationTable::classes_, name);
+    for (const DeclarationTable* table = this; table; table = table->parent) {
+        if (ClassDeclaration* found = table->classes_.Find(name)) return found;
+        if (table->sharedClasses_) {
+            if (ClassDeclaration* found = table->sharedClasses_->FindClass(name)) return found;
+        }
+    }
+    return nullptr;
 }
 
 DeclarationTable* DeclarationTable::FindModule(const CountedString& name) const {

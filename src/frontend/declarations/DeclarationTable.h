@@ -13,12 +13,15 @@ namespace qz {
 // The root table has a single owner, who may make it with std::make_unique.
 class DeclarationTable : public Declaration, public MethodTable {
 public:
-    // A root table holds the imports and the built-in classes before the script adds its own, and is better made this
-    // large. So is the base with the built-in routines under it.
+    // A root table holds the imports before the script adds its own, and is better made this large. So is the base
+    // with the built-in routines under it.
     static constexpr BucketExponent kRootSize{8};
 
-    explicit DeclarationTable(BucketExponent size = kSmallMap, std::shared_ptr<const MethodTable> base = nullptr)
-        : MethodTable(size, std::move(base)) {}
+    // The classes of `sharedClasses` are found after this table's own, as if declared first in it; many roots may
+    // share them, so that each compile need not file them again.
+    explicit DeclarationTable(BucketExponent size = kSmallMap, std::shared_ptr<const MethodTable> base = nullptr,
+                              std::shared_ptr<const DeclarationTable> sharedClasses = nullptr)
+        : MethodTable(size, std::move(base)), sharedClasses_(std::move(sharedClasses)) {}
 
     // This scope's overloads first, then those of the enclosing one.
     std::optional<MethodList> FindMethods(const CountedString& groupKey, MethodFilter filter) const override;
@@ -27,7 +30,8 @@ public:
     void AddConstant(const DeclarationRef<ConstantDeclaration>& constant);
     ConstantDeclaration* FindConstant(const CountedString& name) const;
 
-    // Interfaces are among them. A module's public class is listed in the module and in the enclosing table.
+    // Interfaces are among them. A module's public class is listed in the module and in the enclosing table. The
+    // shared classes are not.
     const DeclarationList<ClassDeclaration>& Classes() const { return classes_.All(); }
     void AddClass(const DeclarationRef<ClassDeclaration>& declaration);
     ClassDeclaration* FindClass(const CountedString& name) const;
@@ -46,6 +50,7 @@ private:
     NamedList<ConstantDeclaration, RepeatedName::LastWins> constants_;
     NamedList<ClassDeclaration, RepeatedName::LastWins> classes_;
     NamedList<DeclarationTable, RepeatedName::FirstWins> modules_;
+    std::shared_ptr<const DeclarationTable> sharedClasses_;
 };
 
 DeclarationRef<DeclarationTable> NewDeclarationTable();
