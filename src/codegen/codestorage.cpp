@@ -60,6 +60,13 @@ std::span<uint8_t> CodeStorage::OpenAtStart(uint32_t count) {
     return {data_.get(), count};
 }
 
+// One resize for both ends, so that a routine that then shrinks to fit is copied once.
+void CodeStorage::Surround(std::span<const uint8_t> before, std::span<const uint8_t> after) {
+    Reserve(before.size() + after.size());
+    if (!before.empty()) std::memcpy(OpenAtStart(before.size()).data(), before.data(), before.size());
+    AppendBytes(after);
+}
+
 // The spare room is in proportion to the length, so that the copying is too. Until it is written it costs nothing.
 void CodeStorage::Grow(uint32_t needed) { Resize(needed + std::max(needed / 4, kLeastSpareRoom)); }
 
