@@ -145,12 +145,16 @@ void FixupList::Shift(int32_t delta) {
     }
 }
 
-// As few as fill one of the largest blocks are joined into one block of their number, which costs little to copy.
+// As few as fill one of the largest blocks are joined into one block of their number, which costs little: they move,
+// and their names are neither shared nor released on the way.
 void FixupList::ShrinkToFit() {
     if (!more_.IsEmpty() && count_ <= kMostFixupsABlock) {
         SimpleVector<Fixup> joined;
         joined.SetCapacity(count_);
-        for (const Fixup& fixup : *this) joined.Append(fixup);
+        for (Fixup& fixup : first_) joined.Append(std::move(fixup));
+        for (SimpleVector<Fixup>& block : more_) {
+            for (Fixup& fixup : block) joined.Append(std::move(fixup));
+        }
         first_ = std::move(joined);
         more_.Clear();
     }
