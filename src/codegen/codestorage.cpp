@@ -60,6 +60,13 @@ std::span<uint8_t> CodeStorage::OpenAtStart(uint32_t count) {
     return {data_.get(), count};
 }
 
+// One resize for both ends, so that a routine that then shrinks to fit is copied once.
+void CodeStorage::Surround(std::span<const uint8_t> before, std::span<const uint8_t> after) {
+    Reserve(before.size() + after.size());
+    if (!before.empty()) std::memcpy(OpenAtStart(before.size()).data(), before.data(), before.size());
+    AppendBytes(after);
+}
+
 // The spare room is in proportion to the length, so that the copying is too. Until it is written it costs nothing.
 void CodeStorage::Grow(uint32_t needed) { Resize(needed + std::max(needed / 4, kLeastSpareRoom)); }
 
@@ -138,12 +145,16 @@ void FixupList::Shift(int32_t delta) {
     }
 }
 
-// As few as fill one of the largest blocks are joined into one block of their number, which costs little to copy.
+// As few as fill one of the largest blocks are joined into one block of their number, which costs little: they move,
+// and their names are neither shared nor released on the way.
 void FixupList::ShrinkToFit() {
     if (!more_.IsEmpty() && count_ <= kMostFixupsABlock) {
         SimpleVector<Fixup> joined;
         joined.SetCapacity(count_);
-        for (const Fixup& fixup : *this) joined.Append(fixup);
+        for (Fixup& fixup : first_) joined.Append(std::move(fixup));
+        for (SimpleVector<Fixup>& block : more_) {
+            for (Fixup& fixup : block) joined.Append(std::move(fixup));
+        }
         first_ = std::move(joined);
         more_.Clear();
     }

@@ -41,8 +41,13 @@ public:
     // Moves the bytes to make room for `count` at the start, and gives that room.
     std::span<uint8_t> OpenAtStart(uint32_t count);
 
+    // Puts `before` ahead of the bytes and `after` behind them, growing the store to their exact length if it must.
+    void Surround(std::span<const uint8_t> before, std::span<const uint8_t> after);
+
     // Gives back the room that no append will need.
-    void ShrinkToFit() { Resize(length_); }
+    void ShrinkToFit() {
+        if (capacity_ != length_) Resize(length_);
+    }
 
     // Copies the bytes to the start of `target` and gives them back as it goes: a large block from its end, a piece at
     // a time, so that it and its copy are never both held whole. The store is then empty.

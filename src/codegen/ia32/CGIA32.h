@@ -21,7 +21,9 @@
 
 namespace qz {
 
-class CGIA32 final : public CodeGenerator, private IA32OpWriter {
+// The encoder comes first, at the object's own address, so that its calls of the outputs need no adjusting thunk and
+// are inlined where it is.
+class CGIA32 final : private IA32OpWriter, public CodeGenerator {
 public:
     // The names are indexed by IntrinsicId.
     void SetOptions(SimpleVector<CountedString> runtimeRoutineNames) { runtimeNames_ = std::move(runtimeRoutineNames); }

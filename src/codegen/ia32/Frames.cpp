@@ -48,7 +48,8 @@ void CGIA32::GenRval(const IRInstruction& instruction) {
     routine_.resultOnStack ? Push(LoadOperand(instruction.a)) : LoadFloat(instruction.a);
 }
 
-// The routine's code is kept to the end of the compile, so it keeps no spare room.
+// The routine's code is kept to the end of the compile, so it keeps no spare room. The epilogue refers to nothing, so
+// it is made beside the prologue, and the body takes both ends with one resize: a block of its exact length.
 void CGIA32::GenRetrn() {
     if (!IsRoutineOpen(2100)) return;
     SmartRef<CodeObject> body = currentCode_;
@@ -56,12 +57,13 @@ void CGIA32::GenRetrn() {
     currentCode_ = MakeRef<CodeObject>(ByteOrder::LittleEndian, body->name);
 
     EmitPrologue();
-    SmartRef<CodeObject> prologue = std::exchange(currentCode_, body);
-    bodyFixups.Shift(prologue->Length());
+    const uint32_t prologueLength = currentCode_->Length();
+    EmitEpilogue();
+    SmartRef<CodeObject> ends = std::exchange(currentCode_, body);
+    bodyFixups.Shift(prologueLength);
     AppendFixups(std::move(bodyFixups));
     MoveFixupsTo(*body);
-    std::ranges::copy(prologue->Bytes(), body->OpenAtStart(prologue->Length()).begin());
-    EmitEpilogue();
+    body->Surround(ends->Bytes().first(prologueLength), ends->Bytes().subspan(prologueLength));
     currentCode_->ShrinkToFit();
     EndFunction();
 }
