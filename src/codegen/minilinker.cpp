@@ -98,7 +98,9 @@ void MiniLinker::ExpectNames() {
     globalSlots_.Expect(program_.globalSizes.Count());
     foundStrings_.Expect(fixups, false);
     foundRuntime_.Expect(fixups, true);
-    stubs_.Expect(fixups);
+    // Each stub is of a routine of the run time's table, so the table's count bounds them, where the fixups of a
+    // long script would size a table of megabytes.
+    stubs_.Expect(std::min(fixups, table_.Count()));
 }
 
 // The routines' own fixups, each with the start of its routine in the joined code, and then the stubs', which start at
