@@ -45,8 +45,9 @@ function(qz_library name)
     target_link_libraries(${name} PUBLIC ${arg_USES})
 endfunction()
 
-# For the libraries whose small routines a script calls all the time. On i386, position-independent code begins with a
-# call to find out where it is, so these are relocated by the loader instead, as all of a Windows DLL is.
+# For the libraries whose small routines a script calls all the time, and for the compiler's, which makes millions of
+# small calls a long script. On i386, position-independent code begins with a call to find out where it is and gives up
+# a register for what it finds, so these are relocated by the loader instead, as all of a Windows DLL is.
 function(qz_relocate_at_load name)
     if(NOT WIN32)
         set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
