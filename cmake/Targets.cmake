@@ -57,6 +57,20 @@ function(qz_relocate_at_load name)
     endif()
 endfunction()
 
+# For the compiler's libraries and the plug-in that holds them: the plug-in is optimised across them as one program when
+# it is linked, so that the many small calls between them are inlined. Their objects also keep ordinary code, which the
+# tests link.
+function(qz_optimise_at_link name)
+    if(NOT WIN32)
+        target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-flto=auto -ffat-lto-objects>)
+        get_target_property(type ${name} TYPE)
+        if(type STREQUAL MODULE_LIBRARY)
+            # The code is made again at the link, position-independent for a library unless it is told otherwise.
+            target_link_options(${name} PRIVATE $<$<CONFIG:Release>:-flto=auto -fno-pic>)
+        endif()
+    endif()
+endfunction()
+
 # qz_own_runtime(name): for a library that the host loads. It links its own copy of MinGW's C++ run-time, which needs
 # help to throw when memory is full.
 function(qz_own_runtime name)
