@@ -15,8 +15,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/Poisoning.h"
 
@@ -173,5 +177,12 @@ struct CompileAllocator {
         return true;
     }
 };
+
+template <typename T>
+using CompileVector = std::vector<T, CompileAllocator<T>>;
+
+template <typename Key, typename T>
+using CompileMap =
+    std::unordered_map<Key, T, std::hash<Key>, std::equal_to<Key>, CompileAllocator<std::pair<const Key, T>>>;
 
 }  // namespace qz
