@@ -9,53 +9,53 @@
 #include "core/Poisoning.h"
 
 namespace qz {
-namespace {
 
-// There is no lock: only one thread compiles at a time, as the compiler's state is the process's.
-constinit CompileMemory* current = nullptr;
+constinit uint8_t CompileMemory::pageDepths_[kPageCount] = {};
+constinit CompileMemory* CompileMemory::open_[kDeepestMarked + 1] = {};
+constinit CompileMemory* CompileMemory::current_ = nullptr;
 
-size_t Grains(size_t size, size_t grain) { return (std::max<size_t>(size, 1) + grain - 1) / grain; }
-
-}  // namespace
-
-CompileMemory::CompileMemory() : enclosing_(std::exchange(current, this)) {}
+CompileMemory::CompileMemory() : enclosing_(std::exchange(current_, this)) {
+    bool marked = !enclosing_ || (enclosing_->depth_ && enclosing_->depth_ < kDeepestMarked);
+    depth_ = marked ? (enclosing_ ? enclosing_->depth_ + 1 : 1) : 0;
+    if (depth_) open_[depth_] = this;
+}
 
 CompileMemory::~CompileMemory() {
-    current = enclosing_;
+    current_ = enclosing_;
+    open_[depth_] = nullptr;
     for (int i = 0; i < blockCount_; ++i) {
+        MarkPages(blocks_[i], 0);
         ASAN_UNPOISON_MEMORY_REGION(blocks_[i].start, blocks_[i].size);
         ::operator delete(blocks_[i].start);
     }
 }
 
-void* CompileMemory::Allocate(size_t size) {
-    if (!current || size > kLargestObject) return ::operator new(size);
-    void* block = current->Take(size);
+void* CompileMemory::AllocateSlowly(size_t size) {
+    if (!current_ || size > kLargestObject) return ::operator new(size);
+    void* block = current_->Take(size);
     if (!block) throw std::bad_alloc();
     return block;
 }
 
-void CompileMemory::Free(void* block, size_t size) noexcept {
+void CompileMemory::FreeSlowly(void* block, size_t size) noexcept {
     if (!block) return;
     if (size > kLargestObject) return ::operator delete(block);
-    for (CompileMemory* memory = current; memory; memory = memory->enclosing_) {
-        if (!memory->Owns(block)) continue;
-        memory->Give(block, size);
-        return;
+    if (CompileMemory* owner = OwnerOf(block)) return owner->Give(block, size);
+    for (CompileMemory* memory = current_; memory; memory = memory->enclosing_) {
+        if (memory->Owns(block)) return memory->Give(block, size);
     }
     ::operator delete(block);
 }
 
 void* CompileMemory::Take(size_t size) {
-    size_t grains = Grains(size, kGrain);
-    FreeObject*& list = freeLists_[grains - 1];
+    FreeObject*& list = freeLists_[ClassOf(size)];
     if (FreeObject* object = list) {
         ASAN_UNPOISON_MEMORY_REGION(object, size);
         list = object->next;
         return object;
     }
 
-    size_t bytes = grains * kGrain;
+    size_t bytes = (ClassOf(size) + 1) * kGrain;
     if (roomLeft_ < bytes && !CutNewBlock(bytes)) return nullptr;
     char* object = room_;
     room_ += bytes;
@@ -65,15 +65,14 @@ void* CompileMemory::Take(size_t size) {
 }
 
 void CompileMemory::Give(void* block, size_t size) {
-    size_t grains = Grains(size, kGrain);
-    auto* object = static_cast<FreeObject*>(block);
-    ASAN_UNPOISON_MEMORY_REGION(object, sizeof(FreeObject));
-    object->next = std::exchange(freeLists_[grains - 1], object);
-    ASAN_POISON_MEMORY_REGION(object, grains * kGrain);
+    ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeObject));
+    Push(block, size);
+    ASAN_POISON_MEMORY_REGION(block, (ClassOf(size) + 1) * kGrain);
 }
 
-// Most of what is given back was taken from the block being cut, and the rest most often near the last one found, so
-// those two are tried before the search. One unsigned comparison of the distance from a block's start tells both ends.
+// For the objects at the ends of the blocks. Those of the block being cut were most often taken not long before, and
+// the rest lie near the last one found, so those two are tried before the search. One unsigned comparison of the
+// distance from a block's start tells both ends.
 bool CompileMemory::Owns(const void* block) const {
     auto byte = reinterpret_cast<uintptr_t>(block);
     auto holds = [byte](const Block& candidate) {
@@ -109,7 +108,16 @@ bool CompileMemory::CutNewBlock(size_t atLeast) {
     blockBytes_ += bytes;
     room_ = start;
     roomLeft_ = bytes;
+    if (depth_) MarkPages(newest_, depth_);
     return true;
+}
+
+// Only the pages that the block holds whole: the heap or another block may have the rest of one at either end.
+void CompileMemory::MarkPages(const Block& block, uint8_t depth) {
+    auto start = reinterpret_cast<uintptr_t>(block.start);
+    uintptr_t first = (start + kPageSize - 1) >> kPageShift;
+    uintptr_t end = (start + block.size) >> kPageShift;
+    if (first < end) std::fill(pageDepths_ + first, pageDepths_ + end, depth);
 }
 
 }  // namespace qz

@@ -8,3 +8,14 @@
 #define ASAN_POISON_MEMORY_REGION(block, size)
 #define ASAN_UNPOISON_MEMORY_REGION(block, size)
 #endif
+
+namespace qz {
+
+// Whether those calls do anything: an allocator whose quick way skips them takes its slow way throughout then.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kPoisonsMemory = true;
+#else
+constexpr bool kPoisonsMemory = false;
+#endif
+
+}  // namespace qz

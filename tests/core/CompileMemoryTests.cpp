@@ -64,6 +64,27 @@ TEST(CompileMemory, GivesTheHeapBackItsOwnAndItsBlocksWhole) {
     EXPECT_EQ(test::HeapInUse(), before);
 }
 
+// A memory tells its objects by where they lie, so once it has ended, what the heap hands out in the room it gave back
+// is the heap's again, and goes back there from within the next memory too. Each round's memory takes its blocks where
+// the heap may have put the one before, and later the heap's own objects. The heap keeps a few freed blocks of each
+// size in a cache of its own, which it counts as in use.
+TEST(CompileMemory, LeavesItsRoomToTheHeapWhenItEnds) {
+    for (int round = 0; round < 3; ++round) {
+        {
+            CompileMemory memory;
+            std::vector<std::unique_ptr<Node>> kept;
+            for (int i = 0; i < 100'000; ++i) kept.push_back(std::make_unique<Node>(i));
+        }
+        std::vector<std::unique_ptr<Node>> fromHeap;
+        fromHeap.reserve(100'000);
+        size_t before = test::HeapInUse();
+        for (int i = 0; i < 100'000; ++i) fromHeap.push_back(std::make_unique<Node>(i));
+        CompileMemory memory;
+        fromHeap.clear();
+        EXPECT_LT(test::HeapInUse(), before + 100 * sizeof(Node));
+    }
+}
+
 TEST(CompileMemory, ClosedMemoriesLeaveTheEnclosingOneCurrent) {
     CompileMemory outer;
     auto fromOuter = std::make_unique<Node>(1);

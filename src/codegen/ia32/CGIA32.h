@@ -72,12 +72,12 @@ private:
     // All that is forgotten when a routine begins. Offsets count from the start of its body.
     struct Routine {
         std::array<RegisterState, kRegisterCount> registers;
-        std::unordered_map<int32_t, uint32_t> definedLabels;
-        std::unordered_map<int32_t, std::vector<uint32_t>> pendingJumps;  // the fields that wait for each label
-        std::vector<Operand> arguments;                                   // of the coming call
-        std::vector<Operand> parameters;                                  // the last one first
-        std::vector<LandingSite> landingSites;                            // those that no handler covers yet
-        int32_t mostArgumentBytes = 0;                                    // of any one call
+        CompileMap<int32_t, uint32_t> definedLabels;
+        CompileMap<int32_t, CompileVector<uint32_t>> pendingJumps;  // the fields that wait for each label
+        std::vector<Operand> arguments;                             // of the coming call
+        std::vector<Operand> parameters;                            // the last one first
+        std::vector<LandingSite> landingSites;                      // those that no handler covers yet
+        int32_t mostArgumentBytes = 0;                              // of any one call
         bool resultOnStack = false;
 
         // As a new one, but the containers keep their room: a long script has thousands of routines, and most of
