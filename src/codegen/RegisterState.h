@@ -18,14 +18,17 @@ public:
         return (filter_ & FilterBit(operand)) && std::find(holders_.begin(), End(), operand) != End();
     }
 
-    // A holder too many goes unrecorded, which costs no more than a load.
-    void AddHolder(Operand operand) {
-        if (count_ < kMaxHolders) {
-            holders_[count_++] = operand;
-            filter_ |= FilterBit(operand);
-            if (IsShared(operand)) ++sharedCount_;
-        }
+    std::span<const Operand> Holders() const { return {holders_.data(), static_cast<size_t>(count_)}; }
+    bool HoldsShared() const { return sharedCount_ > 0; }
+
+    // A holder too many goes unrecorded, which costs no more than a load. Tells whether it was recorded.
+    bool AddHolder(Operand operand) {
         inUse = true;
+        if (count_ == kMaxHolders) return false;
+        holders_[count_++] = operand;
+        filter_ |= FilterBit(operand);
+        if (IsShared(operand)) ++sharedCount_;
+        return true;
     }
 
     void Forget() {
@@ -55,6 +58,9 @@ public:
         sharedCount_ = 0;
     }
 
+    // A global or a field, which a store through a pointer may change.
+    static bool IsShared(Operand held) { return !held->isConstant && held->owner->scopeKind != ScopeKind::Routine; }
+
     bool inUse = false;  // the routine writes the register somewhere
     uint32_t stamp = 0;  // when it was last of use, by the generator's clock
 
@@ -63,8 +69,6 @@ private:
     static constexpr int kFilterBits = 64;
 
     const Operand* End() const { return holders_.data() + count_; }
-
-    static bool IsShared(Operand held) { return !held->isConstant && held->owner->scopeKind != ScopeKind::Routine; }
 
     // One of the filter's bits for each operand. A generator asks every register whether it holds an operand, and
     // most hold it not; the bits tell most of those at once, where the list would have to be read through. Operands

@@ -85,11 +85,13 @@ bool CodeGenerator::Walk(InstructionList& instructions) {
     const uint32_t failuresBefore = FailedAssertionCount();
     const int32_t total = progressSink_ ? std::ranges::distance(instructions) : 0;
 
+    // Most compiles have no previous program, and then no instruction needs looking up.
+    const bool mayReuse = previousCode_.Count() > 0;
     upcoming_ = instructions.begin();
     bool reusing = false;
     for (int32_t handled = 0; upcoming_ != instructions.end(); ++handled) {
         const IRInstruction& instruction = *upcoming_++;
-        if (ReusePreviousCode(instruction) || reusing) {
+        if ((mayReuse && ReusePreviousCode(instruction)) || reusing) {
             reusing = !EndsRoutine(instruction);
         } else {
             if (lineTable_) lineTable_->Add(CodeOffset(), instruction.line);

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "codegen/RegisterState.h"
 #include "codegen/codegenerator.h"
 #include "codegen/ia32/IA32OpWriter.h"
+#include "codegen/ia32/RegisterCache.h"
 #include "codegen/ia32/RegisterMask.h"
 
 namespace qz {
@@ -34,9 +34,8 @@ private:
 
     static constexpr char kUnit[] = "CGIA32";
 
-    // In the order in which they are handed out.
+    // In the order in which they are handed out. No other register ever holds an operand.
     static constexpr Register kAllocatable[] = {eax, ecx, edx, ebx, esi, edi};
-    static constexpr int kRegisterCount = 8;
     static constexpr RegisterMask kAnyRegister = {eax, ecx, edx, ebx, esi, edi};
     static constexpr RegisterMask kByteRegisters = {eax, ecx, edx, ebx};
 
@@ -71,7 +70,7 @@ private:
 
     // All that is forgotten when a routine begins. Offsets count from the start of its body.
     struct Routine {
-        std::array<RegisterState, kRegisterCount> registers;
+        RegisterCache registers;
         CompileMap<int32_t, uint32_t> definedLabels;
         CompileMap<int32_t, CompileVector<uint32_t>> pendingJumps;  // the fields that wait for each label
         std::vector<Operand> arguments;                             // of the coming call
@@ -83,7 +82,7 @@ private:
         // As a new one, but the containers keep their room: a long script has thousands of routines, and most of
         // them need about as much as the last.
         void Reset() {
-            for (RegisterState& state : registers) state.Reset();
+            registers.Reset();
             definedLabels.clear();
             pendingJumps.clear();
             arguments.clear();
@@ -128,7 +127,7 @@ private:
     Register AllocateRegister(RegisterMask mask = kAnyRegister);
     void ClearRegister(Register reg);
     void ForgetRegisters();
-    RegisterState& StateOf(Register reg) { return routine_.registers[static_cast<int>(reg)]; }
+    RegisterState& StateOf(Register reg) { return routine_.registers.StateOf(reg); }
 
     static bool IsFloat(Operand operand) { return IsFloating(operand->type.Kind()); }
     static bool IsBooleanField(Operand operand);

@@ -99,8 +99,6 @@ void CGIA32::MoveFloatThroughPointer(const FloatMove& move, Operand address, Ope
 
 // A ByRef parameter can point at any global or field, and Self.x is the field that the bare x names. The address of a
 // local is only ever given to a callee, and a call forgets everything.
-void CGIA32::ForgetPokedValues() {
-    for (RegisterState& state : routine_.registers) state.ForgetGlobalsAndFields();
-}
+void CGIA32::ForgetPokedValues() { routine_.registers.ForgetGlobalsAndFields(); }
 
 }  // namespace qz

@@ -31,26 +31,25 @@ const CGIA32::FloatMove CGIA32::kStoreSingle = {&IA32OpWriter::FstpSingleStack, 
 const CGIA32::FloatMove CGIA32::kStoreDouble = {&IA32OpWriter::FstpDoubleStack, &IA32OpWriter::FstpDouble};
 
 // Gives a register of the mask that holds the operand.
+//
+// Of the registers that hold it, the first in the order of kAllocatable is taken, or else the value is copied from the
+// last.
 CGIA32::Register CGIA32::LoadOperand(Operand operand, RegisterMask mask) {
-    std::optional<Register> heldOutsideMask;
-    for (Register reg : kAllocatable) {
-        if (!StateOf(reg).Holds(operand)) continue;
-        if (mask.Contains(reg)) {
-            StateOf(reg).stamp = ++useClock_;
-            return reg;
-        }
-        heldOutsideMask = reg;
+    const RegisterMask holders = routine_.registers.HoldersOf(operand);
+    if (RegisterMask usable = holders.Within(mask); !usable.IsEmpty()) {
+        StateOf(usable.First()).stamp = ++useClock_;
+        return usable.First();
     }
 
     if (operand->type.Kind() == TypeKind::Boolean) mask = mask.Within(kByteRegisters);
     Register reg = AllocateRegister(mask);
-    if (heldOutsideMask) {
-        MovLoad(Direct, reg, *heldOutsideMask);
+    if (!holders.IsEmpty()) {
+        MovLoad(Direct, reg, holders.Last());
     } else {
         if (operand->type.Kind() == TypeKind::Object) NoteDependency(operand->type.ClassName());
         operand->isConstant ? LoadConstant(reg, operand) : LoadVariable(reg, *operand->owner, mask);
     }
-    StateOf(reg).AddHolder(operand);
+    routine_.registers.AddHolder(reg, operand);
     return reg;
 }
 
@@ -78,7 +77,7 @@ void CGIA32::LoadVariable(Register reg, const SymbolEntry& variable, RegisterMas
         // With no other register to be had, the object passes through the one that the field is bound for.
         RegisterMask others = mask.Without({reg});
         Register object = LoadCurrentObject(others.IsEmpty() ? mask : others, 535);
-        if (object == reg) StateOf(reg).Forget();
+        if (object == reg) routine_.registers.Forget(reg);
         return MovLoadDisp(Displaced, reg, object, FieldDisplacement(variable));
     }
 }
@@ -86,10 +85,12 @@ void CGIA32::LoadVariable(Register reg, const SymbolEntry& variable, RegisterMas
 void CGIA32::StoreOperand(Register reg, Operand operand) {
     if (!Verify(!operand->isConstant, kUnit, 566) || !Verify(!IsFloat(operand), kUnit, 581)) return;
 
-    for (RegisterState& state : routine_.registers) {
-        if (state.Holds(operand)) state.Forget();
+    for (RegisterMask holders = routine_.registers.HoldersOf(operand); !holders.IsEmpty();) {
+        const Register held = holders.First();
+        routine_.registers.Forget(held);
+        holders = holders.Without({held});
     }
-    StateOf(reg).AddHolder(operand);
+    routine_.registers.AddHolder(reg, operand);
 
     const SymbolEntry& variable = *operand->owner;
     switch (variable.scopeKind) {
@@ -223,13 +224,13 @@ void CGIA32::MoveFloat(const FloatMove& move, const SymbolEntry& variable, int c
 CGIA32::Register CGIA32::AllocateRegister(RegisterMask mask) {
     mask = mask.Without(reserved_);
     std::optional<Register> choice;
-    for (Register reg : kAllocatable) {
-        if (!mask.Contains(reg)) continue;
-        if (StateOf(reg).IsFree()) {
-            choice = reg;
-            break;
+    if (RegisterMask free = mask.Within(kAnyRegister).Within(routine_.registers.Free()); !free.IsEmpty()) {
+        choice = free.First();
+    } else {
+        for (Register reg : kAllocatable) {
+            if (!mask.Contains(reg)) continue;
+            if (!choice || StateOf(reg).stamp < StateOf(*choice).stamp) choice = reg;
         }
-        if (!choice || StateOf(reg).stamp < StateOf(*choice).stamp) choice = reg;
     }
     if (!Verify(choice.has_value(), kUnit, 838)) return eax;
     ClearRegister(*choice);
@@ -238,13 +239,11 @@ CGIA32::Register CGIA32::AllocateRegister(RegisterMask mask) {
 
 // For a register that is about to be overwritten.
 void CGIA32::ClearRegister(Register reg) {
-    StateOf(reg).Forget();
+    routine_.registers.Forget(reg);
     StateOf(reg).inUse = true;
 }
 
-void CGIA32::ForgetRegisters() {
-    for (RegisterState& state : routine_.registers) state.Forget();
-}
+void CGIA32::ForgetRegisters() { routine_.registers.ForgetAll(); }
 
 bool CGIA32::IsBooleanField(Operand operand) {
     return operand->type.Kind() == TypeKind::Boolean && !operand->isConstant &&
