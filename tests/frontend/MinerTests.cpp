@@ -182,6 +182,8 @@ TEST_F(Miner, FindsTheEndsAndDeclaresOfABodyByItsTokens) {
          "End Sub",
          {"D"}},
         {"Sub A() / Declares Sub D Lib \"l\" / x = 1 Rem Declare Sub E Lib \"l\" / End Sub", {}},
+        {"Sub A() / x = &cRem Declare Sub D Lib \"l\" / y = #Declare Sub E Lib \"l\" / End Sub", {}},
+        {"Sub A() / x = .5End Sub / Declare Sub D Lib \"l\" / End Sub", {}},
     };
     for (const auto& [lines, declared] : cases) {
         DeclarationTable root;

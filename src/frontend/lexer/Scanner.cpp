@@ -32,6 +32,17 @@ bool IsNameByte(uint8_t byte) { return kNameBytes[byte]; }
 bool IsInsideLine(uint8_t byte) { return byte != '\0' && byte != '\n' && byte != '\r'; }
 bool IsBlank(uint8_t byte) { return byte == ' ' || byte == '\t'; }
 
+// The bytes that a pass over tokens may step over one at a time: each is a token by itself, or the first byte of a
+// two-byte operator whose second byte is one of them too, and none starts a comment, a string, a literal, a directive
+// or a word.
+constexpr auto kLoneBytes = [] {
+    std::array<bool, 256> table{};
+    constexpr std::string_view kStarters = "\n\r\t '\"#&./\\~";
+    for (size_t byte = 1; byte < table.size(); ++byte)
+        table[byte] = !kNameBytes[byte] && kStarters.find(static_cast<char>(byte)) == kStarters.npos;
+    return table;
+}();
+
 // A digit starts a number, even though it may stand inside a word.
 bool StartsWord(uint8_t byte) { return (IsNameByte(byte) && !IsDigit(byte)) || byte == '~'; }
 
@@ -215,6 +226,10 @@ TokenCode Scanner::PassOver(Stops stops) {
     const ScanDetail detail = std::exchange(detail_, ScanDetail::Lines);
     for (;;) {
         SkipWhile(IsBlank);
+        if (kLoneBytes[Peek()]) {
+            ++next_;
+            continue;
+        }
         if (!StartsWord(Peek())) {
             const TokenCode code = Scan().code;
             if (code == TokenCode::EndOfText || stops(code)) {
