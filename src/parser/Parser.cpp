@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "frontend/lexer/Lexer.h"
@@ -115,9 +116,10 @@ private:
         return PackedEntry(kActionBase[state], lookahead_, -kDefaultRule[state]);
     }
 
+    // The token's value moves to the stack: no action looks at yylval, and the next token replaces it anyway.
     void Shift(int state) {
         lookahead_ = kNoLookahead;
-        Push(state, yylval);
+        Push(state, std::move(yylval));
     }
 
     // False when the parse is to stop.

@@ -38,6 +38,8 @@ TEST(Lexer, SplitsTextIntoTokens) {
         {"If IF if Remark ~Sub1 a~b \xC3\x84_1", {258, 258, 258, 341, 341, 341, 341, 341}},
         {"Then Not To Loop Me Declare Module Inline68k Call Static",
          {267, 277, 287, 298, 306, 316, 327, 338, 340, 328}},
+        {"iNtEgEr INLINE68K Inxeger Integr Integers Inline6_k Subs Su S Do7 D\xCFuble",
+         {263, 338, 341, 341, 341, 341, 341, 341, 341, 341, 341}},
         {"#PRAGMA #if #Else #endif #elseif #bad #", {307, 313, 314, 315, '#', '#', '#'}},
         {">= <= <> =< ... .. . / \\ \f", {345, 346, 347, '=', '<', 348, 349, '.', '/', '\\', '\f'}},
         {"&x &b12 &o78 &c1234567 1End .5e3", {'&', 341, 342, 342, 342, 342, 354, 342, 350, 341, 350, 341}},

@@ -171,6 +171,29 @@ TEST_F(Miner, PassesOverWhatStatementsAndBodiesHide) {
     EXPECT_EQ(Names(declared), Texts{"D"});
 }
 
+// A body is passed over by its words, yet an End or a Declare counts only where the scanner makes it a token of its
+// own: in any letter case, wherever it stands on its line, and not inside a number, a directive or a longer word.
+TEST_F(Miner, FindsTheEndsAndDeclaresOfABodyByItsTokens) {
+    const std::pair<const char*, Texts> cases[] = {
+        {"Sub A() / DECLARE Sub D Lib \"l\" / eNd Sub", {"D"}},
+        {"Sub A() x Declare Sub D Lib \"l\" / End Sub", {"D"}},
+        {"Sub A() / x = (1 : Declare Sub D Lib \"l\" / y = 2 : End Sub", {"D"}},
+        {"Sub A() / x = 1End Sub / y = #End Sub / ~End Sub / End_ Sub / Ending Sub / z = 1Declare Sub D Lib \"l\" / "
+         "End Sub",
+         {"D"}},
+        {"Sub A() / Declares Sub D Lib \"l\" / x = 1 Rem Declare Sub E Lib \"l\" / End Sub", {}},
+        {"Sub A() / x = &cRem Declare Sub D Lib \"l\" / y = #Declare Sub E Lib \"l\" / End Sub", {}},
+        {"Sub A() / x = .5End Sub / Declare Sub D Lib \"l\" / End Sub", {}},
+    };
+    for (const auto& [lines, declared] : cases) {
+        DeclarationTable root;
+        EXPECT_EQ(MineDeclarations(Script(lines).c_str(), root), BlockStructure::Sound) << lines;
+        ASSERT_EQ(Names(root.Methods()), Texts{"A"}) << lines;
+        MethodList found = root.Methods()[0]->FindMethods(kDeclareGroupKey, MethodFilter::Plain).value_or(MethodList());
+        EXPECT_EQ(Names(found), declared) << lines;
+    }
+}
+
 TEST_F(Miner, LaysFieldsOutInOrder) {
     Mine(
         "Class Box / Dim a((3)), m(2, (2)) As Double, d As Double / Private b As Integer / Protected / "

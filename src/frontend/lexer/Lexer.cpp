@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "frontend/lexer/Scanner.h"
 
@@ -18,9 +19,6 @@ struct Position {
 constinit Position position;
 constinit int32_t lineCount = 0;
 constinit Value DefaultTokenValue;
-
-// The keywords and the directives are numbered together, from If to Call.
-constexpr bool IsKeyword(TokenCode token) { return token >= TokenCode::If && token <= TokenCode::Call; }
 
 bool IsRoutineKeyword(TokenCode token) { return token == TokenCode::Sub || token == TokenCode::Function; }
 
@@ -48,7 +46,11 @@ TokenCode LexerNextToken() {
     Token token = position.scanner.Scan();
     while (position.afterEndOfLine && token.code == TokenCode::EndOfLine) token = position.scanner.Scan();
     position.afterEndOfLine = token.code == TokenCode::EndOfLine;
-    yylval = token.value ? token.value : DefaultTokenValue;
+    if (token.value) {
+        yylval = std::move(token.value);
+    } else {
+        yylval = DefaultTokenValue;
+    }
     return token.code;
 }
 
@@ -63,31 +65,17 @@ TokenCode LexerNextBareToken() {
 
 // Straight from the scanner: no token in between is one that a reader sees.
 TokenCode LexerSkipStatement() {
-    struct LinesOnly {
-        LinesOnly() { position.scanner.SetDetail(ScanDetail::Lines); }
-        ~LinesOnly() { position.scanner.SetDetail(ScanDetail::Values); }
-    } linesOnly;
-    TokenCode token;
-    do {
-        token = position.scanner.Scan().code;
-    } while (token != TokenCode::EndOfLine && token != TokenCode::EndOfText);
+    const TokenCode token = position.scanner.SkipStatement();
     position.afterEndOfLine = token == TokenCode::EndOfLine;
     yylval = DefaultTokenValue;
     return token;
 }
 
-TokenCode LexerNextKeyword() {
-    struct CodesOnly {
-        CodesOnly() { position.scanner.SetDetail(ScanDetail::Codes); }
-        ~CodesOnly() { position.scanner.SetDetail(ScanDetail::Values); }
-    } codesOnly;
-    for (;;) {
-        const TokenCode token = position.scanner.Scan().code;
-        if (token != TokenCode::EndOfText && !IsKeyword(token)) continue;
-        position.afterEndOfLine = false;
-        yylval = DefaultTokenValue;
-        return token;
-    }
+TokenCode LexerNextEndOrDeclare() {
+    const TokenCode token = position.scanner.ScanToEndOrDeclare();
+    position.afterEndOfLine = false;
+    yylval = DefaultTokenValue;
+    return token;
 }
 
 int32_t LexerCurrentLine() { return position.scanner.TokenLine(); }

@@ -35,9 +35,9 @@ TokenCode LexerNextBareToken();
 // EndOfText. Such a reader needs no token's code, only where the line ends, so the words are not looked up.
 TokenCode LexerSkipStatement();
 
-// The next token that is a keyword, or EndOfText, with the bare value: for a reader that passes over all the rest,
-// names, literals and line ends alike, and would only drop them one by one.
-TokenCode LexerNextKeyword();
+// The next End or Declare, or EndOfText, with the bare value: for a reader of a routine's body, which passes over all
+// the rest, and would only drop it token by token.
+TokenCode LexerNextEndOrDeclare();
 
 // The line of the last token.
 int32_t LexerCurrentLine();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/CaseFolding.h"
 #include "frontend/lexer/Keywords.h"
@@ -29,6 +30,40 @@ constexpr auto kNameBytes = [] {
 }();
 bool IsNameByte(uint8_t byte) { return kNameBytes[byte]; }
 bool IsInsideLine(uint8_t byte) { return byte != '\0' && byte != '\n' && byte != '\r'; }
+bool IsBlank(uint8_t byte) { return byte == ' ' || byte == '\t'; }
+
+// The bytes that a pass over tokens may step over one at a time: each is a token by itself, or the first byte of a
+// two-byte operator whose second byte is one of them too, and none starts a comment, a string, a literal, a directive
+// or a word.
+constexpr auto kLoneBytes = [] {
+    std::array<bool, 256> table{};
+    constexpr std::string_view kStarters = "\n\r\t '\"#&./\\~";
+    for (size_t byte = 1; byte < table.size(); ++byte)
+        table[byte] = !kNameBytes[byte] && kStarters.find(static_cast<char>(byte)) == kStarters.npos;
+    return table;
+}();
+
+// A digit starts a number, even though it may stand inside a word.
+bool StartsWord(uint8_t byte) { return (IsNameByte(byte) && !IsDigit(byte)) || byte == '~'; }
+
+// Whether `word` is `lowerCase` in any letter case. That takes no general comparison: setting the bit that tells the
+// two cases of an ASCII letter apart turns either case into the lower one, and no other byte into a letter.
+constexpr uint8_t kLowerCaseBit = 0x20;
+bool IsWord(std::string_view word, std::string_view lowerCase) {
+    if (word.size() != lowerCase.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if ((static_cast<uint8_t>(word[i]) | kLowerCaseBit) != static_cast<uint8_t>(lowerCase[i])) return false;
+    }
+    return true;
+}
+
+// The words that a pass over statements and bodies tells apart: Rem opens a comment, and End and Declare are what a
+// reader of a body looks for. Any other word is a name to it.
+TokenCode PassedWordCode(std::string_view word) {
+    if (IsWord(word, "rem")) return TokenCode::Rem;
+    if (IsWord(word, "end")) return TokenCode::End;
+    return IsWord(word, "declare") ? TokenCode::Declare : TokenCode::Identifier;
+}
 
 // The letters count on from 10, all the way to Z.
 uint32_t DigitValue(uint8_t byte) {
@@ -112,7 +147,7 @@ SourceRange Scanner::TokenRange() const {
 }
 
 Token Scanner::Scan() {
-    SkipWhile([](uint8_t byte) { return byte == ' ' || byte == '\t'; });
+    SkipWhile(IsBlank);
     tokenStart_ = next_;
     tokenLine_ = lineCounter_;
 
@@ -167,9 +202,8 @@ Token Scanner::ScanEndOfLine() {
 
 Token Scanner::ScanWord() {
     SkipWhile(IsNameByte);
-    constexpr std::string_view kComment = "Rem";
-    if (detail_ == ScanDetail::Lines &&
-        (TokenText().size() != kComment.size() || CompareIgnoringASCIICase(TokenText(), kComment) != 0)) {
+    if (detail_ == ScanDetail::Lines) {
+        if (IsWord(TokenText(), "rem")) return ScanAfterComment();
         return {TokenCode::Identifier};
     }
     TokenCode code = FindKeyword(TokenText()).value_or(TokenCode::Identifier);
@@ -183,6 +217,67 @@ Token Scanner::ScanWord() {
     return Valued(code, [&] {
         return NewConstant(ConstantValue::OfInteger(code == TokenCode::True), TypeKind::Boolean, TokenRange());
     });
+}
+
+// Words are most of what such a pass meets, so it reads them itself, and tells only the few that matter to it from
+// names. Every other token is scanned as ever, which splits the text just as a scan of every token does.
+template <typename Stops>
+TokenCode Scanner::PassOver(Stops stops) {
+    const ScanDetail detail = std::exchange(detail_, ScanDetail::Lines);
+    for (;;) {
+        SkipWhile(IsBlank);
+        if (kLoneBytes[Peek()]) {
+            ++next_;
+            continue;
+        }
+        if (!StartsWord(Peek())) {
+            const TokenCode code = Scan().code;
+            if (code == TokenCode::EndOfText || stops(code)) {
+                detail_ = detail;
+                return code;
+            }
+            continue;
+        }
+        tokenStart_ = next_++;
+        SkipWhile(IsNameByte);
+        const TokenCode code = PassedWordCode(TokenText());
+        if (code == TokenCode::Rem) {
+            SkipToEndOfLine();
+        } else if (code != TokenCode::Identifier && stops(code)) {
+            tokenLine_ = lineCounter_;
+            detail_ = detail;
+            return code;
+        }
+    }
+}
+
+TokenCode Scanner::SkipStatement() {
+    return PassOver([](TokenCode code) { return code == TokenCode::EndOfLine; });
+}
+
+// The words on the way are not noted, so the "=" that follows the word found could be told wrongly. The word is
+// therefore read again, in full, from the last point whose state is known: where the pass began, or the start of the
+// word's line, where a statement starts afresh. The word is rare, and a line end inside an escaped string moves no
+// line start, so the second scan meets the same tokens as the first.
+TokenCode Scanner::ScanToEndOrDeclare() {
+    const Scanner start = *this;
+    const TokenCode code =
+        PassOver([](TokenCode code) { return code == TokenCode::End || code == TokenCode::Declare; });
+    if (code == TokenCode::EndOfText) return code;
+
+    const char* found = tokenStart_;
+    if (lineStart_ == start.lineStart_) {
+        *this = start;
+    } else {
+        next_ = lineStart_;
+        statement_ = {};
+    }
+    const ScanDetail detail = std::exchange(detail_, ScanDetail::Codes);
+    do {
+        Scan();
+    } while (tokenStart_ < found);
+    detail_ = detail;
+    return code;
 }
 
 // An unknown word goes with its "#", which no rule of the grammar takes.

@@ -70,6 +70,14 @@ public:
 
     void SkipToEndOfLine();
 
+    // Passes over the rest of a statement, and gives its end: EndOfLine or EndOfText. The tokens on the way have no
+    // codes or values.
+    TokenCode SkipStatement();
+
+    // Passes over a routine's body up to its next End or Declare, and gives that, or the end of the text. The tokens
+    // on the way have no codes or values, and the scanner is left just as a scan of every token in turn leaves it.
+    TokenCode ScanToEndOrDeclare();
+
     void SetDetail(ScanDetail detail) { detail_ = detail; }
 
     int32_t TokenLine() const { return tokenLine_; }
@@ -84,6 +92,8 @@ private:
     bool AcceptLetter(char upperCase);
     template <typename Predicate>
     void SkipWhile(Predicate predicate);
+    template <typename Stops>
+    TokenCode PassOver(Stops stops);
 
     Token ScanAfterComment();
     Token ScanEndOfLine();

@@ -181,7 +181,7 @@ void Miner::ReadTopLevelRoutine(TokenCode keyword) {
 DeclarationRef<MethodDeclaration> Miner::ReadRoutine(TokenCode keyword, ClassDeclaration* owner,
                                                      const CountedString& moduleName) {
     DeclarationRef<MethodDeclaration> routine = MinerReadMethodHeader(owner, moduleName);
-    for (TokenCode token = LexerNextKeyword(); token != TokenCode::EndOfText; token = LexerNextKeyword()) {
+    for (TokenCode token = LexerNextEndOrDeclare(); token != TokenCode::EndOfText; token = LexerNextEndOrDeclare()) {
         if (token == TokenCode::Declare) routine->AddMethod(MinerReadDeclare());
         if (token == TokenCode::End && Closes(keyword, LexerNextBareToken())) return routine;
     }
