@@ -79,14 +79,14 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
 // The stubs are known before any code is copied, so that the code is copied once, into a block of its final size; and
 // a program that names a routine that is not to be had takes no pages.
 bool MiniLinker::Concatenate() {
+    ExpectNames();
     uint32_t length = 0;
     starts_.reserve(program_.codeObjects.Count());
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
-        codeMap_.Insert(routine->name, length);
+        EnterRoutine(routine->name, length);
         starts_.push_back(length);
         length += routine->Length();
     }
-    ExpectNames();
     SimpleVector<CountedString> stubs;
     if (!PlanStubs(length, stubs)) return false;
     length += stubs.Count() * StubLength();
@@ -98,6 +98,13 @@ bool MiniLinker::Concatenate() {
     }
     for (const CountedString& routine : stubs) AppendStub(routine);
     return true;
+}
+
+// Through the found names, as a call of the program's own routine shares the record of the routine's name: the name is
+// hashed here, and the calls find it by its record. A name that is already there takes the new offset.
+void MiniLinker::EnterRoutine(const CountedString& name, uint32_t start) {
+    auto [offset, added] = foundCode_.Emplace(name, uint32_t{start});
+    if (offset && !added) *offset = start;
 }
 
 // A long script refers to many names, and a short one to few.

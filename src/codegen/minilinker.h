@@ -95,6 +95,7 @@ private:
                                                bool givesBackCode, CodePagePool* pool);
     std::unique_ptr<LinkedProgram> Link();
     bool Concatenate();
+    void EnterRoutine(const CountedString& name, uint32_t start);
     void ExpectNames();
     bool PlanStubs(uint32_t codeLength, SimpleVector<CountedString>& stubs);
     // Stops at the first visit that gives false, and says whether none did. A fixup's offset is within its routine.
