@@ -1,21 +1,27 @@
-// The linker's slot for each global, kept by the address of the global's size in the program's map of sizes. That
-// entry stands for the name however the code spells it, so a name is hashed once, to find its size, and never again
-// for its slot; and the slots take no entry of their own in a map of names.
+// The linker's slot for each global, and the stubs of the run-time routines, each kept by an address rather than by a
+// name, so that the linker hashes no name for them.
 //
-// The program's map holds every global that the code refers to, so its count bounds the table, which never grows:
-// a power of two of places, at most half of them taken, probed one after another.
+// A global is kept by the string record of its key in the program's map of sizes. The code generator copied that key
+// from the name that its first reference used, and the later references to the global share that name's record, so
+// their fixups find the global by that record alone. A name in another record, as that of a routine kept from an
+// earlier compile, is looked up once by its text and its record then kept.
 //
-// The stubs of the run-time routines are kept the same way, by the address of each routine's entry in the run time's
-// table, which the linker finds for every call it binds.
+// The stubs are kept by the address of each routine's entry in the run time's table, which the linker finds for every
+// call it binds.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "codegen/FoundNames.h"
+#include "core/stringmap.h"
+
 namespace qz {
 
-template <typename Entry>
+// A value for each key, kept by the key's address. Never grows: a power of two of places, at most three quarters of
+// them taken, probed one after another, sized by a count that bounds the keys.
+template <typename Entry, typename Value = uint32_t>
 class SlotsByAddress {
 public:
     using Key = const Entry*;
@@ -24,31 +30,32 @@ public:
     void Expect(int count) {
         uint32_t places = kLeastPlaces;
         shift_ = kAddressBits - kLeastPlaceBits;
-        while (places < kMostPlaces && places / 2 < static_cast<uint32_t>(count)) {
+        while (places < kMostPlaces && places / 4 * 3 < static_cast<uint32_t>(count)) {
             places *= 2;
             --shift_;
         }
         places_ = std::make_unique<Place[]>(places);
         mask_ = places - 1;
-        free_ = places / 2;
+        free_ = places / 4 * 3;
     }
 
-    // The slot kept for `key`, and whether it was added: then it holds 0. Null for a null key, and when the table is
-    // full, which `count` keys never make it.
-    std::pair<uint32_t*, bool> Emplace(Key key) {
+    // The value kept for `key`, and whether it was added: then it is a Value{}. Null for a null key, and when the table
+    // is full, which `count` keys never make it.
+    std::pair<Value*, bool> Emplace(Key key) {
         if (!key) return {nullptr, false};
         Place& place = PlaceOf(key);
-        if (place.key == key) return {&place.slot, false};
+        if (place.key == key) return {&place.value, false};
         if (free_ == 0) return {nullptr, false};
         --free_;
-        place = {key, 0};
-        return {&place.slot, true};
+        place = {key, Value{}};
+        return {&place.value, true};
     }
 
-    const uint32_t* Find(Key key) const {
-        const Place& place = PlaceOf(key);
-        return key && place.key == key ? &place.slot : nullptr;
+    Value* Find(Key key) {
+        Place& place = PlaceOf(key);
+        return key && place.key == key ? &place.value : nullptr;
     }
+    const Value* Find(Key key) const { return const_cast<SlotsByAddress*>(this)->Find(key); }
 
 private:
     static constexpr int kAddressBits = 32;
@@ -58,7 +65,7 @@ private:
 
     struct Place {
         Key key = nullptr;
-        uint32_t slot = 0;
+        Value value{};
     };
 
     // The key's place, or the free one where it would go. Entries are aligned, so their low bits say nothing; a
@@ -76,6 +83,46 @@ private:
     uint32_t free_ = 0;
 };
 
-using GlobalSlots = SlotsByAddress<uint32_t>;
+class GlobalSlots {
+public:
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+
+    struct Global {
+        uint32_t size = 0;
+        uint32_t slot = kNoSlot;  // until the global is laid out
+    };
+
+    explicit GlobalSlots(const stringmap<uint32_t>& sizes) : sizes_(sizes) {}
+
+    // Enters every global of the map; `fixups` bounds the names in other records. Throws std::bad_alloc.
+    void Expect(int fixups) {
+        byRecord_.Expect(sizes_.Count());
+        for (auto& [name, size] : sizes_) {
+            if (Global* global = byRecord_.Emplace(name.Storage()).first) global->size = size;
+        }
+        otherRecords_.ExpectAtMost(fixups, true);
+    }
+
+    // Null for a name that is no global of the map.
+    Global* Find(const CountedString& name) {
+        Global* global = byRecord_.Find(name.Storage());
+        return global ? global : otherRecords_.Find(name);
+    }
+
+private:
+    // The search by text, for FoundNames.
+    struct ByText {
+        GlobalSlots& slots;
+        Global* Find(const CountedString& name) const {
+            const CountedString* key = slots.sizes_.FindKey(name);
+            return key ? slots.byRecord_.Find(key->Storage()) : nullptr;
+        }
+    };
+
+    const stringmap<uint32_t>& sizes_;
+    SlotsByAddress<StringStorage, Global> byRecord_;  // by the record of each key of the map
+    ByText byText_{*this};
+    FoundNames<const ByText> otherRecords_{byText_};
+};
 
 }  // namespace qz

@@ -45,11 +45,20 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
 
     AddPointerGlue();
     if (!Concatenate()) return nullptr;
-    if (!EveryFixup([&](const Fixup& fixup, uint32_t) { return CanBind(fixup); })) return nullptr;
 
-    for (bool longOffsets : {false, true}) {
+    // The slots that a short offset reaches first. Most targets have none of the others, and so need no second pass.
+    bool anyLongOffset = false;
+    EveryFixup([&](const Fixup& fixup, uint32_t start) {
+        if (TakesLongOffset(fixup, start)) {
+            anyLongOffset = true;
+        } else {
+            LayOutSlot(fixup);
+        }
+        return true;
+    });
+    if (anyLongOffset) {
         EveryFixup([&](const Fixup& fixup, uint32_t start) {
-            if (TakesLongOffset(fixup, start) == longOffsets) LayOutSlot(fixup);
+            if (TakesLongOffset(fixup, start)) LayOutSlot(fixup);
             return true;
         });
     }
@@ -67,17 +76,19 @@ std::unique_ptr<LinkedProgram> MiniLinker::Link() {
     return sound() ? std::move(linked) : nullptr;
 }
 
-// The stubs are known before any code is copied, so that the code is copied once, into a block of its final size.
+// The stubs are known before any code is copied, so that the code is copied once, into a block of its final size; and
+// a program that names a routine that is not to be had takes no pages.
 bool MiniLinker::Concatenate() {
+    ExpectNames();
     uint32_t length = 0;
     starts_.reserve(program_.codeObjects.Count());
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
-        codeMap_.Insert(routine->name, length);
+        EnterRoutine(routine->name, length);
         starts_.push_back(length);
         length += routine->Length();
     }
-    ExpectNames();
-    SimpleVector<CountedString> stubs = PlanStubs(length);
+    SimpleVector<CountedString> stubs;
+    if (!PlanStubs(length, stubs)) return false;
     length += stubs.Count() * StubLength();
 
     code_ = CodeObject::CreateFor(program_);
@@ -89,13 +100,19 @@ bool MiniLinker::Concatenate() {
     return true;
 }
 
+// Through the found names, as a call of the program's own routine shares the record of the routine's name: the name is
+// hashed here, and the calls find it by its record. A name that is already there takes the new offset.
+void MiniLinker::EnterRoutine(const CountedString& name, uint32_t start) {
+    auto [offset, added] = foundCode_.Emplace(name, uint32_t{start});
+    if (offset && !added) *offset = start;
+}
+
 // A long script refers to many names, and a short one to few.
 void MiniLinker::ExpectNames() {
     int fixups = 0;
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) fixups += routine->fixups.Count();
     foundCode_.Expect(fixups, true);
-    foundSizes_.Expect(fixups, true);
-    globalSlots_.Expect(program_.globalSizes.Count());
+    globalSlots_.Expect(fixups);
     foundStrings_.Expect(fixups, false);
     foundRuntime_.Expect(fixups, true);
     // Each stub is of a routine of the run time's table, so the table's count bounds them, where the fixups of a
@@ -115,27 +132,28 @@ bool MiniLinker::EveryFixup(Visit visit) {
     return std::ranges::all_of(code_->fixups, [&](const Fixup& fixup) { return visit(fixup, 0); });
 }
 
-// A routine of the run time gets a stub at its first call, in the order of the calls. A call that binds to no routine
-// at all gets none, as the link fails for it before any stub is made.
-SimpleVector<CountedString> MiniLinker::PlanStubs(uint32_t codeLength) {
-    SimpleVector<CountedString> stubs;
+// Binds every routine that a fixup names, and gives a routine of the run time a stub at its first call, in the order
+// of the calls. False when a routine is not to be had, before any stub is made. The stubs' own fixups name routines of
+// the run time alone, and so always bind.
+//
+// No library is ever loaded, since that would let any script call any native code. Nor may a library's routine bind
+// to one of ours that happens to have its name: the arguments, and who removes them, would be anyone's guess.
+bool MiniLinker::PlanStubs(uint32_t codeLength, SimpleVector<CountedString>& stubs) {
     for (const SmartRef<CodeObject>& routine : program_.codeObjects) {
         for (const Fixup& fixup : routine->fixups) {
-            if (fixup.kind != FixupKind::Call || foundCode_.Find(fixup.name)) continue;
-            auto [start, added] = stubs_.Emplace(foundRuntime_.Find(fixup.name));
+            if (!fixup.NamesRoutine()) continue;
+            if (fixup.inLibrary) return false;
+            if (foundCode_.Find(fixup.name)) continue;
+            const uintptr_t* entry = foundRuntime_.Find(fixup.name);
+            if (!entry) return false;
+            if (fixup.kind != FixupKind::Call) continue;
+            auto [start, added] = stubs_.Emplace(entry);
             if (!added) continue;
             *start = codeLength + stubs.Count() * StubLength();
             stubs.Append(fixup.name);
         }
     }
-    return stubs;
-}
-
-// No library is ever loaded, since that would let any script call any native code. Nor may a library's routine bind
-// to one of ours that happens to have its name: the arguments, and who removes them, would be anyone's guess.
-bool MiniLinker::CanBind(const Fixup& fixup) {
-    if (!fixup.NamesRoutine()) return true;
-    return !fixup.inLibrary && (foundCode_.Find(fixup.name) || foundRuntime_.Find(fixup.name));
+    return true;
 }
 
 void MiniLinker::LayOutSlot(const Fixup& fixup) {
@@ -150,20 +168,19 @@ void MiniLinker::LayOutSlot(const Fixup& fixup) {
 }
 
 void MiniLinker::LayOutGlobal(const CountedString& name) {
-    const uint32_t* size = foundSizes_.Find(name);
-    if (!Verify(size, kUnit, 112)) return;
-    auto [slot, added] = globalSlots_.Emplace(size);
-    if (Verify(slot, kUnit, 113) && added) *slot = AllocateSlot(*size);
+    GlobalSlots::Global* global = globalSlots_.Find(name);
+    if (Verify(global, kUnit, 112) && global->slot == GlobalSlots::kNoSlot) global->slot = AllocateSlot(global->size);
 }
 
 uint32_t MiniLinker::GlobalSlot(const CountedString& name) {
-    const uint32_t* slot = globalSlots_.Find(foundSizes_.Find(name));
-    return Verify(slot, kUnit, 114) ? *slot : 0;
+    const GlobalSlots::Global* global = globalSlots_.Find(name);
+    return Verify(global && global->slot != GlobalSlots::kNoSlot, kUnit, 114) ? global->slot : 0;
 }
 
+// Through the found names, so that the constant's text is hashed once, here, and not again when it is resolved.
 void MiniLinker::LayOutString(const CountedString& text) {
-    if (foundStrings_.Find(text)) return;
-    stringMap_.Insert(text, AllocateSlot(sizeof(CountedString)));
+    if (!foundStrings_.Emplace(text, uint32_t{dataSize_}).second) return;
+    AllocateSlot(sizeof(CountedString));
     strings_.Append(text);
 }
 

@@ -95,12 +95,12 @@ private:
                                                bool givesBackCode, CodePagePool* pool);
     std::unique_ptr<LinkedProgram> Link();
     bool Concatenate();
+    void EnterRoutine(const CountedString& name, uint32_t start);
     void ExpectNames();
-    SimpleVector<CountedString> PlanStubs(uint32_t codeLength);
+    bool PlanStubs(uint32_t codeLength, SimpleVector<CountedString>& stubs);
     // Stops at the first visit that gives false, and says whether none did. A fixup's offset is within its routine.
     template <typename Visit>
     bool EveryFixup(Visit visit);
-    bool CanBind(const Fixup& fixup);
     void LayOutSlot(const Fixup& fixup);
     void LayOutGlobal(const CountedString& name);
     uint32_t GlobalSlot(const CountedString& name);
@@ -111,9 +111,8 @@ private:
 
     const runtime::RuntimeSymbolTable& table_;
     CaseSensitiveStringMap<uint32_t> stringMap_;
-    FoundNames<const stringmap<uint32_t>> foundSizes_{program_.globalSizes};
-    GlobalSlots globalSlots_;
-    FoundNames<const CaseSensitiveStringMap<uint32_t>> foundStrings_{stringMap_};
+    GlobalSlots globalSlots_{program_.globalSizes};
+    FoundNames<CaseSensitiveStringMap<uint32_t>> foundStrings_{stringMap_};
     FoundNames<const runtime::RuntimeSymbolTable> foundRuntime_{table_};
     SlotsByAddress<uintptr_t> stubs_;  // the offset of the stub of each routine of the run time, by its entry in table_
     SimpleVector<CountedString> strings_;

@@ -76,6 +76,12 @@ public:
     const Value* Find(const CountedString& key) const { return FindValue(key); }
     bool Contains(const CountedString& key) const { return FindValue(key) != nullptr; }
 
+    // The key as the map holds it, which may be spelt otherwise than `key` and lie in another record; or null.
+    const CountedString* FindKey(const CountedString& key) const {
+        Entry* entry = buckets_ ? FindEntry(Hash(key), key) : nullptr;
+        return entry ? &entry->pair.key : nullptr;
+    }
+
     // A key that is already there keeps its spelling and its place in the order, and takes the new value.
     void Insert(const CountedString& key, Value value) {
         auto [found, added] = Emplace(key, std::move(value));
@@ -178,8 +184,13 @@ private:
     Value* FindValue(const CountedString& key) const { return buckets_ ? FindInBucket(Hash(key), key) : nullptr; }
 
     Value* FindInBucket(uint32_t hash, const CountedString& key) const {
+        Entry* entry = FindEntry(hash, key);
+        return entry ? &entry->pair.value : nullptr;
+    }
+
+    Entry* FindEntry(uint32_t hash, const CountedString& key) const {
         for (Entry* entry = buckets_[hash % bucketCount_]; entry; entry = entry->nextInBucket) {
-            if (entry->hash == hash && SameKey(entry->pair.key, key)) return &entry->pair.value;
+            if (entry->hash == hash && SameKey(entry->pair.key, key)) return entry;
         }
         return nullptr;
     }

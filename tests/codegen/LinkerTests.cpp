@@ -72,6 +72,22 @@ TEST(Linker, GivesEachGlobalAndEachDistinctStringOneSlot) {
                                                  ir.Text("ABC")->value.text.Storage(), nullptr, nullptr, nullptr}));
 }
 
+// Each name in a record of its own, as a routine kept from an earlier compile has it: the linker finds those by their
+// text, and where it did not, the store and the load would reach different slots or none.
+TEST(Linker, FindsOneGlobalUnderNamesOfOtherRecordsAndSpellings) {
+    IA32Program program;
+    Operand stored = program.Global(TypeKind::Integer);
+    stored->owner->qualifiedName = CountedString("Total");
+    for (const char* spelling : {"TOTAL", "Total"}) {
+        Operand shown = program.Global(TypeKind::Integer);
+        shown->owner->qualifiedName = CountedString(spelling);
+        program.Store(program.Int(5), stored);
+        program.Emit(Label, program.NewLabel());
+        program.Show(shown);
+    }
+    EXPECT_EQ(program.Run(), (Shown{5, 5}));
+}
+
 TEST(Linker, MakesOneStubForARunTimeRoutineHoweverItIsSpelt) {
     IRBuilder ir;
     ir.Call("Seven");
