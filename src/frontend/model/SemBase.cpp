@@ -1,5 +1,9 @@
 #include "frontend/model/SemBase.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
 #include "frontend/lexer/Lexer.h"
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/SymbolTable.h"
@@ -78,7 +82,13 @@ public:
         : TypedValue(type, range), entry_(entry) {}
 
     bool IsSymbol() const override { return true; }
-    CountedString GetText() const override { return Concatenate("Symbol", IntegerToString(entry_->serial)); }
+    // "Symbol12", in the one block that the names of temporaries take it from.
+    CountedString GetText() const override {
+        constexpr std::string_view kWord = "Symbol";
+        char text[kWord.size() + std::numeric_limits<uint32_t>::digits10 + 1];
+        char* end = std::to_chars(std::copy(kWord.begin(), kWord.end(), text), std::end(text), entry_->serial).ptr;
+        return CountedString({text, static_cast<size_t>(end - text)}, ASCIIEncoding);
+    }
     Operand GetOperand() const override { return &entry_->operand; }
     Value Clone() const override { return MakeRef<SemBase, SemSymbol>(entry_, GetType(), Range()); }
 
