@@ -29,6 +29,20 @@ private:
     char* end_;
 };
 
+// A value's text as a piece of a name, made without a string where the value can write it.
+class ValueText {
+public:
+    explicit ValueText(const Value& value) : written_(value->WriteText(room_)) {
+        if (written_.empty()) text_ = value->GetText();
+    }
+    NamePiece Piece() const { return written_.empty() ? NamePiece(text_) : NamePiece(written_); }
+
+private:
+    char room_[SemBase::kTextRoom];
+    std::string_view written_;
+    CountedString text_;
+};
+
 SymbolTable& CurrentScope() { return *CurrentCompilerContext().currentScope; }
 
 bool HasMethods(const MethodTable& table, const CountedString& name) {
@@ -96,10 +110,12 @@ Value DeclareTemporary(const DataType& type, const CountedString& prefix, const 
     return NewSymbolValue(CurrentScope().DeclareTemporary(name, type, release), range);
 }
 
-Value DeclareTemporary(const DataType& type, const CountedString& left, std::string_view mark,
-                       const CountedString& right, const SourceRange& range) {
+Value DeclareTemporary(const DataType& type, const Value& left, std::string_view mark, const Value& right,
+                       const SourceRange& range) {
+    ValueText leftText(left);
+    ValueText rightText(right);
     TemporaryNumber number;
-    CountedString name = JoinNamePieces({left, mark, right, "[#", number.View(), "]"});
+    CountedString name = JoinNamePieces({leftText.Piece(), mark, rightText.Piece(), "[#", number.View(), "]"});
     return NewSymbolValue(CurrentScope().DeclareTemporary(name, type, Release::WithScope), range);
 }
 

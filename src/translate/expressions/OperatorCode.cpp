@@ -41,7 +41,7 @@ Value DeclareOperationResult(const DataType& type, const Value& left, OperatorCo
     int32_t packed = static_cast<int32_t>(code);
     const char characters[] = {static_cast<char>(packed >> CHAR_BIT), static_cast<char>(packed), '\0'};
     std::string_view mark = characters[0] ? characters : characters + 1;
-    return DeclareTemporary(type, left->GetText(), mark, right->GetText(), range);
+    return DeclareTemporary(type, left, mark, right, range);
 }
 
 void EmitComparison(OperatorCode comparison, const Value& x, const Value& y, const Value& result, const Value& code) {

@@ -65,8 +65,7 @@ void EmitScalarOperation(const OperatorTraits& traits, TypeKind kind, const Oper
 Value TranslateShortCircuit(const Operands& operands, const char* symbol, bool decidingValue) {
     Operand decided = NewLabel();
     Operand done = NewLabel();
-    Value result = DeclareTemporary(TypeKind::Boolean, operands.left->GetText(), symbol, operands.right->GetText(),
-                                    operands.range);
+    Value result = DeclareTemporary(TypeKind::Boolean, operands.left, symbol, operands.right, operands.range);
     Value code = NewCode(result, operands.range);
 
     for (const Value& operand : {operands.left, operands.right}) {
