@@ -17,9 +17,11 @@ constexpr char kUnit[] = "Finalization";
 // A list of its own, as releasing them may declare temporaries in the same scope. An inherited field is no concern of
 // this scope: a superclass further down the text may have one whose type the miner could not read, and whose error the
 // parser has yet to meet. Entries rather than values: the program body's scope holds every temporary of the top-level
-// code, and a value is made for each only as its release is emitted.
+// code, and a value is made for each only as its release is emitted. A routine's or a class's list is sized at once;
+// the global scope's grows as it goes, which raises the peak of a long program body less.
 std::vector<SymbolEntry*> OwnVariables(const SymbolTable& scope) {
     std::vector<SymbolEntry*> variables;
+    if (scope.Kind() != ScopeKind::Global) variables.reserve(scope.Symbols().size());
     for (const auto& entry : scope.Symbols()) {
         if (entry->release != Release::WithScope) continue;
         Verify(!entry->Type().IsNone() || CurrentCompilerContext().errorFound, kUnit);
