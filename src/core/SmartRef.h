@@ -21,57 +21,70 @@ template <typename T>
 class SmartRefHandle {
     friend class SmartRef<T>;
 
+protected:
     static constexpr char kUnit[] = "SmartRef";
 
-    explicit SmartRefHandle(std::unique_ptr<T>& object) : object_(object.release()) {
-        deleteObject_ = [](T* doomed) { delete doomed; };
-    }
+    // Noted where the object is made, so that code which only holds references needs no more than T's name.
+    using Destroy = void (*)(SmartRefHandle*);
 
-    ~SmartRefHandle() {
-        Verify(referenceCount_ == 0 && lockCount_ == 0, kUnit, 133);
-        deleteObject_(object_);
-    }
+    explicit SmartRefHandle(Destroy destroy) : destroy_(destroy) {}
+    ~SmartRefHandle() { Verify(referenceCount_ == 0, kUnit, 133); }
 
-    // A handle lives where its object does.
-    static void* operator new(size_t size) {
-        if constexpr (kIsCompileScoped<T>) return CompileMemory::Allocate(size);
-        return ::operator new(size);
-    }
-    static void operator delete(void* block, size_t size) noexcept { CompileMemory::Free(block, size); }
+    T* object_ = nullptr;
+    int32_t referenceCount_ = 0;
 
+private:
     [[gnu::noinline]] static void DeferredDelete(SmartRefHandle* handle) {
         handle->nextPending_ = std::exchange(pending_, handle);
         if (draining_) return;
 
         draining_ = true;
-        while (pending_) delete std::exchange(pending_, pending_->nextPending_);
+        while (pending_) {
+            SmartRefHandle* doomed = std::exchange(pending_, pending_->nextPending_);
+            doomed->destroy_(doomed);
+        }
         draining_ = false;
     }
 
-    T* object_;
-    int32_t referenceCount_ = 0;
-    int16_t lockCount_ = 0;  // nothing locks or owns a handle: both stay 0
-    int16_t owns_ = 0;
+    Destroy destroy_;
     SmartRefHandle* nextPending_ = nullptr;
 
     static inline constinit SmartRefHandle* pending_ = nullptr;
     static inline constinit bool draining_ = false;
+};
 
-    // Noted where an object is made, so that code which only holds references needs no more than T's name.
-    using Deleter = void (*)(T*);
-    static inline constinit Deleter deleteObject_ = nullptr;
+// What MakeRef makes: the handle and the object in one block, so that a value that is made and dropped by the
+// hundred thousand costs one allocation and one free, not two of each.
+template <typename T, typename Made>
+class SmartRefJoinedHandle final : public SmartRefHandle<T> {
+public:
+    template <typename... Arguments>
+    explicit SmartRefJoinedHandle(Arguments&&... arguments)
+        : SmartRefHandle<T>(&Destroy), made_(std::forward<Arguments>(arguments)...) {
+        this->object_ = &made_;
+    }
+
+    // The block lives where the object alone would.
+    static void* operator new(size_t size) {
+        if constexpr (kIsCompileScoped<Made>) return CompileMemory::Allocate(size);
+        return ::operator new(size);
+    }
+    static void operator delete(void* block, size_t size) noexcept { CompileMemory::Free(block, size); }
+
+private:
+    static void Destroy(SmartRefHandle<T>* handle) { delete static_cast<SmartRefJoinedHandle*>(handle); }
+
+    Made made_;
 };
 
 template <typename T>
 class SmartRef {
+    template <typename U, typename Made, typename... Arguments>
+    friend SmartRef<U> MakeRef(Arguments&&... arguments);
+
 public:
     constexpr SmartRef() = default;
     constexpr SmartRef(std::nullptr_t) {}
-
-    // No caller could go on without its object, so running out of memory throws, and ends the whole compile.
-    explicit SmartRef(std::unique_ptr<T> object) {
-        if (object) Attach(new Handle(object));
-    }
 
     SmartRef(const SmartRef& other) { Attach(other.handle_); }
     SmartRef(SmartRef&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
@@ -115,10 +128,13 @@ private:
     Handle* handle_ = nullptr;
 };
 
-// MakeRef<Base, Derived>(...) makes a Derived that is held as a Base.
+// MakeRef<Base, Derived>(...) makes a Derived that is held as a Base. No caller could go on without its object, so
+// running out of memory throws, and ends the whole compile.
 template <typename T, typename Made = T, typename... Arguments>
 SmartRef<T> MakeRef(Arguments&&... arguments) {
-    return SmartRef<T>(std::make_unique<Made>(std::forward<Arguments>(arguments)...));
+    SmartRef<T> made;
+    made.Attach(new SmartRefJoinedHandle<T, Made>(std::forward<Arguments>(arguments)...));
+    return made;
 }
 
 }  // namespace qz

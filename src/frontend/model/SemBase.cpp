@@ -1,5 +1,9 @@
 #include "frontend/model/SemBase.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
 #include "frontend/lexer/Lexer.h"
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/SymbolTable.h"
@@ -78,7 +82,19 @@ public:
         : TypedValue(type, range), entry_(entry) {}
 
     bool IsSymbol() const override { return true; }
-    CountedString GetText() const override { return Concatenate("Symbol", IntegerToString(entry_->serial)); }
+    // "Symbol12"
+    CountedString GetText() const override {
+        char room[kTextRoom];
+        return CountedString(WriteText(room), ASCIIEncoding);
+    }
+    std::string_view WriteText(std::span<char, kTextRoom> room) const override {
+        constexpr std::string_view kWord = "Symbol";
+        static_assert(kWord.size() + std::numeric_limits<uint32_t>::digits10 + 1 <= kTextRoom);
+        char* end =
+            std::to_chars(std::copy(kWord.begin(), kWord.end(), room.data()), room.data() + room.size(), entry_->serial)
+                .ptr;
+        return {room.data(), static_cast<size_t>(end - room.data())};
+    }
     Operand GetOperand() const override { return &entry_->operand; }
     Value Clone() const override { return MakeRef<SemBase, SemSymbol>(entry_, GetType(), Range()); }
 
@@ -114,6 +130,7 @@ public:
     SemCode(Value result, const SourceRange& range) : SemBase(range), result_(std::move(result)) {}
 
     CountedString GetText() const override { return "<code>"; }
+    std::string_view WriteText(std::span<char, kTextRoom>) const override { return "<code>"; }
     DataType GetType() const override { return result_ ? result_->GetType() : DataType(); }
     Operand GetOperand() const override { return result_ ? result_->GetOperand() : NilOperand; }
     InstructionList* GetCode() override { return &instructions_; }

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/SmartRef.h"
@@ -50,6 +52,11 @@ public:
 
     // An identifier's name. For the other kinds, a description that goes into the names of temporaries.
     virtual CountedString GetText() const { return "<null>"; }
+
+    // The same text, in ASCII, for a kind that makes it afresh at each call: written into `room` or given as it
+    // stands. Empty for the others, whose GetText gives a string that they already hold.
+    static constexpr size_t kTextRoom = 24;
+    virtual std::string_view WriteText(std::span<char, kTextRoom>) const { return {}; }
 
     // Code answers these two for its result. A list has no type, but passes SetType on to its members.
     virtual DataType GetType() const { return {}; }

@@ -16,12 +16,32 @@ constexpr char kUnit[] = "SymbolUtilities";
 // Never reset: the names need only be unique.
 constinit uint32_t TemporaryCounter = 0;
 
-// "prefix[#number]"
-CountedString TemporaryName(const CountedString& prefix, int32_t number) {
-    char digits[std::numeric_limits<int32_t>::digits10 + 2];
-    char* end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-    return JoinNamePieces({prefix, "[#", std::string_view(digits, end - digits), "]"});
-}
+// The number that sets a temporary's name apart: "[#number]" follows the rest of the name.
+class TemporaryNumber {
+public:
+    TemporaryNumber() : end_(std::to_chars(std::begin(digits_), std::end(digits_), Next()).ptr) {}
+    std::string_view View() const { return {digits_, static_cast<size_t>(end_ - digits_)}; }
+
+private:
+    static int32_t Next() { return static_cast<int32_t>(TemporaryCounter++); }
+
+    char digits_[std::numeric_limits<int32_t>::digits10 + 2];
+    char* end_;
+};
+
+// A value's text as a piece of a name, made without a string where the value can write it.
+class ValueText {
+public:
+    explicit ValueText(const Value& value) : written_(value->WriteText(room_)) {
+        if (written_.empty()) text_ = value->GetText();
+    }
+    NamePiece Piece() const { return written_.empty() ? NamePiece(text_) : NamePiece(written_); }
+
+private:
+    char room_[SemBase::kTextRoom];
+    std::string_view written_;
+    CountedString text_;
+};
 
 SymbolTable& CurrentScope() { return *CurrentCompilerContext().currentScope; }
 
@@ -85,8 +105,18 @@ Value DeclareLocal(const Value& identifier) {
 }
 
 Value DeclareTemporary(const DataType& type, const CountedString& prefix, const SourceRange& range, Release release) {
-    CountedString name = TemporaryName(prefix, static_cast<int32_t>(TemporaryCounter++));
+    TemporaryNumber number;
+    CountedString name = JoinNamePieces({prefix, "[#", number.View(), "]"});
     return NewSymbolValue(CurrentScope().DeclareTemporary(name, type, release), range);
+}
+
+Value DeclareTemporary(const DataType& type, const Value& left, std::string_view mark, const Value& right,
+                       const SourceRange& range) {
+    ValueText leftText(left);
+    ValueText rightText(right);
+    TemporaryNumber number;
+    CountedString name = JoinNamePieces({leftText.Piece(), mark, rightText.Piece(), "[#", number.View(), "]"});
+    return NewSymbolValue(CurrentScope().DeclareTemporary(name, type, Release::WithScope), range);
 }
 
 ScopedSymbol LookupSymbolWithScope(const Value& identifier) {

@@ -23,6 +23,11 @@ Value DeclareLocal(const Value& identifier);
 Value DeclareTemporary(const DataType& type, const CountedString& prefix, const SourceRange& range = CurrentLineRange(),
                        Release release = Release::WithScope);
 
+// The same as DeclareTemporary(type, Concatenate(left->GetText(), mark, right->GetText()), range), with the name made
+// in one piece: the operators name their results so by the thousand.
+Value DeclareTemporary(const DataType& type, const Value& left, std::string_view mark, const Value& right,
+                       const SourceRange& range);
+
 struct ScopedSymbol {
     Value symbol;  // null when no open scope declares the name
     SymbolTable* scope = nullptr;

@@ -67,7 +67,9 @@ DataType DataType::TargetType() const {
 bool DataType::Equals(const DataType& other) const {
     if (kind_ != other.kind_ || elementKind_ != other.elementKind_) return false;
     if (IsReference()) return true;
-    return dimensions_ == other.dimensions_ && ClassName().EqualsIgnoringCase(other.ClassName());
+    if (dimensions_ != other.dimensions_) return false;
+    // With the same kinds, either both have a class or neither does.
+    return BaseKind() != TypeKind::Object || className_.EqualsIgnoringCase(other.className_);
 }
 
 }  // namespace qz

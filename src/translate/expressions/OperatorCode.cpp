@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "frontend/model/SymbolUtilities.h"
+
 namespace qz {
 namespace {
 
@@ -34,10 +36,12 @@ const OperatorTraits& TraitsOf(OperatorCode code) {
     return Verify(found != std::end(kOperators), kUnit) ? *found : kOperators[0];
 }
 
-CountedString DescribeOperation(const Value& left, OperatorCode code, const Value& right) {
+Value DeclareOperationResult(const DataType& type, const Value& left, OperatorCode code, const Value& right,
+                             const SourceRange& range) {
     int32_t packed = static_cast<int32_t>(code);
     const char characters[] = {static_cast<char>(packed >> CHAR_BIT), static_cast<char>(packed), '\0'};
-    return Concatenate(left->GetText(), characters[0] ? characters : characters + 1, right->GetText());
+    std::string_view mark = characters[0] ? characters : characters + 1;
+    return DeclareTemporary(type, left, mark, right, range);
 }
 
 void EmitComparison(OperatorCode comparison, const Value& x, const Value& y, const Value& result, const Value& code) {

@@ -45,8 +45,9 @@ struct OperatorTraits {
 
 const OperatorTraits& TraitsOf(OperatorCode code);
 
-// "a>=b", for the name of the temporary that holds the result.
-CountedString DescribeOperation(const Value& left, OperatorCode code, const Value& right);
+// The temporary that holds the result, named after the operation: "a>=b[#12]".
+Value DeclareOperationResult(const DataType& type, const Value& left, OperatorCode code, const Value& right,
+                             const SourceRange& range);
 
 // result = x op y, for a comparison of two values that are both floating or both not.
 void EmitComparison(OperatorCode comparison, const Value& x, const Value& y, const Value& result, const Value& code);

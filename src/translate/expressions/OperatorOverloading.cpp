@@ -50,7 +50,7 @@ public:
     ObjectComparison(const Value& left, const OperatorTraits& traits, const Value& right)
         : traits_(traits),
           range_(SourceRange::Union(left->Range(), right->Range())),
-          result_(DeclareTemporary(TypeKind::Boolean, DescribeOperation(left, traits.code, right), range_)),
+          result_(DeclareOperationResult(TypeKind::Boolean, left, traits.code, right, range_)),
           code_(NewCode(result_, range_)),
           left_(Evaluate(left)),
           right_(Evaluate(right)) {}

@@ -65,8 +65,7 @@ void EmitScalarOperation(const OperatorTraits& traits, TypeKind kind, const Oper
 Value TranslateShortCircuit(const Operands& operands, const char* symbol, bool decidingValue) {
     Operand decided = NewLabel();
     Operand done = NewLabel();
-    CountedString name = Concatenate(operands.left->GetText(), symbol, operands.right->GetText());
-    Value result = DeclareTemporary(TypeKind::Boolean, name, operands.range);
+    Value result = DeclareTemporary(TypeKind::Boolean, operands.left, symbol, operands.right, operands.range);
     Value code = NewCode(result, operands.range);
 
     for (const Value& operand : {operands.left, operands.right}) {
@@ -106,8 +105,8 @@ Value TranslateBinaryOperator(const Value& left, OperatorCode operatorCode, cons
     const OperatorTraits& traits = TraitsOf(operatorCode);
     if (traits.fixedKind != TypeKind::None) kind = traits.fixedKind;
 
-    CountedString name = DescribeOperation(operands.left, operatorCode, operands.right);
-    Value result = DeclareTemporary(traits.IsComparison() ? TypeKind::Boolean : kind, name, operands.range);
+    Value result = DeclareOperationResult(traits.IsComparison() ? TypeKind::Boolean : kind, operands.left, operatorCode,
+                                          operands.right, operands.range);
     Value code = NewCode(result, operands.range);
     ReleaseTemporary(result, code);
 
