@@ -143,11 +143,9 @@ void EmitCallByName(const CountedString& routine, const Value& argument, const V
 
 // "Area%d%o<Shape>ii"
 CountedString MethodSignatureName(const MethodDeclaration& method) {
-    CountedString name = NameMangler::SetReturnType(method.GetGroupKey(), method.GetType());
-    for (const ParameterDeclaration* parameter : method.Parameters()) {
-        name = NameMangler::AppendParameter(name, parameter->GetType());
-    }
-    return name;
+    SignatureBuilder name(method.GetGroupKey(), method.GetType());
+    for (const ParameterDeclaration* parameter : method.Parameters()) name.AppendParameter(parameter->GetType());
+    return name.Take();
 }
 
 // "Width%i%"
