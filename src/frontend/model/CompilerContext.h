@@ -2,6 +2,7 @@
 // at a time, and everything reaches it through CurrentCompilerContext.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -98,7 +99,11 @@ public:
     int32_t nextLabel = 1;
 
 private:
+    // Offsets, counts and flags make up most of a compile's Integers: these are found by their value alone.
+    static constexpr int32_t kSmallIntegerCount = 1024;
+
     std::deque<IROperand, CompileAllocator<IROperand>> constantOperands_;
+    std::array<Operand, kSmallIntegerCount> smallIntegers_{};
     std::unordered_map<int32_t, Operand, std::hash<int32_t>, std::equal_to<int32_t>,
                        CompileAllocator<std::pair<const int32_t, Operand>>>
         integerConstants_;
