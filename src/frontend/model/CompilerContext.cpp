@@ -3,11 +3,8 @@
 #include "frontend/declarations/DeclarationTable.h"
 
 namespace qz {
-namespace {
 
-constinit CompilerContext* currentContext = nullptr;
-
-}  // namespace
+constinit CompilerContext* currentCompilerContext = nullptr;
 
 CompilerContext::CompilerContext()
     : scopes(MakeRef<ScopeList>()), currentScope(MakeRef<SymbolTable>(ScopeKind::Global, CountedString(), nullptr)) {
@@ -15,7 +12,7 @@ CompilerContext::CompilerContext()
 }
 
 CompilerContext::~CompilerContext() {
-    if (currentContext == this) currentContext = nullptr;
+    if (currentCompilerContext == this) currentCompilerContext = nullptr;
 }
 
 Operand CompilerContext::IntegerConstant(int32_t value) {
@@ -50,12 +47,7 @@ Operand CompilerContext::LabelForName(const CountedString& name) {
     return label;
 }
 
-void SetCurrentCompilerContext(CompilerContext* context) { currentContext = context; }
-
-CompilerContext& CurrentCompilerContext() {
-    Verify(currentContext, "CompilerContext");
-    return *currentContext;
-}
+void SetCurrentCompilerContext(CompilerContext* context) { currentCompilerContext = context; }
 
 void PushPragmaState() {
     CompilerContext& context = CurrentCompilerContext();
