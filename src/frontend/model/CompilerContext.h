@@ -98,6 +98,15 @@ public:
     int32_t ifDepth = 0;
     int32_t nextLabel = 1;
 
+    // What the last class to fill each slot of a virtual table put there. A subclass fills most of its slots again with
+    // the methods of its superclass, whose names and signatures then need no building or searching again.
+    struct VtableSlot {
+        const MethodDeclaration* method = nullptr;
+        Operand routine = nullptr;
+        Operand signature = nullptr;
+    };
+    SimpleVector<VtableSlot> vtableSlots;
+
 private:
     // Offsets, counts and flags make up most of a compile's Integers: these are found by their value alone.
     static constexpr int32_t kSmallIntegerCount = 1024;
