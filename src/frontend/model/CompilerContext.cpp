@@ -3,8 +3,11 @@
 #include "frontend/declarations/DeclarationTable.h"
 
 namespace qz {
+namespace {
 
-constinit CompilerContext* currentCompilerContext = nullptr;
+constinit CompilerContext* currentContext = nullptr;
+
+}  // namespace
 
 CompilerContext::CompilerContext()
     : scopes(MakeRef<ScopeList>()), currentScope(MakeRef<SymbolTable>(ScopeKind::Global, CountedString(), nullptr)) {
@@ -12,7 +15,7 @@ CompilerContext::CompilerContext()
 }
 
 CompilerContext::~CompilerContext() {
-    if (currentCompilerContext == this) currentCompilerContext = nullptr;
+    if (currentContext == this) currentContext = nullptr;
 }
 
 Operand CompilerContext::IntegerConstant(int32_t value) {
@@ -47,7 +50,12 @@ Operand CompilerContext::LabelForName(const CountedString& name) {
     return label;
 }
 
-void SetCurrentCompilerContext(CompilerContext* context) { currentCompilerContext = context; }
+void SetCurrentCompilerContext(CompilerContext* context) { currentContext = context; }
+
+CompilerContext& CurrentCompilerContext() {
+    Verify(currentContext, "CompilerContext");
+    return *currentContext;
+}
 
 void PushPragmaState() {
     CompilerContext& context = CurrentCompilerContext();

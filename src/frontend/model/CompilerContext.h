@@ -120,14 +120,9 @@ private:
     stringmap<Operand> labelOperands_;
 };
 
-// The context stays current until it is destroyed. The translation asks for it at nearly every step, so the question
-// is answered inline; set it only through SetCurrentCompilerContext.
-extern constinit CompilerContext* currentCompilerContext;
+// The context stays current until it is destroyed.
 void SetCurrentCompilerContext(CompilerContext* context);
-inline CompilerContext& CurrentCompilerContext() {
-    Verify(currentCompilerContext, "CompilerContext", 56);
-    return *currentCompilerContext;
-}
+CompilerContext& CurrentCompilerContext();
 
 // Short for the current context's constants.
 inline Operand IntegerOperand(int32_t value) { return CurrentCompilerContext().IntegerConstant(value); }
