@@ -138,5 +138,48 @@ TEST(NameMangler, JoinsPiecesAsConcatenateDoes) {
     }
 }
 
+// The mangled names that are built in one copy must match those that the joins of their pieces give, the encodings
+// included: with a name or a class name in any encoding, empty or too long to build in place.
+TEST(NameMangler, BuildsSignaturesAsTheJoinsOfTheirPiecesDo) {
+    auto withSignature = [](const CountedString& name) {
+        return name.View().find('%') == std::string_view::npos ? Concatenate(name, "%%") : name;
+    };
+    auto setReturnType = [&](const CountedString& name, const DataType& type) {
+        CountedString signed_ = withSignature(name);
+        int32_t at = static_cast<int32_t>(signed_.View().find('%')) + 1;
+        return Concatenate(SubstringLeft(signed_, at), NameMangler::TypeCode(type), SubstringFrom(signed_, at));
+    };
+    const std::string longName(300, 'n');
+    const CountedString texts[] = {
+        {"Area", ASCIIEncoding},       {"Form\xC3\xA9", UTF8Encoding},
+        {"Caf\x8E", MacRomanEncoding}, {std::string_view("A\0B\0", 4), UTF16Encoding},
+        {"\xFF\xFE", UnknownEncoding}, {},
+        {longName, ASCIIEncoding},     {"F%%i", ASCIIEncoding},
+    };
+    for (const CountedString& name : texts) {
+        for (const CountedString& className : texts) {
+            const DataType object(className);
+            const DataType results[] = {TypeKind::None, TypeKind::Double, object};
+            const DataType parameters[] = {object, TypeKind::Integer, object.ArrayOf(1).ReferenceTo()};
+            for (const DataType& result : results) {
+                CountedString expected = setReturnType(name, result);
+                SignatureBuilder built(name, result);
+                for (const DataType& parameter : parameters) {
+                    CountedString appended = NameMangler::AppendParameter(expected, parameter);
+                    expected = Concatenate(withSignature(expected), NameMangler::TypeCode(parameter));
+                    EXPECT_EQ(appended.View(), expected.View());
+                    EXPECT_EQ(appended.Encoding(), expected.Encoding());
+                    built.AppendParameter(parameter);
+                }
+                CountedString signature = built.Take();
+                EXPECT_EQ(signature.View(), expected.View()) << name.View() << " " << className.View();
+                EXPECT_EQ(signature.Encoding(), expected.Encoding()) << name.View() << " " << className.View();
+                EXPECT_EQ(NameMangler::SetReturnType(name, result).View(), setReturnType(name, result).View());
+                EXPECT_EQ(NameMangler::SetReturnType(name, result).Encoding(), setReturnType(name, result).Encoding());
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qz::test

@@ -117,8 +117,9 @@ public:
     // The first method with this code symbol, in this table and its base alone.
     MethodDeclaration* FindMethodByName(const CountedString& name) const;
 
-    // This table's own, without its base's.
+    // This table's own, without its base's; the group is null when none has the key.
     const DeclarationList<MethodDeclaration>& Methods() const { return methods_.All(); }
+    const MethodList* OwnGroup(const CountedString& groupKey) const { return groups_.Find(groupKey); }
     const MethodTable* Base() const { return base_.get(); }
 
 private:

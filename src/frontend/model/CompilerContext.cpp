@@ -19,7 +19,7 @@ CompilerContext::~CompilerContext() {
 }
 
 Operand CompilerContext::IntegerConstant(int32_t value) {
-    Operand& operand = integerConstants_[value];
+    Operand& operand = value >= 0 && value < kSmallIntegerCount ? smallIntegers_[value] : integerConstants_[value];
     if (!operand) operand = &constantOperands_.emplace_back(TypeKind::Integer, value);
     return operand;
 }

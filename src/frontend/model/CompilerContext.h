@@ -2,6 +2,7 @@
 // at a time, and everything reaches it through CurrentCompilerContext.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -97,8 +98,21 @@ public:
     int32_t ifDepth = 0;
     int32_t nextLabel = 1;
 
+    // What the last class to fill each slot of a virtual table put there. A subclass fills most of its slots again with
+    // the methods of its superclass, whose names and signatures then need no building or searching again.
+    struct VtableSlot {
+        const MethodDeclaration* method = nullptr;
+        Operand routine = nullptr;
+        Operand signature = nullptr;
+    };
+    SimpleVector<VtableSlot> vtableSlots;
+
 private:
+    // Offsets, counts and flags make up most of a compile's Integers: these are found by their value alone.
+    static constexpr int32_t kSmallIntegerCount = 1024;
+
     std::deque<IROperand, CompileAllocator<IROperand>> constantOperands_;
+    std::array<Operand, kSmallIntegerCount> smallIntegers_{};
     std::unordered_map<int32_t, Operand, std::hash<int32_t>, std::equal_to<int32_t>,
                        CompileAllocator<std::pair<const int32_t, Operand>>>
         integerConstants_;

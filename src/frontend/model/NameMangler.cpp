@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/Assertion.h"
 #include "core/TextEncodingUtil.h"
@@ -89,12 +90,79 @@ CountedString NameMangler::TypeCode(const DataType& type) {
 }
 
 CountedString NameMangler::AppendParameter(const CountedString& name, const DataType& type) {
+    NameBuffer joined;
+    bool hasSignature = After(name.View().find('%'));
+    if (joined.Add(name) && (hasSignature || joined.Add("%%", ASCIIEncoding)) && joined.AddTypeCode(type)) {
+        return joined.Take();
+    }
     return Concatenate(WithSignature(name), TypeCode(type));
 }
 
 CountedString NameMangler::SetReturnType(const CountedString& name, const DataType& type) {
+    return SignatureBuilder(name, type).Take();
+}
+
+bool NameBuffer::Add(std::string_view bytes, TextEncoding encoding) {
+    if (bytes.empty()) return true;
+    if (encoding != ASCIIEncoding && encoding != encoding_) {
+        if (encoding_ != ASCIIEncoding || encoding == UnknownEncoding || IsUTF16Family(encoding)) return false;
+    }
+    if (bytes.size() > kCapacity - length_) return false;
+    std::copy_n(bytes.data(), bytes.size(), text_ + length_);
+    length_ += bytes.size();
+    if (encoding != ASCIIEncoding) encoding_ = encoding;
+    return true;
+}
+
+// The same codes as TypeCode, and a type that has none is refused, so that TypeCode is left to report it.
+bool NameBuffer::AddTypeCode(const DataType& type) {
+    const size_t lengthBefore = length_;
+    const TextEncoding encodingBefore = encoding_;
+    bool added = false;
+    switch (type.Kind()) {
+    case TypeKind::None: return true;
+    case TypeKind::Reference: added = Add("&", ASCIIEncoding) && AddTypeCode(type.TargetType()); break;
+    case TypeKind::Array: added = Add("A", ASCIIEncoding) && AddTypeCode(type.TargetType()); break;
+    case TypeKind::Boolean: return Add("b", ASCIIEncoding);
+    case TypeKind::Integer: return Add("i", ASCIIEncoding);
+    case TypeKind::Single: return Add("f", ASCIIEncoding);
+    case TypeKind::Double: return Add("d", ASCIIEncoding);
+    case TypeKind::String: return Add("s", ASCIIEncoding);
+    case TypeKind::Color: return Add("c", ASCIIEncoding);
+    case TypeKind::Object: {
+        CountedString className = type.ClassName();
+        added = Add("o<", ASCIIEncoding) && (className.IsEmpty() ? Add("Object", ASCIIEncoding) : Add(className)) &&
+                Add(">", ASCIIEncoding);
+        break;
+    }
+    default: break;
+    }
+    if (!added) {
+        length_ = lengthBefore;
+        encoding_ = encodingBefore;
+    }
+    return added;
+}
+
+// "%", the place of the return code, "%" go at the end of a name without them; otherwise the code goes after the first
+// "%" of the name.
+SignatureBuilder::SignatureBuilder(const CountedString& name, const DataType& result) {
+    const std::string_view bytes = name.View();
+    const size_t at = After(bytes.find('%'));
+    bool joined = at ? buffer_.Add(bytes.substr(0, at), name.Encoding()) && buffer_.AddTypeCode(result) &&
+                           buffer_.Add(bytes.substr(at), name.Encoding())
+                     : buffer_.Add(name) && buffer_.Add("%", ASCIIEncoding) && buffer_.AddTypeCode(result) &&
+                           buffer_.Add("%", ASCIIEncoding);
+    if (joined) return;
+    inBuffer_ = false;
     CountedString withSignature = WithSignature(name);
-    return InsertAt(withSignature, After(withSignature.View().find('%')), TypeCode(type));
+    name_ = InsertAt(withSignature, After(withSignature.View().find('%')), NameMangler::TypeCode(result));
+}
+
+void SignatureBuilder::AppendParameter(const DataType& type) {
+    if (inBuffer_ && buffer_.AddTypeCode(type)) return;
+    if (std::exchange(inBuffer_, false)) name_ = buffer_.Take();
+    name_ = NameMangler::AppendParameter(name_, type);
 }
 
 CountedString JoinQualifiedName(const CountedString& qualifier, const CountedString& name) {

@@ -21,6 +21,39 @@ public:
     static CountedString SetReturnType(const CountedString& name, const DataType& type);
 };
 
+// Gathers the bytes of a name in place, for as long as every piece joins the others as it stands: each is ASCII or in
+// the one encoding of the rest, and none is UTF-16 or untagged. A piece that would break this, or overflow, is refused
+// and leaves the buffer as it was. Empty pieces add nothing, as they add nothing to a join of texts that are not.
+class NameBuffer {
+public:
+    bool Add(std::string_view bytes, TextEncoding encoding);
+    bool Add(const CountedString& text) { return Add(text.View(), text.Encoding()); }
+    bool AddTypeCode(const DataType& type);
+
+    bool IsEmpty() const { return length_ == 0; }
+    CountedString Take() const { return CountedString({text_, length_}, encoding_); }
+
+private:
+    static constexpr size_t kCapacity = 256;
+    char text_[kCapacity];
+    size_t length_ = 0;
+    TextEncoding encoding_ = ASCIIEncoding;
+};
+
+// SetReturnType of the result and then AppendParameter of each parameter in turn, in one copy where the pieces need
+// no conversion to meet, as nearly all do: a class's tables give each of their routines such a name.
+class SignatureBuilder {
+public:
+    SignatureBuilder(const CountedString& name, const DataType& result);
+    void AppendParameter(const DataType& type);
+    CountedString Take() const { return inBuffer_ ? buffer_.Take() : name_; }
+
+private:
+    NameBuffer buffer_;
+    bool inBuffer_ = true;
+    CountedString name_;  // once the name has left the buffer
+};
+
 // One piece of a name: a text, or a mark of ASCII.
 struct NamePiece {
     NamePiece(const CountedString& text) : bytes(text.View()), encoding(text.Encoding()), text(&text) {}

@@ -1,5 +1,7 @@
 #include "translate/classes/ClassMembers.h"
 
+#include <algorithm>
+
 #include "frontend/declarations/DeclarationTable.h"
 #include "frontend/model/CompilerContext.h"
 #include "frontend/model/LabelUtilities.h"
@@ -17,12 +19,25 @@ namespace {
 
 constexpr char kUnit[] = "Classes";
 
+bool IsLookupRoutine(const MethodDeclaration* method) {
+    return method->CallForm() == MethodFilter::Plain && method->GetType().Kind() == TypeKind::Address;
+}
+
 // A script may have a method of the same name, but none with this result type.
 const MethodDeclaration* FindLookupIn(const MethodTable& table, const CountedString& groupKey) {
     for (const MethodDeclaration* method : table.FindMethods(groupKey, MethodFilter::Plain).value_or(MethodList())) {
-        if (method->GetType().Kind() == TypeKind::Address) return method;
+        if (IsLookupRoutine(method)) return method;
     }
     return nullptr;
+}
+
+// A class's own group is searched in place: every class asks for its own routine and its superclass's.
+const MethodDeclaration* FindOwnLookup(const ClassDeclaration& declaration) {
+    if (declaration.Base()) return FindLookupIn(declaration, kLookupGroupKey);
+    const MethodList* group = declaration.OwnGroup(kLookupGroupKey);
+    if (!group) return nullptr;
+    auto found = std::ranges::find_if(*group, IsLookupRoutine);
+    return found == group->end() ? nullptr : *found;
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ bool FindClassMember(const ClassDeclaration& through, Visibility visibility) {
 
 // Variant has no members, so its routine is filed beside it under a qualified key.
 const MethodDeclaration* FindLookupRoutine(const ClassDeclaration& declaration) {
-    if (const MethodDeclaration* own = FindLookupIn(declaration, kLookupGroupKey)) return own;
+    if (const MethodDeclaration* own = FindOwnLookup(declaration)) return own;
     return FindLookupIn(*CurrentCompilerContext().declarations,
                         JoinQualifiedName(declaration.GetName(), kLookupGroupKey));
 }

@@ -55,12 +55,18 @@ public:
     }
 
     void SetRoutine(size_t member, const CountedString& name, const Value& scratch) const {
-        code_->Emit(IROpcode::FuncAddress, StringOperand(name), NilOperand, scratch);
+        SetRoutine(member, StringOperand(name), scratch);
+    }
+    void SetRoutine(size_t member, Operand name, const Value& scratch) const {
+        code_->Emit(IROpcode::FuncAddress, name, NilOperand, scratch);
         SetWord(member, scratch);
     }
 
     void SetBorrowedString(size_t member, const CountedString& text) const {
-        code_->Emit(IROpcode::PokeS, StringOperand(text), OffsetOf(member), pointer_);
+        SetBorrowedString(member, StringOperand(text));
+    }
+    void SetBorrowedString(size_t member, Operand text) const {
+        code_->Emit(IROpcode::PokeS, text, OffsetOf(member), pointer_);
     }
 
     // The reference is taken first. A run may be abandoned at any instruction, and its records' names are released.
@@ -143,11 +149,9 @@ void EmitCallByName(const CountedString& routine, const Value& argument, const V
 
 // "Area%d%o<Shape>ii"
 CountedString MethodSignatureName(const MethodDeclaration& method) {
-    CountedString name = NameMangler::SetReturnType(method.GetGroupKey(), method.GetType());
-    for (const ParameterDeclaration* parameter : method.Parameters()) {
-        name = NameMangler::AppendParameter(name, parameter->GetType());
-    }
-    return name;
+    SignatureBuilder name(method.GetGroupKey(), method.GetType());
+    for (const ParameterDeclaration* parameter : method.Parameters()) name.AppendParameter(parameter->GetType());
+    return name.Take();
 }
 
 // "Width%i%"
@@ -160,16 +164,42 @@ CountedString InterfaceRoutineName(const ClassDeclaration& declaration, const Co
     return JoinQualifiedName(CurrentCompilerContext().CurrentDeclarations().GetName(), name);
 }
 
+void FillVtableEntry(const Structure& entry, Operand routine, Operand signature, const Value& scratch) {
+    entry.SetRoutine(offsetof(VtableEntry, routine), routine, scratch);
+    entry.SetBorrowedString(offsetof(VtableEntry, signature), signature);
+}
+
 void FillVtableEntry(const Structure& entry, const MethodDeclaration& method, const Value& scratch) {
-    entry.SetRoutine(offsetof(VtableEntry, routine), method.GetName(), scratch);
-    entry.SetBorrowedString(offsetof(VtableEntry, signature), MethodSignatureName(method));
+    Operand routine = StringOperand(method.GetName());
+    FillVtableEntry(entry, routine, StringOperand(MethodSignatureName(method)), scratch);
+}
+
+// The slot's operands, taken from the last class that filled it with the same method; null where the slot cannot be
+// kept, and the entry is then built afresh.
+const CompilerContext::VtableSlot* FilledSlot(const MethodDeclaration& method) {
+    SimpleVector<CompilerContext::VtableSlot>& slots = CurrentCompilerContext().vtableSlots;
+    if (method.slot < 0) return nullptr;
+    while (slots.Count() <= method.slot) {
+        if (slots.Append({}) < 0) return nullptr;
+    }
+    CompilerContext::VtableSlot& slot = slots[method.slot];
+    if (slot.method != &method) {
+        Operand routine = StringOperand(method.GetName());
+        slot = {&method, routine, StringOperand(MethodSignatureName(method))};
+    }
+    return &slot;
 }
 
 void FillVtable(const ClassDeclaration& declaration, const Structure& record, const Value& scratch) {
     Structure vtable = record.Follow(offsetof(ClassRecord, vtable), "vtable");
     for (const MethodDeclaration* method : declaration.Methods()) {
         if (method->kind != MethodKind::Virtual) continue;
-        FillVtableEntry(vtable.At<VtableEntry>(method->slot), *method, scratch);
+        Structure entry = vtable.At<VtableEntry>(method->slot);
+        if (const CompilerContext::VtableSlot* slot = FilledSlot(*method)) {
+            FillVtableEntry(entry, slot->routine, slot->signature, scratch);
+        } else {
+            FillVtableEntry(entry, *method, scratch);
+        }
     }
 }
 
