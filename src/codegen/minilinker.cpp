@@ -179,8 +179,9 @@ uint32_t MiniLinker::GlobalSlot(const CountedString& name) {
 
 // Through the found names, so that the constant's text is hashed once, here, and not again when it is resolved.
 void MiniLinker::LayOutString(const CountedString& text) {
-    if (!foundStrings_.Emplace(text, uint32_t{dataSize_}).second) return;
-    AllocateSlot(sizeof(CountedString));
+    auto [slot, added] = foundStrings_.Emplace(text, uint32_t{0});
+    if (!added) return;
+    *slot = AllocateSlot(sizeof(CountedString));
     strings_.Append(text);
 }
 

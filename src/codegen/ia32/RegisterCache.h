@@ -73,8 +73,8 @@ private:
     static constexpr uint32_t kAllRegisters = (1u << kRegisterCount) - 1;
 
     // Room for several times the most holders that the lists can have, so that probes stay short and a rebuild comes
-    // after many more holders than it copies. Forgotten holders keep their
-    // slots until the index is cleared, and the index is rebuilt from the lists once half of its slots are taken.
+    // after many more holders than it copies. Forgotten holders keep their slots until the index is cleared, and the
+    // index is rebuilt from the lists once half of its slots are taken.
     static constexpr uint32_t kSlotBits = 11;
     static constexpr uint32_t kSlotCount = 1u << kSlotBits;
     static constexpr uint32_t kMostTakenSlots = kSlotCount / 2;
